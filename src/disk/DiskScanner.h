@@ -1,0 +1,74 @@
+#pragma once
+// One disk scan of a home folder. Created per scan, run once on a background
+// thread; everything it finds leaves through the three callbacks.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/Models.h"
+
+namespace harrowfen {
+
+class DiskScanner {
+public:
+    // The three size minimums of a scan, in bytes.
+    struct Options {
+        std::int64_t largeFileMin = 200'000'000;
+        std::int64_t archiveMin = 20'000'000;
+        std::int64_t duplicateMin = 20'000'000;
+    };
+
+    // Files that share one logical size (st_size), keyed by that size: the
+    // input of duplicate detection. One path per file (hard links once).
+    using SizeGroups = std::map<std::int64_t, std::vector<std::string>>;
+
+    struct WalkResult {
+        std::vector<CleanItem> artifacts;   // rebuildable
+        std::vector<CleanItem> installers;  // installers
+        std::vector<CleanItem> large;       // large
+        SizeGroups sizeGroups;
+    };
+
+    using Progress = std::function<void(const std::string& text)>;
+    using Publish = std::function<void(DiskCategory category, std::vector<CleanItem> items)>;
+    using IsCancelled = std::function<bool()>;
+
+    // `home` defaults to the user's home folder (tests pass a temporary one).
+    DiskScanner(Options options, Progress progress, Publish publish, std::string home = {});
+
+    // The whole scan, synchronously on the calling thread: exactly five
+    // publications (rebuildable, rebuildable, installers, large, duplicates).
+    void run();
+
+    // Stable sort by size, largest first: equal sizes keep production order.
+    static void sortBySize(std::vector<CleanItem>& items);
+
+    const std::string home;
+    const Options options;
+    Progress progress;
+    Publish publish;
+    // Polled between units of work; until replaced it always answers false.
+    IsCancelled isCancelled = [] { return false; };
+
+    // ----------------------------------------------- seams for tests
+    // Allocated size of a file or folder (FileInfo::allocatedSize by default).
+    std::function<std::int64_t(const std::string& path)> sizeOf;
+
+    // ----------------------------------------------- known locations
+    std::vector<CleanItem> scanKnownLocations();
+
+    // ----------------------------------------------- simulators
+    std::string simulatorTool = "/usr/bin/xcrun";
+    std::vector<CleanItem> scanSimulators();
+
+    // ----------------------------------------------- home walk
+    WalkResult walkHome();
+
+    // ----------------------------------------------- duplicates
+    std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
+};
+
+}  // namespace harrowfen

@@ -1,0 +1,8 @@
+#include "disk/DiskScanner.h"
+
+namespace harrowfen {
+
+// Placeholder until this phase is built.
+std::vector<CleanItem> DiskScanner::scanSimulators() { return {}; }
+
+}  // namespace harrowfen

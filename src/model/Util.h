@@ -1,0 +1,61 @@
+#pragma once
+// Stateless utilities: facts about files (FileInfo), running a tool with a time
+// limit (Shell) and the display forms of sizes, paths and dates (Fmt).
+// All may be called from any thread; none throws.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/Models.h"
+
+namespace harrowfen {
+
+namespace FileInfo {
+// Allocated bytes of a file, or of everything below a folder (regular files
+// only; symbolic links never followed; each hard link counts). 0 when nothing
+// is there or nothing can be read.
+std::int64_t allocatedSize(const std::string& path);
+// Content modification date; none when it cannot be read.
+std::optional<TimePoint> modified(const std::string& path);
+// Last-used date from the recently-used list; none when the file is not listed.
+std::optional<TimePoint> lastOpened(const std::string& path);
+// Download origins recorded on the file (xdg origin, then referrer URL); empty when none.
+std::vector<std::string> whereFrom(const std::string& path);
+}  // namespace FileInfo
+
+namespace Shell {
+struct Result {
+    std::int32_t status = -1;  // -1: the tool could not be started
+    std::string output;        // standard output, invalid UTF-8 replaced by U+FFFD
+};
+
+// Changes to the program's environment for one run.
+struct Environment {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset;
+};
+
+// Runs `executable` (an absolute path; no PATH search, no shell) with `arguments`.
+// The time limit bounds the whole run; a run stopped at its limit never reports 0.
+Result run(const std::string& executable, const std::vector<std::string>& arguments,
+           double timeoutSeconds, const Environment& environment = {});
+}  // namespace Shell
+
+namespace Fmt {
+// Decimal units: "Zero KB", "1 byte", "532 bytes", "500 KB", "1.2 MB", "27.3 GB".
+std::string bytes(std::int64_t count);
+// Unsigned figures (memory statistics) are first limited to INT64_MAX.
+std::string bytesOfUnsigned(std::uint64_t count);
+// The home folder's path as a plain text prefix replaced by "~".
+std::string displayPath(std::string_view path, std::string_view home);
+std::string displayPath(std::string_view path);  // the real home folder
+// "—" without a date; else e.g. "5 minutes ago", "in 2 days".
+std::string relative(const std::optional<TimePoint>& date, TimePoint now);
+std::string relative(const std::optional<TimePoint>& date);  // relative to the clock
+}  // namespace Fmt
+
+}  // namespace harrowfen

@@ -1,0 +1,32 @@
+#include "platform/Home.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace harrowfen::platform {
+
+namespace {
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+}  // namespace
+
+std::string homeFolder() {
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/')
+        return withoutTrailingSlash(env);
+
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+        result->pw_dir && result->pw_dir[0] == '/')
+        return withoutTrailingSlash(result->pw_dir);
+    return {};
+}
+
+}  // namespace harrowfen::platform

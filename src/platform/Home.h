@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace harrowfen::platform {
+
+// The user's home folder: $HOME when it is absolute and non-empty, else the
+// passwd entry of the real user id; trailing "/" removed ("/" stays "/").
+// Empty when neither gives a folder: then nothing is scanned or cleaned.
+std::string homeFolder();
+
+}  // namespace harrowfen::platform

@@ -1,0 +1,2 @@
+// Placeholder until the process knowledge is built.
+namespace harrowfen {}
