@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "disk/AppNames.h"
 #include "model/Models.h"
 
 namespace harrowfen {
@@ -65,7 +67,20 @@ public:
     std::vector<CleanItem> scanSimulators();
 
     // ----------------------------------------------- home walk
+    // One pre-order walk of the home folder: build-artifact folders, installers
+    // and archives, large files and the size groups of duplicate candidates.
+    // Polls isCancelled once per entry; a stopped walk returns what it found.
     WalkResult walkHome();
+
+    // Where installed applications are listed; tests point these elsewhere.
+    std::vector<std::string> applicationFolders = DiskKnowledge::applicationFolders(home);
+
+    // One loose file as an item of `category` (installers or large): what it
+    // is, who created it, what deleting it loses. `installed` is read once per
+    // walk (DiskKnowledge::installedAppKeys).
+    CleanItem describeFile(const std::string& path, std::int64_t size, DiskCategory category,
+                           std::optional<TimePoint> modified,
+                           const std::vector<DiskKnowledge::InstalledApp>& installed) const;
 
     // ----------------------------------------------- duplicates
     std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
