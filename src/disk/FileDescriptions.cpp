@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "disk/FileDescriptions.h"
+
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
 #include "model/Util.h"
@@ -31,17 +33,6 @@ std::size_t characterCount(std::string_view utf8) {
     return count;
 }
 
-// The host of the first download origin; empty when there is none, the
-// origin is not an address, or the address has no host. Only the host is
-// taken: a user name or password in the address never reaches a text.
-std::string downloadHost(const std::vector<std::string>& origins) {
-    if (origins.empty()) return {};
-    const QUrl url(QString::fromUtf8(origins.front().data(), static_cast<qsizetype>(origins.front().size())),
-                   QUrl::StrictMode);
-    if (!url.isValid()) return {};
-    return url.host().toStdString();
-}
-
 const DiskKnowledge::InstalledApp* installedAppFor(std::string_view fileName,
                                                    const std::vector<DiskKnowledge::InstalledApp>& installed) {
     const std::string stem = DiskKnowledge::installerStem(fileName);
@@ -54,6 +45,14 @@ const DiskKnowledge::InstalledApp* installedAppFor(std::string_view fileName,
 }
 
 }  // namespace
+
+std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins) {
+    if (origins.empty()) return {};
+    const std::string& first = origins.front();
+    const QUrl url(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())), QUrl::StrictMode);
+    if (!url.isValid()) return {};
+    return url.host().toStdString();
+}
 
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
                                     std::optional<TimePoint> modified,
@@ -68,7 +67,7 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
     Safety safety = type.safety;
 
     std::string createdBy;
-    if (const std::string host = downloadHost(FileInfo::whereFrom(path)); !host.empty()) {
+    if (const std::string host = DiskKnowledge::downloadHost(FileInfo::whereFrom(path)); !host.empty()) {
         createdBy = "Downloaded from " + host + ".";
         loss += " You can re-download it from " + host + ".";
     } else if (path.find("/Downloads/") != std::string::npos) {
