@@ -71,7 +71,8 @@ private:
             if (slash == std::string::npos) slash = relative.size();
             if (slash > start) {
                 m_ancestors.insert(path);
-                path += "/" + relative.substr(start, slash - start);
+                path.push_back('/');
+                path.append(relative, start, slash - start);
                 ++depth;
             }
             start = slash + 1;
