@@ -108,15 +108,10 @@ bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
     });
 }
 
-std::string_view lastComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
     CleanItem item;
     item.id = path;
-    item.name = std::string(lastComponent(folder.parentPath())) + "/" + std::string(folder.name());
+    item.name = std::string(lastPathComponent(folder.parentPath())) + "/" + std::string(folder.name());
     item.url = path;
     item.category = DiskCategory::rebuildable;
     item.size = size;
