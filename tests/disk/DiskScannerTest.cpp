@@ -56,7 +56,8 @@ TEST_F(ScannerRun, AnEmptyHomeMakesFiveEmptyPublications) {
 }
 
 TEST_F(ScannerRun, ListsAreSortedBySizeAndTiesKeepProductionOrder) {
-    // Produced in this order: rule 1, rule 11, rule 32, the Trash, a device.
+    // Produced in this order: rule 1, rule 10, rule 11, rule 32, the Trash, a
+    // device, a runtime.
     const std::string derived = folderOfSize("Library/Developer/Xcode/DerivedData/App-x", 70'000'000);
     const std::string npm = folderOfSize(".npm/_cacache", 60'000'000);
     const std::string cache = folderOfSize("Library/Caches/com.example.App", 60'000'000);
@@ -64,11 +65,19 @@ TEST_F(ScannerRun, ListsAreSortedBySizeAndTiesKeepProductionOrder) {
     const std::string device = simulatorDevice(60'000'000);
     const std::string big = folderOfSize("Library/Logs", 80'000'000);
 
+    const std::string tool = home.writeFile(
+        "bin/xcrun",
+        "#!/bin/sh\necho '{\"r\": {\"sizeBytes\": 60000000, \"deletable\": true, \"identifier\": "
+        "\"R\"}}'\n");
+    ::chmod(tool.c_str(), 0755);
+
     auto scanner = makeScanner();
+    scanner.simulatorTool = tool;
     scanner.run();
     expectFivePublicationsInOrder();
     ASSERT_EQ(publications.size(), 5u);
-    const std::vector<std::string> expected = {big, derived, npm, cache, "trash", device};
+    const std::vector<std::string> expected = {big,    derived, npm,        cache,
+                                               "trash", device, "runtime:R"};
     EXPECT_EQ(ids(publications[0].items), expected);
     EXPECT_EQ(ids(publications[1].items), expected);  // the walk found nothing more
 
@@ -101,6 +110,13 @@ TEST_F(ScannerRun, MissingCallbacksAreHarmless) {
     scanner.simulatorTool = home / "none";
     scanner.run();
     SUCCEED();
+}
+
+TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {
+    testing::TempFolder temp;
+    testing::ScopedEnv fakeHome("HOME", (temp.path() + "/").c_str());
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}).home, temp.path());
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, "/elsewhere").home, "/elsewhere");
 }
 
 TEST(SortBySize, LargestFirstAndStable) {

@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "disk/DiskKnowledge.h"
 #include "disk/ScannerFixture.h"
+#include "model/Util.h"
 
 namespace harrowfen {
 namespace {
@@ -202,6 +207,31 @@ TEST_F(KnownLocations, AnUnlistableRuleFolderGivesNoItems) {
     auto scanner = makeScanner();
     EXPECT_TRUE(scanner.scanKnownLocations().empty());
     EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/Library/Developer/Xcode/DerivedData"}));
+}
+
+TEST_F(KnownLocations, RealAllocatedSizesAndDates) {
+    // posix_fallocate gives real allocations (whole blocks); sparse files would measure 0.
+    home.allocateFile("Library/Caches/com.example.Big/blob", 60'000'000);
+    home.writeFile("Library/Caches/com.example.Big/small", "x");
+    home.allocateFile("Library/Caches/com.example.Small/blob", 40'000'000);
+    home.allocateFile(".npm/_cacache/content/blob", 50'000'000);
+    data.allocateFile("Trash/files/old.iso", 12'000'000);
+    data.writeFile("Trash/info/old.iso.trashinfo", "[Trash Info]\n");
+
+    const std::string big = home / "Library/Caches/com.example.Big";
+    const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, big.c_str(), times, 0), 0);
+
+    auto scanner = makeScanner(/*realSizes=*/true);
+    const auto items = scanner.scanKnownLocations();
+    ASSERT_EQ(ids(items), (std::vector<std::string>{home / ".npm/_cacache", big, "trash"}));
+    for (const auto& item : items) EXPECT_EQ(item.size, FileInfo::allocatedSize(*item.url)) << item.id;
+    EXPECT_GE(items[0].size, 50'000'000);
+    EXPECT_GE(items[1].size, 60'000'000);
+    EXPECT_GE(items[2].size, 12'000'000);
+    EXPECT_EQ(items[2].url, trashPath());
+    ASSERT_TRUE(items[1].modified);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(*items[1].modified), 1'700'000'000);
 }
 
 TEST(PrettyBundleName, KeepsTheLastOfMoreThanTwoPieces) {
