@@ -83,13 +83,12 @@ std::string displayPath(std::string_view path) { return displayPath(path, platfo
 
 std::string relative(const std::optional<TimePoint>& date, TimePoint now) {
     if (!date) return "\u2014";
-    using std::chrono::duration_cast;
-    using std::chrono::seconds;
-    // Whole seconds first: subtracting two far-apart nanosecond time points could overflow.
-    const std::int64_t then = duration_cast<seconds>(date->time_since_epoch()).count();
-    const std::int64_t current = duration_cast<seconds>(now.time_since_epoch()).count();
+    // In double seconds: subtracting two far-apart nanosecond time points could overflow.
+    using Seconds = std::chrono::duration<double>;
+    const double then = std::chrono::duration_cast<Seconds>(date->time_since_epoch()).count();
+    const double current = std::chrono::duration_cast<Seconds>(now.time_since_epoch()).count();
     const bool past = then < current;
-    const std::int64_t delta = past ? current - then : then - current;
+    const auto delta = static_cast<std::int64_t>(past ? current - then : then - current);
     struct Step {
         std::int64_t seconds;
         const char* singular;
