@@ -138,6 +138,12 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
     std::unordered_set<platform::FileId, platform::FileIdHash> seen;
     std::uint64_t entries = 0;
+    // Cleared callbacks count as absent: the walk never throws.
+    auto report = [this](const std::string& text) {
+        if (progress) progress(text);
+    };
+    auto measure = [this](const std::string& path) { return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path); };
+    const bool cancellable = static_cast<bool>(isCancelled);
 
     auto visitFolder = [&](const WalkEntry& folder) {
         const std::string_view name = folder.name();
@@ -149,8 +155,8 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             if (!matches(*rule, folder)) continue;
             // Never entered, whatever it measures: its own walk sizes it.
             std::string path = folder.path();
-            progress("Measuring " + Fmt::displayPath(path, home));
-            const std::int64_t size = sizeOf(path);
+            report("Measuring " + Fmt::displayPath(path, home));
+            const std::int64_t size = measure(path);
             if (size >= DiskKnowledge::artifactFloor)
                 result.artifacts.push_back(artifactItem(*rule, folder, std::move(path), size));
             return WalkStep::skip;
@@ -178,9 +184,9 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     };
 
     platform::walkTree(home, [&](const WalkEntry& entry) {
-        if (isCancelled()) return WalkStep::stop;
+        if (cancellable && isCancelled()) return WalkStep::stop;
         if (++entries % kProgressInterval == 0)
-            progress("Scanning " + Fmt::displayPath(entry.parentPath(), home));
+            report("Scanning " + Fmt::displayPath(entry.parentPath(), home));
         switch (entry.type()) {
         case platform::FileType::directory: return visitFolder(entry);
         case platform::FileType::regular: visitFile(entry); return WalkStep::skip;

@@ -330,6 +330,18 @@ TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
     }
 }
 
+TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {
+    file("shop/node_modules/blob.bin", 4 * MB);
+    tmp.writeFile("home/shop/package.json", "{}");
+    file("film.mov", 4 * MB);
+    DiskScanner scanner = makeScanner();
+    scanner.isCancelled = nullptr;
+    scanner.progress = nullptr;
+    scanner.sizeOf = nullptr;
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_EQ(result.large.size(), 1u);
+}
+
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
     DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
                         tmp / "missing");
