@@ -41,11 +41,11 @@ public:
         // "..": its canonical form is skipped as well, so that trashed files
         // are never listed nor kept as the copy of a duplicate.
         const std::string trash = platform::trashFolder(home);
-        addAbsolute(trash);
+        addBelow(home, trash);
         if (const std::string real = platform::canonicalPath(trash); !real.empty()) {
-            addAbsolute(real);
-            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty() && realHome != home)
-                if (real.starts_with(realHome + "/")) addRelative(real.substr(realHome.size() + 1));
+            addBelow(home, real);
+            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty())
+                addBelow(realHome, real);
         }
     }
 
@@ -57,11 +57,14 @@ public:
     }
 
 private:
-    void addAbsolute(const std::string& path) {
-        if (path.size() > m_home.size() + 1 && path.starts_with(m_home + "/"))
-            addRelative(path.substr(m_home.size() + 1));
+    // Adds `path` when it lies below `base`, as the same place below the home folder.
+    void addBelow(const std::string& base, const std::string& path) {
+        const std::string prefix = base.ends_with('/') ? base : base + "/";
+        if (path.size() > prefix.size() && path.starts_with(prefix)) addRelative(path.substr(prefix.size()));
     }
 
+    // Paths are joined as the tree walker joins them, so that they compare
+    // equal to its parent paths also when the home folder is "/".
     void addRelative(const std::string& relative) {
         std::string path = m_home;
         int depth = 0;
@@ -71,7 +74,7 @@ private:
             if (slash == std::string::npos) slash = relative.size();
             if (slash > start) {
                 m_ancestors.insert(path);
-                path.push_back('/');
+                if (path.empty() || path.back() != '/') path.push_back('/');
                 path.append(relative, start, slash - start);
                 ++depth;
             }

@@ -99,6 +99,15 @@ TEST_F(HomeWalk, SkipsEverythingMeasuredElsewhereAndWalksOnlyThePlainFolder) {
     EXPECT_THAT(measured, ElementsAre("web/node_modules"));
 }
 
+TEST_F(HomeWalk, SkipsAlsoWhenTheHomeFolderIsGivenWithATrailingSlash) {
+    file("Library/big.bin", 4 * MB);
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        home + "/");
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_THAT(result.large, IsEmpty());
+}
+
 TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
     ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
