@@ -3,9 +3,10 @@
 //   homewalk [entries] [folder]
 //
 // Builds a tree of about `entries` (default 1,000,000) tiny files and folders
-// under `folder` (default a fresh folder in /tmp), walks it once to warm the
-// cache, then times three walks and three `du -s` runs and prints the best of
-// each. A folder the program created is removed at the end.
+// in a fresh folder in /tmp, walks it once to warm the cache, then times three
+// walks and three `du -s` runs and prints the best of each; the folder is
+// removed at the end. Given an empty `folder`, the tree is built there and
+// kept, so that later runs over it skip the generation.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
     const std::uint64_t wanted = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
     std::string root = argc > 2 ? argv[2] : std::string();
     const bool own = root.empty();
-    if (own) {
+    if (!own && [&] { std::error_code ec; return std::filesystem::is_empty(root, ec); }()) {
+        std::printf("generated %llu entries in %s\n", (unsigned long long)generate(root, wanted), root.c_str());
+    } else if (own) {
         std::string pattern = "/tmp/harrowfen-homewalk-XXXXXX";
         if (!::mkdtemp(pattern.data())) return 1;
         root = pattern;

@@ -108,6 +108,21 @@ TEST_F(HomeWalk, SkipsAlsoWhenTheHomeFolderIsGivenWithATrailingSlash) {
     EXPECT_THAT(result.large, IsEmpty());
 }
 
+TEST_F(HomeWalk, WalksAHomeFolderThatIsASymbolicLinkAndNamesItsFilesThroughIt) {
+    file("Library/big.bin", 4 * MB);
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);
+    file("Movies/film.mov", 4 * MB);
+    const std::string link = tmp / "link";
+    ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
+    ScopedEnv data("XDG_DATA_HOME", (link + "/.local/share").c_str());
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        link);
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_EQ(result.large.size(), 1u);
+    EXPECT_EQ(result.large.front().id, link + "/Movies/film.mov");
+    EXPECT_EQ(result.large.front().createdBy, "Saved by you or an app into ~/Movies.");
+}
+
 TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
     ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
