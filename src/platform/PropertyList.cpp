@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "platform/PlistNesting.h"
 
 namespace harrowfen::platform {
 
@@ -45,8 +48,14 @@ std::optional<bool> PropertyList::asBool(plist_t node) {
 
 PropertyList parsePropertyList(const char* data, std::size_t size) {
     if (!data || size == 0 || size > std::numeric_limits<uint32_t>::max()) return {};
+    const auto length = static_cast<uint32_t>(size);
+    const std::string_view text(data, size);
+    const bool shallow = plist_is_binary(data, length)
+                             ? binaryPlistNestingWithin(text, maxPlistNesting)
+                             : xmlPlistNestingWithin(text, maxPlistNesting);
+    if (!shallow) return {};
     plist_t root = nullptr;
-    plist_from_memory(data, static_cast<uint32_t>(size), &root);
+    plist_from_memory(data, length, &root);
     if (!root) return {};
     return PropertyList(root);
 }
