@@ -1,8 +1,8 @@
 #pragma once
-// libplist parses nested arrays and dictionaries recursively, one stack frame
-// per level: about 100,000 levels (under 1 MB of binary input, or 15 MB of XML)
-// overflow an 8 MiB stack and end the program. These checks measure the
-// nesting first, without recursion, so that such input is refused instead.
+// libplist 2.2 parses nested arrays and dictionaries recursively, one stack
+// frame per level. Measured on an 8 MiB stack: 100,000 levels of binary input
+// (0.9 MB) and 1,000,000 levels of XML (15 MB) end the program. These checks
+// measure the nesting first, without recursion, so such input is refused.
 
 #include <cstddef>
 #include <string_view>
