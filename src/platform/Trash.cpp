@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
@@ -148,13 +147,8 @@ std::string lastComponent(std::string path) {
 }  // namespace
 
 std::string trashFolder(const std::string& home) {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
-        std::string base(data);
-        while (base.size() > 1 && base.back() == '/') base.pop_back();
-        return base + "/Trash";
-    }
-    if (home.empty()) return {};
-    return home + "/.local/share/Trash";
+    const std::string data = dataHome(home);
+    return data.empty() ? std::string() : data + "/Trash";
 }
 
 std::string percentEncodePath(const std::string& path) {
