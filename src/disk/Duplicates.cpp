@@ -4,6 +4,7 @@
 
 #include "disk/DiskScanner.h"
 #include "disk/FileDigest.h"
+#include "disk/FileTypes.h"
 #include "model/Util.h"
 
 namespace harrowfen {
@@ -15,15 +16,16 @@ struct TypeTexts {
     std::string what;
 };
 
-// The file type of the keeper decides the kind and description of every copy.
-TypeTexts typeOfKeeper(const std::string& keeperPath) {
-    (void)keeperPath;
-    return {"Duplicate file", "A large data file."};
-}
-
 std::string_view lastComponent(std::string_view path) {
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The file type of the keeper decides the kind and description of every copy.
+TypeTexts typeOfKeeper(const std::string& keeperPath) {
+    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(lastComponent(keeperPath)));
+    const QString lower = QString::fromUtf8(type.kind.data(), static_cast<qsizetype>(type.kind.size())).toLower();
+    return {"Duplicate " + lower.toStdString(), type.what};
 }
 
 // "(" digits ")" or "copy" in any case, anywhere in the name ("photocopy.pdf"

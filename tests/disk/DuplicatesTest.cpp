@@ -181,8 +181,10 @@ TEST(FindDuplicates, OneItemPerCopyWithTheKeeperAndTheFullDigest) {
     EXPECT_EQ(item.url, copy);
     EXPECT_EQ(item.category, DiskCategory::duplicates);
     EXPECT_EQ(item.size, std::int64_t(st.st_blocks) * 512);
-    EXPECT_EQ(item.whatItIs.rfind("Byte-for-byte identical to ~/a.mov (3 copies in total). ", 0), 0u)
-        << item.whatItIs;
+    EXPECT_EQ(item.kind, "Duplicate video");
+    EXPECT_EQ(item.whatItIs,
+              "Byte-for-byte identical to ~/a.mov (3 copies in total). A video file (screen recordings "
+              "and exports are often huge).");
     EXPECT_EQ(item.createdBy, "Usually a second download, a copied folder, or an export saved twice.");
     EXPECT_EQ(item.lossIfDeleted,
               "Nothing \u2014 an identical copy stays at ~/a.mov. (If this copy was made with Finder "
@@ -196,6 +198,31 @@ TEST(FindDuplicates, OneItemPerCopyWithTheKeeperAndTheFullDigest) {
     EXPECT_EQ(item.icon, "doc.on.doc");
     EXPECT_EQ(item.keeperPath, keeper);  // the full path, not the display form
     for (const auto& i : items) EXPECT_EQ(i.groupID, item.groupID);
+}
+
+TEST(FindDuplicates, KindFollowsTheKeepersFileType) {
+    TempFolder dir;
+    struct Row {
+        const char* keeper;
+        const char* copy;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {"song.mp3", "song copy.MOV", "Duplicate mp3 file"},
+        {"data", "data (1).mov", "Duplicate file"},
+        {"x/Disk.DMG", "Downloads/Disk.dmg", "Duplicate disk image installer"},
+    };
+    unsigned seed = 70;
+    for (const Row& row : rows) {
+        const std::string content = pattern(3000, seed++);
+        const auto keeper = dir.writeFile(row.keeper, content);
+        const auto copy = dir.writeFile(row.copy, content);
+        Scan scan(dir.path());
+        const auto items = scan.scanner.findDuplicates({{3000, {copy, keeper}}});
+        ASSERT_EQ(items.size(), 1u) << row.keeper;
+        EXPECT_EQ(items[0].keeperPath, keeper);
+        EXPECT_EQ(items[0].kind, row.kind);
+    }
 }
 
 TEST(FindDuplicates, TiesKeepTheEarlierFile) {
