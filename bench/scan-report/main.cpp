@@ -132,40 +132,41 @@ const char* safetyName(Safety safety) {
 }
 
 std::string itemJson(const CleanItem& item) {
-    std::string out = "{\"id\":";
-    appendString(out, item.id);
-    out += ",\"name\":";
-    appendString(out, item.name);
-    out += ",\"url\":";
-    appendOptional(out, item.url);
-    out += ",\"category\":";
-    appendString(out, rawValue(item.category));
-    out += ",\"size\":" + std::to_string(item.size);
-    out += ",\"kind\":";
-    appendString(out, item.kind);
-    out += ",\"whatItIs\":";
-    appendString(out, item.whatItIs);
-    out += ",\"createdBy\":";
-    appendString(out, item.createdBy);
-    out += ",\"lossIfDeleted\":";
-    appendString(out, item.lossIfDeleted);
-    out += ",\"safety\":";
-    appendString(out, safetyName(item.safety));
-    out += ",\"action\":{\"case\":";
+    std::string out = "{";
+    const auto key = [&out](const char* name) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+    };
+    const auto text = [&](const char* name, std::string_view value) { key(name), appendString(out, value); };
+    const auto optional = [&](const char* name, const std::optional<std::string>& value) {
+        key(name), appendOptional(out, value);
+    };
+    const auto date = [&](const char* name, const std::optional<TimePoint>& value) {
+        key(name), appendDate(out, value);
+    };
+    text("id", item.id);
+    text("name", item.name);
+    optional("url", item.url);
+    text("category", rawValue(item.category));
+    key("size"), out += std::to_string(item.size);
+    text("kind", item.kind);
+    text("whatItIs", item.whatItIs);
+    text("createdBy", item.createdBy);
+    text("lossIfDeleted", item.lossIfDeleted);
+    text("safety", safetyName(item.safety));
+    key("action"), out += "{\"case\":";
     appendString(out, actionCase(item.action.kind));
     out += ",\"payload\":";
     if (item.action.kind == CleanAction::Kind::emptyTrash) out += "null";
     else appendString(out, item.action.payload);
-    out += "},\"modified\":";
-    appendDate(out, item.modified);
-    out += ",\"lastOpened\":";
-    appendDate(out, item.lastOpened);
-    out += ",\"groupID\":";
-    appendOptional(out, item.groupID);
-    out += ",\"icon\":";
-    appendString(out, item.icon);
-    out += ",\"keeperPath\":";
-    appendOptional(out, item.keeperPath);
+    out += '}';
+    date("modified", item.modified);
+    date("lastOpened", item.lastOpened);
+    optional("groupID", item.groupID);
+    text("icon", item.icon);
+    optional("keeperPath", item.keeperPath);
     out += '}';
     return out;
 }
