@@ -1,8 +1,9 @@
+#include "disk/DiskScanner.h"
+
 #include <QString>
 #include <map>
 #include <utility>
 
-#include "disk/DiskScanner.h"
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
 #include "model/Util.h"
@@ -42,8 +43,8 @@ bool nameLooksCopied(std::string_view name) {
     return false;
 }
 
-// Characters of a path: UTF-8 code points, each byte of an invalid sequence
-// counting as one.
+// Characters of a path: the bytes that do not continue a UTF-8 sequence, which
+// for valid text is its number of code points.
 std::int64_t characterCount(std::string_view path) {
     std::int64_t count = 0;
     for (unsigned char c : path)
