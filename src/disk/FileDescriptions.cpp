@@ -14,11 +14,6 @@ namespace harrowfen {
 
 namespace {
 
-std::string_view lastComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string_view parentOf(std::string_view path) {
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
@@ -57,7 +52,7 @@ std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins)
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
                                     std::optional<TimePoint> modified,
                                     const std::vector<DiskKnowledge::InstalledApp>& installed) const {
-    const std::string_view name = lastComponent(path);
+    const std::string_view name = lastPathComponent(path);
     const std::string_view ext = fileExtension(name);
     const std::string lowerExt = asciiLower(ext);
     const DiskKnowledge::FileType type = DiskKnowledge::fileType(ext);
@@ -89,7 +84,7 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
     if (DiskKnowledge::isUnpackableExtension(lowerExt)) {
         const std::string unpacked = path.substr(0, path.size() - ext.size() - 1);
         if (platform::isFolder(unpacked)) {
-            what += " An extracted folder \"" + std::string(lastComponent(unpacked)) + "\" sits right next to it.";
+            what += " An extracted folder \"" + std::string(lastPathComponent(unpacked)) + "\" sits right next to it.";
             loss = "Only the compressed copy \u2014 the extracted folder stays.";
             safety = Safety::safe;
         }

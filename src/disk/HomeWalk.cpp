@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -16,6 +17,7 @@
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
 #include "model/Util.h"
+#include "platform/FileStat.h"
 #include "platform/PathFacts.h"
 #include "platform/Trash.h"
 #include "platform/TreeWalk.h"
@@ -34,18 +36,21 @@ constexpr std::uint64_t kProgressInterval = 2'000;
 // every known location (they are measured by their own phase).
 class SkipPaths {
 public:
-    explicit SkipPaths(const std::string& home) : m_home(home) {
+    // `root` is the folder walked: the home folder, or its target when the
+    // home folder is a symbolic link.
+    SkipPaths(const std::string& root, const std::string& home) : m_root(root) {
         addRelative("Library");
         for (const DiskKnowledge::PathRule& rule : DiskKnowledge::pathRules) addRelative(std::string(rule.path));
         // The Trash may be named through XDG_DATA_HOME with symbolic links or
         // "..": its canonical form is skipped as well, so that trashed files
         // are never listed nor kept as the copy of a duplicate.
         const std::string trash = platform::trashFolder(home);
-        addAbsolute(trash);
+        addBelow(home, trash);
         if (const std::string real = platform::canonicalPath(trash); !real.empty()) {
-            addAbsolute(real);
-            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty() && realHome != home)
-                if (real.starts_with(realHome + "/")) addRelative(real.substr(realHome.size() + 1));
+            addBelow(home, real);
+            addBelow(root, real);
+            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty())
+                addBelow(realHome, real);
         }
     }
 
@@ -57,13 +62,16 @@ public:
     }
 
 private:
-    void addAbsolute(const std::string& path) {
-        if (path.size() > m_home.size() + 1 && path.starts_with(m_home + "/"))
-            addRelative(path.substr(m_home.size() + 1));
+    // Adds `path` when it lies below `base`, as the same place below the root.
+    void addBelow(const std::string& base, const std::string& path) {
+        const std::string prefix = base.ends_with('/') ? base : base + "/";
+        if (path.size() > prefix.size() && path.starts_with(prefix)) addRelative(path.substr(prefix.size()));
     }
 
+    // Paths are joined as the tree walker joins them, so that they compare
+    // equal to its parent paths also when the root is "/".
     void addRelative(const std::string& relative) {
-        std::string path = m_home;
+        std::string path = m_root;
         int depth = 0;
         std::size_t start = 0;
         while (start <= relative.size()) {
@@ -71,7 +79,8 @@ private:
             if (slash == std::string::npos) slash = relative.size();
             if (slash > start) {
                 m_ancestors.insert(path);
-                path += "/" + relative.substr(start, slash - start);
+                if (path.empty() || path.back() != '/') path.push_back('/');
+                path.append(relative, start, slash - start);
                 ++depth;
             }
             start = slash + 1;
@@ -81,11 +90,20 @@ private:
         m_maxDepth = std::max(m_maxDepth, depth);
     }
 
-    std::string m_home;
+    std::string m_root;
     std::set<std::string, std::less<>> m_paths;
     std::set<std::string, std::less<>> m_ancestors;  // folders on the way to a skip path
     int m_maxDepth = 0;
 };
+
+// The folder to walk: the home folder, or, when the home folder is itself a
+// symbolic link, the folder it leads to (the walker never follows links).
+std::string walkRoot(const std::string& home) {
+    const std::optional<platform::FileStat> info = platform::statNoFollow(home);
+    if (!info || info->type != platform::FileType::symlink) return home;
+    std::string target = platform::canonicalPath(home);
+    return target.empty() ? home : target;
+}
 
 bool isVersionControlFolder(std::string_view name) { return name == ".git" || name == ".svn" || name == ".hg"; }
 
@@ -107,15 +125,10 @@ bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
     });
 }
 
-std::string_view lastComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
     CleanItem item;
     item.id = path;
-    item.name = std::string(lastComponent(folder.parentPath())) + "/" + std::string(folder.name());
+    item.name = std::string(lastPathComponent(folder.parentPath())) + "/" + std::string(folder.name());
     item.url = path;
     item.category = DiskCategory::rebuildable;
     item.size = size;
@@ -136,12 +149,24 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     WalkResult result;
     if (home.empty()) return result;
 
-    const SkipPaths skipPaths(home);
+    const std::string root = walkRoot(home);
+    const SkipPaths skipPaths(root, home);
+    // Paths found below the root, named below the home folder as given.
+    auto homePath = [&root, this](std::string path) {
+        if (root != home) path.replace(0, root.size(), home);
+        return path;
+    };
     const RulesByName rules = rulesByName();
     const std::vector<DiskKnowledge::InstalledApp> installed = DiskKnowledge::installedAppKeys(applicationFolders);
     const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
     std::unordered_set<platform::FileId, platform::FileIdHash> seen;
     std::uint64_t entries = 0;
+    // Cleared callbacks count as absent: the walk never throws.
+    auto report = [this](const std::string& text) {
+        if (progress) progress(text);
+    };
+    auto measure = [this](const std::string& path) { return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path); };
+    const bool cancellable = static_cast<bool>(isCancelled);
 
     auto visitFolder = [&](const WalkEntry& folder) {
         const std::string_view name = folder.name();
@@ -152,9 +177,9 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         for (const ArtifactRule* rule : candidates->second) {
             if (!matches(*rule, folder)) continue;
             // Never entered, whatever it measures: its own walk sizes it.
-            std::string path = folder.path();
-            progress("Measuring " + Fmt::displayPath(path, home));
-            const std::int64_t size = sizeOf(path);
+            std::string path = homePath(folder.path());
+            report("Measuring " + Fmt::displayPath(path, home));
+            const std::int64_t size = measure(path);
             if (size >= DiskKnowledge::artifactFloor)
                 result.artifacts.push_back(artifactItem(*rule, folder, std::move(path), size));
             return WalkStep::skip;
@@ -170,7 +195,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         const std::int64_t size = info->allocatedSize;
         if (size < smallest) return;
         if (!seen.insert(info->id).second) return;  // another hard link was counted
-        std::string path = file.path();
+        std::string path = homePath(file.path());
         const std::string ext = asciiLower(fileExtension(file.name()));
         // Duplicates are grouped by the bytes a reader sees: identical files
         // can differ in allocated size (extents), never in logical size.
@@ -181,10 +206,10 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             result.large.push_back(describeFile(path, size, DiskCategory::large, info->modified, installed));
     };
 
-    platform::walkTree(home, [&](const WalkEntry& entry) {
-        if (isCancelled()) return WalkStep::stop;
+    platform::walkTree(root, [&](const WalkEntry& entry) {
+        if (cancellable && isCancelled()) return WalkStep::stop;
         if (++entries % kProgressInterval == 0)
-            progress("Scanning " + Fmt::displayPath(entry.parentPath(), home));
+            report("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
         switch (entry.type()) {
         case platform::FileType::directory: return visitFolder(entry);
         case platform::FileType::regular: visitFile(entry); return WalkStep::skip;

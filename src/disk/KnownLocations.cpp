@@ -115,7 +115,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     if (home.empty()) return items;
 
     for (const auto& rule : DiskKnowledge::pathRules) {
-        if (isCancelled()) break;
+        if (isCancelled && isCancelled()) break;
         const std::string folder = joinPath(home, rule.path);
         if (!exists(folder)) continue;
         progress("Measuring " + Fmt::displayPath(folder, home));

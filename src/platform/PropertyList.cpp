@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "platform/PlistNesting.h"
 
 namespace harrowfen::platform {
 
@@ -43,10 +46,29 @@ std::optional<bool> PropertyList::asBool(plist_t node) {
     return value != 0;
 }
 
+std::optional<std::vector<std::string>> PropertyList::asStringArray(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_ARRAY) return std::nullopt;
+    const uint32_t count = plist_array_get_size(node);
+    std::vector<std::string> result;
+    result.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto text = asString(plist_array_get_item(node, i));
+        if (!text) return std::nullopt;
+        result.push_back(std::move(*text));
+    }
+    return result;
+}
+
 PropertyList parsePropertyList(const char* data, std::size_t size) {
     if (!data || size == 0 || size > std::numeric_limits<uint32_t>::max()) return {};
+    const auto length = static_cast<uint32_t>(size);
+    const std::string_view text(data, size);
+    const bool shallow = plist_is_binary(data, length)
+                             ? binaryPlistNestingWithin(text, maxPlistNesting)
+                             : xmlPlistNestingWithin(text, maxPlistNesting);
+    if (!shallow) return {};
     plist_t root = nullptr;
-    plist_from_memory(data, static_cast<uint32_t>(size), &root);
+    plist_from_memory(data, length, &root);
     if (!root) return {};
     return PropertyList(root);
 }

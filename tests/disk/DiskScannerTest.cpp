@@ -102,14 +102,16 @@ TEST_F(ScannerRun, ACancelledScanStillPublishesWhatItFound) {
     EXPECT_EQ(ids(publications[1].items), ids(publications[0].items));
 }
 
-TEST_F(ScannerRun, MissingCallbacksAreHarmless) {
+TEST_F(ScannerRun, EmptyCallbacksNeverThrow) {
+    // An empty std::function throws when called; nothing may escape a scan.
     folderOfSize("Library/Logs", 80'000'000);
     DiskScanner scanner(DiskScanner::Options{}, {}, {}, home.path());
-    scanner.sizeOf = [](const std::string&) { return std::int64_t{0}; };
+    scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
     scanner.isCancelled = nullptr;
     scanner.simulatorTool = home / "none";
-    scanner.run();
-    SUCCEED();
+    EXPECT_NO_THROW(scanner.run());
+    scanner.isCancelled = nullptr;
+    EXPECT_EQ(scanner.scanKnownLocations().size(), 1u);
 }
 
 TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {

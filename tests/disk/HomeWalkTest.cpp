@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +99,30 @@ TEST_F(HomeWalk, SkipsEverythingMeasuredElsewhereAndWalksOnlyThePlainFolder) {
     EXPECT_THAT(measured, ElementsAre("web/node_modules"));
 }
 
+TEST_F(HomeWalk, SkipsAlsoWhenTheHomeFolderIsGivenWithATrailingSlash) {
+    file("Library/big.bin", 4 * MB);
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        home + "/");
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_THAT(result.large, IsEmpty());
+}
+
+TEST_F(HomeWalk, WalksAHomeFolderThatIsASymbolicLinkAndNamesItsFilesThroughIt) {
+    file("Library/big.bin", 4 * MB);
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);
+    file("Movies/film.mov", 4 * MB);
+    const std::string link = tmp / "link";
+    ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
+    ScopedEnv data("XDG_DATA_HOME", (link + "/.local/share").c_str());
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        link);
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_EQ(result.large.size(), 1u);
+    EXPECT_EQ(result.large.front().id, link + "/Movies/film.mov");
+    EXPECT_EQ(result.large.front().createdBy, "Saved by you or an app into ~/Movies.");
+}
+
 TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
     ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
@@ -185,6 +210,31 @@ TEST_F(HomeWalk, ArtifactItemCarriesTheRuleTexts) {
     EXPECT_EQ(item.action, CleanAction::trash(home + "/tool/.venv"));
     EXPECT_TRUE(item.modified.has_value());
     EXPECT_FALSE(item.lastOpened || item.groupID || item.keeperPath);
+}
+
+TEST_F(HomeWalk, MeasuresArtifactFoldersAndDescribesFilesOnTheRealDisk) {
+    file("shop/node_modules/pkg/blob.bin", 60 * MB);
+    tmp.writeFile("home/shop/package.json", "{}");
+    const std::string dmg = file("Downloads/Docker.dmg", 1'200'000);
+    const std::string origin = "https://ann:pw@desktop.example.com/Docker.dmg";
+    ASSERT_EQ(::setxattr(dmg.c_str(), "user.xdg.origin.url", origin.data(), origin.size(), 0), 0);
+    tmp.writeFile("home/.local/share/recently-used.xbel",
+                  "<xbel><bookmark href=\"file://" + dmg + "\" visited=\"2026-03-01T00:00:00Z\"/></xbel>");
+    tmp.makeFolder("Applications/Docker.app");
+
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        home);
+    scanner.applicationFolders = {tmp / "Applications"};
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    ASSERT_EQ(result.artifacts.size(), 1u);
+    EXPECT_GE(result.artifacts.front().size, 60 * MB);
+    ASSERT_EQ(result.installers.size(), 1u);
+    const CleanItem& item = result.installers.front();
+    EXPECT_EQ(item.createdBy, "Downloaded from desktop.example.com.");
+    EXPECT_EQ(item.lossIfDeleted, "Nothing \u2014 Docker.app is already in Applications. Only the installer goes.");
+    EXPECT_EQ(item.lastOpened, TimePoint(std::chrono::seconds(1'772'323'200)));
+    EXPECT_TRUE(item.modified.has_value());
 }
 
 TEST_F(HomeWalk, ClassifiesFilesByAllocatedSizeAndExtension) {
@@ -302,6 +352,18 @@ TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
         EXPECT_EQ(result.sizeGroups.size(), 1u);
         EXPECT_EQ(result.sizeGroups.begin()->second.size(), 3u);
     }
+}
+
+TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {
+    file("shop/node_modules/blob.bin", 4 * MB);
+    tmp.writeFile("home/shop/package.json", "{}");
+    file("film.mov", 4 * MB);
+    DiskScanner scanner = makeScanner();
+    scanner.isCancelled = nullptr;
+    scanner.progress = nullptr;
+    scanner.sizeOf = nullptr;
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_EQ(result.large.size(), 1u);
 }
 
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {

@@ -214,6 +214,7 @@ TEST_F(KnownLocations, RealAllocatedSizesAndDates) {
     home.allocateFile("Library/Caches/com.example.Big/blob", 60'000'000);
     home.writeFile("Library/Caches/com.example.Big/small", "x");
     home.allocateFile("Library/Caches/com.example.Small/blob", 40'000'000);
+    const std::string loose = home.allocateFile("Library/Caches/loose.bin", 60'000'000);
     home.allocateFile(".npm/_cacache/content/blob", 50'000'000);
     data.allocateFile("Trash/files/old.iso", 12'000'000);
     data.writeFile("Trash/info/old.iso.trashinfo", "[Trash Info]\n");
@@ -224,14 +225,22 @@ TEST_F(KnownLocations, RealAllocatedSizesAndDates) {
 
     auto scanner = makeScanner(/*realSizes=*/true);
     const auto items = scanner.scanKnownLocations();
-    ASSERT_EQ(ids(items), (std::vector<std::string>{home / ".npm/_cacache", big, "trash"}));
+    ASSERT_EQ(items.size(), 4u) << ::testing::PrintToString(ids(items));
+    EXPECT_EQ(items[0].id, home / ".npm/_cacache");
+    EXPECT_EQ(items.back().id, "trash");
+    // Entries of Library/Caches come in the file system's order.
+    const CleanItem* bigItem = findItem(items, big);
+    const CleanItem* looseItem = findItem(items, loose);
+    ASSERT_TRUE(bigItem && looseItem);
     for (const auto& item : items) EXPECT_EQ(item.size, FileInfo::allocatedSize(*item.url)) << item.id;
     EXPECT_GE(items[0].size, 50'000'000);
-    EXPECT_GE(items[1].size, 60'000'000);
-    EXPECT_GE(items[2].size, 12'000'000);
-    EXPECT_EQ(items[2].url, trashPath());
-    ASSERT_TRUE(items[1].modified);
-    EXPECT_EQ(std::chrono::system_clock::to_time_t(*items[1].modified), 1'700'000'000);
+    EXPECT_GE(bigItem->size, 60'000'000);
+    EXPECT_GE(looseItem->size, 60'000'000);
+    EXPECT_EQ(looseItem->name, "loose.bin");
+    EXPECT_GE(items.back().size, 12'000'000);
+    EXPECT_EQ(items.back().url, trashPath());
+    ASSERT_TRUE(bigItem->modified);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(*bigItem->modified), 1'700'000'000);
 }
 
 TEST(PrettyBundleName, KeepsTheLastOfMoreThanTwoPieces) {

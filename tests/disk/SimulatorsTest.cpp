@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,6 +66,10 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
         device(name, nameAndRuntime("Fake", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"),
                90'000'000);
 
+    const std::string data = iphone + "/data";
+    const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, data.c_str(), times, 0), 0);
+
     auto scanner = makeScanner();
     const auto items = scanner.scanSimulators();
     ASSERT_EQ(items.size(), 3u) << ::testing::PrintToString(ids(items));
@@ -88,6 +93,8 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
     EXPECT_EQ(item->icon, "iphone.gen3");
     EXPECT_EQ(item->category, DiskCategory::rebuildable);
     EXPECT_FALSE(item->lastOpened || item->groupID || item->keeperPath);
+    ASSERT_TRUE(item->modified);  // the date of its "data" folder
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(*item->modified), 1'700'000'000);
 
     const CleanItem* fromBinary = findItem(items, binary);
     ASSERT_NE(fromBinary, nullptr);
