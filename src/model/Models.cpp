@@ -145,4 +145,21 @@ std::size_t hashValue(const CleanItem& item) {
     return seed;
 }
 
+std::size_t hashValue(const ProcInfo& process) {
+    std::size_t seed = 0;
+    combineValue(seed, process.pid);
+    combineValue(seed, process.ppid);
+    combineValue(seed, process.uid);
+    combineValue(seed, process.name);
+    combineValue(seed, process.path);
+    combineValue(seed, process.memory);
+    // std::hash<double> already maps -0.0 and 0.0 to the same value.
+    combineValue(seed, process.cpu);
+    combineValue(seed, process.elapsed);
+    combineOptional(seed, process.bundlePath);
+    combineValue(seed, process.responsiblePID);
+    combineOptional(seed, process.appName);
+    return seed;
+}
+
 }  // namespace harrowfen

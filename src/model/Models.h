@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace harrowfen {
 
@@ -111,6 +112,68 @@ std::size_t hashValue(const CleanItem& item);
 // ------------------------------------------------------------------ processes
 // Process records are declared below this line.
 
+// One running process as one snapshot saw it. Identity (lists, selections) is
+// `pid` alone; equality and hashing take all eleven fields in declaration
+// order (`cpu` by value, so 0 and -0 are equal).
+struct ProcInfo {
+    std::int32_t pid = 0;
+    std::int32_t ppid = 0;
+    std::uint32_t uid = 0;
+    std::string name;                       // executable file name; "kernel_task" for pid 0
+    std::string path;                       // executable path, else the table's command column
+    std::uint64_t memory = 0;               // bytes
+    double cpu = 0;                         // percent, as the process table reports it
+    std::int64_t elapsed = 0;               // seconds since start
+    std::optional<std::string> bundlePath;  // outermost "X.app" holding the executable
+    std::int32_t responsiblePID = 0;        // equal to `pid` when unknown
+    std::optional<std::string> appName;     // filled in by the grouping
+
+    std::int32_t id() const { return pid; }
+
+    // The one quit test: owned by `currentUid`, not a protected name, not the
+    // program itself (`ownPid`), and never pid 0, 1 or below (a signal to
+    // pid 0 or -1 reaches whole process groups). The first form asks the
+    // system for the real user id and own pid.
+    bool isQuittable() const;
+    bool isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const;
+
+    bool operator==(const ProcInfo&) const = default;
+};
+
+std::size_t hashValue(const ProcInfo& process);
+
+// The processes of one application ("app:" + bundle path) or of one executable
+// name ("name:" + name). Identity is `id`; groups do not compare by value.
+struct ProcGroup {
+    std::string id;
+    std::string name;
+    std::optional<std::string> iconPath;  // bundle whose icon stands for the group
+    std::vector<ProcInfo> processes;      // never empty in a built group
+
+    // The first process inside a bundle whose parent is pid 1, else the first
+    // process. A group is never built empty; for an empty one this gives a
+    // default record (pid 0) rather than undefined behaviour.
+    const ProcInfo& main() const;
+    // Sum of the members' memory, in bytes: the figure shown and sorted by.
+    std::uint64_t totalMemory() const;
+};
+
+// What the program tells the user about one process.
+struct ProcessExplanation {
+    std::string what;
+    std::string who;
+    std::string loss;
+    Safety safety = Safety::safe;
+    bool canQuit = false;
+};
+
+// One launchd job that starts an executable.
+struct LaunchItem {
+    std::string label;  // "Label", else the property list's file name
+    std::string file;   // full path of the property list
+    std::string scope;  // "user Launch Agent", "Launch Agent" or "Launch Daemon"
+};
+
 }  // namespace harrowfen
 
 template <>
@@ -120,4 +183,8 @@ struct std::hash<harrowfen::CleanAction> {
 template <>
 struct std::hash<harrowfen::CleanItem> {
     std::size_t operator()(const harrowfen::CleanItem& i) const { return harrowfen::hashValue(i); }
+};
+template <>
+struct std::hash<harrowfen::ProcInfo> {
+    std::size_t operator()(const harrowfen::ProcInfo& p) const { return harrowfen::hashValue(p); }
 };

@@ -43,6 +43,19 @@ std::optional<bool> PropertyList::asBool(plist_t node) {
     return value != 0;
 }
 
+std::optional<std::vector<std::string>> PropertyList::asStringArray(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_ARRAY) return std::nullopt;
+    const uint32_t count = plist_array_get_size(node);
+    std::vector<std::string> result;
+    result.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto text = asString(plist_array_get_item(node, i));
+        if (!text) return std::nullopt;
+        result.push_back(std::move(*text));
+    }
+    return result;
+}
+
 PropertyList parsePropertyList(const char* data, std::size_t size) {
     if (!data || size == 0 || size > std::numeric_limits<uint32_t>::max()) return {};
     plist_t root = nullptr;

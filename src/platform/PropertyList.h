@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef void* plist_t;
 
@@ -25,6 +26,8 @@ public:
 
     static std::optional<std::string> asString(plist_t node);  // a string node only
     static std::optional<bool> asBool(plist_t node);           // a boolean node only
+    // An array node whose elements are all strings; none for anything else.
+    static std::optional<std::vector<std::string>> asStringArray(plist_t node);
 
 private:
     static void freeNode(void* node);

@@ -1,0 +1,166 @@
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "model/Util.h"
+#include "platform/Home.h"
+#include "process/ProcessKnowledge.h"
+
+namespace harrowfen::ProcessKnowledge {
+
+namespace {
+
+struct Texts {
+    std::string what;
+    std::string loss;
+};
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+// Plain text prefixes: everything under "/usr/local" counts as a system path.
+bool isSystemPath(std::string_view path) {
+    return startsWith(path, "/System/") || startsWith(path, "/usr/") || startsWith(path, "/sbin/") ||
+           startsWith(path, "/Library/Apple/");
+}
+
+bool isHomebrewPath(std::string_view path) {
+    return startsWith(path, "/opt/homebrew") || startsWith(path, "/usr/local");
+}
+
+// An empty home folder would be a prefix of every path.
+bool isInHome(std::string_view path, std::string_view home) {
+    return !home.empty() && startsWith(path, home);
+}
+
+std::string decimal(std::int64_t number) { return std::to_string(number); }
+
+// Helper processes named after their application, tested on the end of the
+// name (exact, case-sensitive), first match wins.
+std::optional<Texts> helperDescription(std::string_view name,
+                                       const std::optional<std::string>& appName) {
+    std::string owner;
+    if (appName) {
+        owner = *appName;
+    } else {
+        const auto helper = name.find(" Helper");
+        owner = std::string(name.substr(0, helper));
+    }
+    if (name.ends_with("(Renderer)"))
+        return Texts{"A renderer for one tab, window or extension of " + owner +
+                         ". Chromium/Electron apps run one per page to isolate crashes.",
+                     "That tab/window in " + owner + " crashes and shows a reload prompt."};
+    if (name.ends_with("(GPU)"))
+        return Texts{owner + "'s graphics process (draws all its windows with the GPU).",
+                     owner + "'s windows flicker while it restarts."};
+    if (name.ends_with("(Plugin)"))
+        return Texts{"A plugin/extension process for " + owner + ".",
+                     "The plugin stops; " + owner + " may restart it."};
+    if (name.ends_with(" Helper"))
+        return Texts{"A utility process for " + owner + " (network, storage or audio).",
+                     owner + " may lose a feature until it restarts it."};
+    return std::nullopt;
+}
+
+Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::string>& appName,
+                  const std::string& home) {
+    if (auto row = knownProcess(process.name))
+        return {std::string(row->what), std::string(row->loss)};
+    if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
+    if (isApp)
+        return {appName.value_or(process.name) + " \u2014 an app you have open.",
+                "The app closes. It's asked to quit politely, so it can prompt you to save."};
+    if (appName && process.bundlePath)
+        return {"A background part of " + *appName + " (helper, service or extension).",
+                *appName + " may lose a feature or restart this helper automatically."};
+    if (isHomebrewPath(process.path))
+        return {"A command-line program or server installed with Homebrew (" +
+                    Fmt::displayPath(process.path, home) + ").",
+                "That program stops. If it's a `brew services` server, it restarts at next login."};
+    if (isSystemPath(process.path))
+        return {"A built-in macOS component (" + process.path + ").",
+                "macOS usually restarts it immediately \u2014 quitting rarely saves memory."};
+    if (isInHome(process.path, home))
+        return {"A program running from your home folder (" + Fmt::displayPath(process.path, home) +
+                    ") \u2014 likely a dev tool or something you built.",
+                "That program stops."};
+    return {"Process at " + (process.path.empty() ? std::string("(path hidden)") : process.path) + ".",
+            "Whatever it is doing stops."};
+}
+
+std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible,
+                       bool isApp, const LaunchItem* launch, const std::string& home) {
+    if (launch) {
+        const bool atBoot = launch->scope.find("Daemon") != std::string::npos;
+        return "launchd, from the " + launch->scope + " \u201C" + launch->label + "\u201D (" +
+               Fmt::displayPath(launch->file, home) + "). It starts automatically at " +
+               (atBoot ? "boot" : "login") + ".";
+    }
+    if (responsible && responsible->pid != process.pid)
+        return "Spawned for " + responsible->appName.value_or(responsible->name) + " (PID " +
+               decimal(responsible->pid) + ") \u2014 it counts toward that app.";
+    const std::string onDemand = "launchd \u2014 an on-demand agent, XPC service or login item.";
+    if (process.ppid == 0) return onDemand;
+    if (process.ppid == 1) {
+        if (isApp)
+            return "You \u2014 opened as an app (Dock, Finder, Spotlight or a login item hands the "
+                   "launch to launchd).";
+        if (isSystemPath(process.path)) return "macOS \u2014 launchd starts this system service on demand.";
+        return onDemand;
+    }
+    if (parent) {
+        if (isShell(parent->name))
+            return "A command typed in a terminal (parent: " + parent->name + ", PID " +
+                   decimal(parent->pid) + ").";
+        return parent->appName.value_or(parent->name) + " (PID " + decimal(parent->pid) + ") started it.";
+    }
+    return "Parent PID " + decimal(process.ppid) + ".";
+}
+
+}  // namespace
+
+SystemFacts SystemFacts::current() {
+    return {static_cast<std::uint32_t>(::getuid()), static_cast<std::int32_t>(::getpid()),
+            platform::homeFolder()};
+}
+
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
+                           const ProcInfo* responsible, bool isApp,
+                           const std::optional<std::string>& appName, const LaunchItem* launch,
+                           const SystemFacts& facts) {
+    Texts texts = whatAndLoss(process, isApp, appName, facts.home);
+    ProcessExplanation result;
+    result.what = std::move(texts.what);
+    result.who = whoStarted(process, parent, responsible, isApp, launch, facts.home);
+    result.loss = std::move(texts.loss);
+
+    if (process.uid != facts.uid) {
+        result.loss = std::string("Owned by ") +
+                      (process.uid == 0 ? "the system (root)" : "another user") +
+                      " \u2014 can't be quit from here. " + result.loss;
+        result.safety = Safety::risky;
+    } else if (isProtected(process.name)) {
+        result.safety = Safety::risky;
+    } else if (process.pid == facts.ownPid || process.pid <= 1) {
+        // The program itself, and pids that would signal whole process groups.
+        result.safety = Safety::risky;
+    } else if (isSystemPath(process.path) || isApp) {
+        result.safety = Safety::caution;
+    } else if (process.name.find("Renderer") != std::string::npos ||
+               process.name.find("WebContent") != std::string::npos) {
+        result.safety = Safety::caution;
+    } else {
+        result.safety = Safety::safe;
+    }
+    // The one quit test, so that the inspector and the quit operation agree.
+    result.canQuit = process.isQuittable(facts.uid, facts.ownPid);
+    return result;
+}
+
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
+                           const ProcInfo* responsible, bool isApp,
+                           const std::optional<std::string>& appName, const LaunchItem* launch) {
+    return explain(process, parent, responsible, isApp, appName, launch, SystemFacts::current());
+}
+
+}  // namespace harrowfen::ProcessKnowledge
