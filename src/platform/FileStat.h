@@ -1,0 +1,44 @@
+#pragma once
+// What one lstat-style call tells about a file, in plain types, so headers that
+// use it need no <sys/stat.h>.
+
+#include <chrono>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace harrowfen::platform {
+
+// The identity of a file: equal for every hard link to it.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const noexcept {
+        return std::hash<std::uint64_t>{}(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
+
+enum class FileType : std::uint8_t { unknown, regular, directory, symlink, other };
+
+struct FileStat {
+    FileType type = FileType::unknown;
+    FileId id;
+    std::uint64_t linkCount = 0;
+    std::int64_t logicalSize = 0;    // st_size: the bytes a reader sees
+    std::int64_t allocatedSize = 0;  // st_blocks * 512: the bytes the disk holds
+    std::chrono::system_clock::time_point modified;  // content modification (st_mtim)
+};
+
+// fstatat(dirFd, name, AT_SYMLINK_NOFOLLOW): a final symbolic link is described,
+// not followed. None when the call fails. `dirFd` may be AT_FDCWD (-100).
+std::optional<FileStat> statAt(int dirFd, const char* name);
+// The same for a whole path.
+std::optional<FileStat> statNoFollow(const std::string& path);
+
+}  // namespace harrowfen::platform
