@@ -31,6 +31,7 @@ namespace Shell {
 struct Result {
     std::int32_t status = -1;  // -1: the tool could not be started
     std::string output;        // standard output, invalid UTF-8 replaced by U+FFFD
+    bool timedOut = false;     // stopped at its time limit (status is then never 0)
 };
 
 // Changes to the program's environment for one run.
@@ -39,8 +40,12 @@ struct Environment {
     std::vector<std::string> unset;
 };
 
-// Runs `executable` (an absolute path; no PATH search, no shell) with `arguments`.
-// The time limit bounds the whole run; a run stopped at its limit never reports 0.
+// Runs `executable` (an absolute path; no PATH search, no shell) with `arguments`,
+// standard input /dev/null, standard error discarded. The status is the exit
+// code, or the number of the signal that ended the tool. At the time limit the
+// tool's process group gets SIGTERM, 2 s later SIGKILL; a run stopped at its
+// limit never reports 0. Output stops at the limit, and when the tool ends even
+// if a process it left behind keeps the pipe open. Blocks: background threads only.
 Result run(const std::string& executable, const std::vector<std::string>& arguments,
            double timeoutSeconds, const Environment& environment = {});
 }  // namespace Shell

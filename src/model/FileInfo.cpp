@@ -1,0 +1,62 @@
+#include <limits>
+
+#include "model/Util.h"
+#include "platform/FileStat.h"
+#include "platform/Home.h"
+#include "platform/RecentlyUsed.h"
+#include "platform/TreeWalk.h"
+#include "platform/Utf8.h"
+#include "platform/Xattr.h"
+
+namespace harrowfen::FileInfo {
+
+namespace {
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max()
+                                                            : a + b;
+}
+
+}  // namespace
+
+std::int64_t allocatedSize(const std::string& path) {
+    const std::optional<platform::FileStat> self = platform::statNoFollow(path);
+    if (!self) return 0;
+    if (self->type != platform::FileType::directory) return self->allocatedSize;
+
+    std::int64_t sum = 0;
+    platform::walkTree(path, [&sum](const platform::WalkEntry& entry) {
+        const platform::FileType reported = entry.type();
+        if (reported == platform::FileType::regular) {
+            if (const platform::FileStat* info = entry.stat();
+                info && info->type == platform::FileType::regular)
+                sum = saturatingAdd(sum, info->allocatedSize);
+        }
+        return platform::WalkStep::descend;
+    });
+    return sum;
+}
+
+std::optional<TimePoint> modified(const std::string& path) {
+    const std::optional<platform::FileStat> info = platform::statNoFollow(path);
+    if (!info) return std::nullopt;
+    return info->modified;
+}
+
+std::optional<TimePoint> lastOpened(const std::string& path) {
+    return platform::recentlyUsedDate(platform::recentlyUsedListPath(platform::homeFolder()), path);
+}
+
+std::vector<std::string> whereFrom(const std::string& path) {
+    std::vector<std::string> origins;
+    for (const char* name : {"user.xdg.origin.url", "user.xdg.referrer.url"}) {
+        std::optional<std::string> value = platform::readXattr(path, name);
+        if (!value) continue;
+        // Some writers store the terminating NUL with the text.
+        while (!value->empty() && value->back() == '\0') value->pop_back();
+        if (!value->empty()) origins.push_back(platform::toValidUtf8(*value));
+    }
+    return origins;
+}
+
+}  // namespace harrowfen::FileInfo

@@ -1,0 +1,20 @@
+#include "model/Util.h"
+#include "platform/Process.h"
+#include "platform/Utf8.h"
+
+namespace harrowfen::Shell {
+
+Result run(const std::string& executable, const std::vector<std::string>& arguments,
+           double timeoutSeconds, const Environment& environment) {
+    platform::ProcessOptions options;
+    options.setEnvironment = environment.set;
+    options.unsetEnvironment = environment.unset;
+    platform::ProcessRun run = platform::runProcess(executable, arguments, timeoutSeconds, options);
+    Result result;
+    result.status = run.status;
+    result.timedOut = run.timedOut;
+    if (run.started) result.output = platform::toValidUtf8(run.output);
+    return result;
+}
+
+}  // namespace harrowfen::Shell

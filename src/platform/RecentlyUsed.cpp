@@ -1,0 +1,141 @@
+#include "platform/RecentlyUsed.h"
+
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QXmlStreamReader>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/TextFile.h"
+
+namespace harrowfen::platform {
+
+namespace {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// Lists of several megabytes exist; anything far larger is not a list.
+constexpr std::size_t kMaxListBytes = 64u * 1024 * 1024;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<TimePoint> isoDate(QStringView text) {
+    if (text.isEmpty()) return std::nullopt;
+    const QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    if (!date.isValid()) return std::nullopt;
+    return TimePoint(std::chrono::milliseconds(date.toMSecsSinceEpoch()));
+}
+
+struct CachedList {
+    std::string listPath;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    RecentlyUsedDates dates;
+};
+
+std::mutex gCacheMutex;
+std::shared_ptr<const CachedList> gCache;
+
+bool sameFile(const CachedList& cached, const std::string& listPath, const struct stat& info) {
+    return cached.listPath == listPath && cached.device == info.st_dev && cached.inode == info.st_ino &&
+           cached.size == info.st_size && cached.modified.tv_sec == info.st_mtim.tv_sec &&
+           cached.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<std::string> pathOfFileUri(std::string_view uri) {
+    constexpr std::string_view scheme = "file://";
+    if (uri.size() < scheme.size()) return std::nullopt;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if ((uri[i] >= 'A' && uri[i] <= 'Z' ? uri[i] + ('a' - 'A') : uri[i]) != scheme[i]) return std::nullopt;
+    uri.remove_prefix(scheme.size());
+    if (uri.starts_with("localhost/")) uri.remove_prefix(9);
+    if (!uri.starts_with('/')) return std::nullopt;  // another host, or no path
+    std::string path;
+    path.reserve(uri.size());
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        char c = uri[i];
+        if (c == '?' || c == '#') break;
+        if (c == '%') {
+            if (i + 2 >= uri.size()) return std::nullopt;
+            const int high = hexValue(uri[i + 1]);
+            const int low = hexValue(uri[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (c == '\0') return std::nullopt;  // no path holds a NUL byte
+        path.push_back(c);
+    }
+    return path;
+}
+
+RecentlyUsedDates parseRecentlyUsed(std::string_view xml) {
+    RecentlyUsedDates dates;
+    QXmlStreamReader reader(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size())));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"bookmark") continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QByteArray href = attributes.value(QLatin1String("href")).toUtf8();
+        std::optional<std::string> path = pathOfFileUri(std::string_view(href.constData(), href.size()));
+        if (!path) continue;
+        std::optional<TimePoint> date = isoDate(attributes.value(QLatin1String("visited")));
+        if (!date) date = isoDate(attributes.value(QLatin1String("modified")));
+        if (!date) continue;
+        auto [it, inserted] = dates.emplace(std::move(*path), *date);
+        if (!inserted && it->second < *date) it->second = *date;
+    }
+    return dates;
+}
+
+std::string recentlyUsedListPath(const std::string& home) {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
+        std::string base(data);
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        return base + "/recently-used.xbel";
+    }
+    if (home.empty()) return {};
+    return home + "/.local/share/recently-used.xbel";
+}
+
+std::optional<TimePoint> recentlyUsedDate(const std::string& listPath, const std::string& path) {
+    if (listPath.empty()) return std::nullopt;
+    struct stat info{};
+    if (::stat(listPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+
+    std::shared_ptr<const CachedList> list;
+    {
+        std::lock_guard lock(gCacheMutex);
+        if (gCache && sameFile(*gCache, listPath, info)) list = gCache;
+    }
+    if (!list) {
+        // Keyed by the state seen before reading: a change during the read is
+        // caught at the next call, which then sees a different key.
+        auto fresh = std::make_shared<CachedList>();
+        fresh->listPath = listPath;
+        fresh->device = info.st_dev;
+        fresh->inode = info.st_ino;
+        fresh->size = info.st_size;
+        fresh->modified = info.st_mtim;
+        if (auto text = readTextFile(listPath, kMaxListBytes, true)) fresh->dates = parseRecentlyUsed(*text);
+        list = fresh;
+        std::lock_guard lock(gCacheMutex);
+        gCache = std::move(fresh);
+    }
+    auto it = list->dates.find(path);
+    if (it == list->dates.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace harrowfen::platform
