@@ -2,7 +2,10 @@
 
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <charconv>
 #include <limits>
@@ -53,6 +56,24 @@ std::optional<std::uint64_t> kibibytes(std::string_view value) {
 
 std::string procPath(std::int32_t pid, const char* leaf) {
     return "/proc/" + std::to_string(pid) + "/" + leaf;
+}
+
+// stat and status are generated whole on the first read and fit in a page, so
+// a read that returns less than the buffer has the whole file: one read
+// instead of two (the second would only confirm the end). A snapshot does this
+// for every process; a larger file falls back to reading to its end.
+std::optional<std::string> readProcFile(const std::string& path) {
+    constexpr std::size_t kPage = 4096;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    char buffer[kPage];
+    ssize_t n;
+    do n = ::read(fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) return std::nullopt;
+    if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
+    return readTextFile(path);
 }
 
 }  // namespace
@@ -125,17 +146,17 @@ std::optional<std::string> executablePath(std::int32_t pid) {
 }
 
 std::optional<std::uint64_t> footprint(std::int32_t pid) {
-    auto text = readTextFile(procPath(pid, "status"));
+    auto text = readProcFile(procPath(pid, "status"));
     return text ? parseStatusFootprint(*text) : std::nullopt;
 }
 
 std::optional<ProcStat> procStat(std::int32_t pid) {
-    auto text = readTextFile(procPath(pid, "stat"));
+    auto text = readProcFile(procPath(pid, "stat"));
     return text ? parseProcStat(*text) : std::nullopt;
 }
 
 std::optional<std::uint32_t> effectiveUid(std::int32_t pid) {
-    auto text = readTextFile(procPath(pid, "status"));
+    auto text = readProcFile(procPath(pid, "status"));
     return text ? parseStatusEffectiveUid(*text) : std::nullopt;
 }
 
