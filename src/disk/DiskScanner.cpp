@@ -10,8 +10,8 @@ namespace harrowfen {
 DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
     : home(home_.empty() ? platform::homeFolder() : std::move(home_)),
       options(options_),
-      progress(std::move(progress_)),
-      publish(std::move(publish_)),
+      progress(progress_ ? std::move(progress_) : Progress([](const std::string&) {})),
+      publish(publish_ ? std::move(publish_) : Publish([](DiskCategory, std::vector<CleanItem>) {})),
       sizeOf([](const std::string& path) { return FileInfo::allocatedSize(path); }) {}
 
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {
@@ -19,11 +19,44 @@ void DiskScanner::sortBySize(std::vector<CleanItem>& items) {
                      [](const CleanItem& a, const CleanItem& b) { return a.size > b.size; });
 }
 
+namespace {
+std::vector<CleanItem> sortedBySize(std::vector<CleanItem> items) {
+    DiskScanner::sortBySize(items);
+    return items;
+}
+}  // namespace
+
 void DiskScanner::run() {
-    // Placeholder; the real run order replaces this.
-    for (DiskCategory c : {DiskCategory::rebuildable, DiskCategory::rebuildable,
-                           DiskCategory::installers, DiskCategory::large, DiskCategory::duplicates})
-        publish(c, {});
+    if (!isCancelled) isCancelled = [] { return false; };
+
+    // Without a home folder there is nothing to scan; the five publications
+    // still happen so that the caller's categories end up scanned and empty.
+    if (home.empty()) {
+        for (DiskCategory c : {DiskCategory::rebuildable, DiskCategory::rebuildable,
+                               DiskCategory::installers, DiskCategory::large,
+                               DiskCategory::duplicates})
+            publish(c, {});
+        return;
+    }
+
+    std::vector<CleanItem> known = scanKnownLocations();
+    {
+        std::vector<CleanItem> simulators = scanSimulators();
+        known.insert(known.end(), std::make_move_iterator(simulators.begin()),
+                     std::make_move_iterator(simulators.end()));
+    }
+    publish(DiskCategory::rebuildable, sortedBySize(known));
+
+    WalkResult walk = walkHome();
+    known.insert(known.end(), std::make_move_iterator(walk.artifacts.begin()),
+                 std::make_move_iterator(walk.artifacts.end()));
+    publish(DiskCategory::rebuildable, sortedBySize(std::move(known)));
+    publish(DiskCategory::installers, sortedBySize(std::move(walk.installers)));
+    publish(DiskCategory::large, sortedBySize(std::move(walk.large)));
+
+    progress("Comparing possible duplicates\u2026");
+    // Duplicate detection orders its own list (largest set first).
+    publish(DiskCategory::duplicates, findDuplicates(walk.sizeGroups));
 }
 
 }  // namespace harrowfen

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "disk/AppNames.h"
 #include "model/Models.h"
 
 namespace harrowfen {
@@ -58,17 +61,64 @@ public:
     std::function<std::int64_t(const std::string& path)> sizeOf;
 
     // ----------------------------------------------- known locations
+    // The known locations in rule order (cancellation polled once per rule),
+    // then the Trash item. Not sorted.
     std::vector<CleanItem> scanKnownLocations();
+    // "com.apple.dt.Xcode" gives "Xcode": the last of more than two non-empty
+    // "."-separated pieces; any other name is returned unchanged.
+    static std::string prettyBundleName(std::string_view name);
+    // The "Device Name" text of the Info.plist inside a device-backup folder;
+    // none when the file is missing or unreadable or holds no such text.
+    static std::optional<std::string> backupDeviceName(const std::string& folder);
 
     // ----------------------------------------------- simulators
+    // The simulator tool; absent on Linux, where the phase lists devices only.
     std::string simulatorTool = "/usr/bin/xcrun";
+    // Device folders (UUID-named, at least the location floor), then the
+    // runtimes the tool lists. Not interrupted by cancellation; the tool call
+    // is bounded by its time limit. Not sorted.
     std::vector<CleanItem> scanSimulators();
+    // "com.apple.CoreSimulator.SimRuntime.iOS-18-2" gives "iOS 18.2".
+    static std::string runtimeDisplayName(std::string_view runtimeIdentifier);
+    // The operating system of a runtime identifier ("iOS"); "Simulator" when none.
+    static std::string runtimePlatform(std::string_view runtimeIdentifier);
+    // The runtime items of the tool's JSON list ("simctl runtime list -j"):
+    // empty unless the text is a JSON object whose every value is an object.
+    static std::vector<CleanItem> parseRuntimeList(std::string_view json);
 
     // ----------------------------------------------- home walk
+    // One pre-order walk of the home folder: build-artifact folders, installers
+    // and archives, large files and the size groups of duplicate candidates.
+    // Polls isCancelled once per entry; a stopped walk returns what it found.
     WalkResult walkHome();
 
+    // Where installed applications are listed; tests point these elsewhere.
+    std::vector<std::string> applicationFolders = DiskKnowledge::applicationFolders(home);
+
+    // One loose file as an item of `category` (installers or large): what it
+    // is, who created it, what deleting it loses. `installed` is read once per
+    // walk (DiskKnowledge::installedAppKeys).
+    CleanItem describeFile(const std::string& path, std::int64_t size, DiskCategory category,
+                           std::optional<TimePoint> modified,
+                           const std::vector<DiskKnowledge::InstalledApp>& installed) const;
+
     // ----------------------------------------------- duplicates
+    // Size groups of two or more files, largest first (a cancellation poll and
+    // a progress text per group): partial digests, then full digests inside
+    // partial matches; every identical set yields one item per copy other than
+    // its keeper. Two paths of one file are never a set. Sorted by size.
     std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
+
+    // Lower-case hexadecimal SHA-256 of a file's first MiB (and last MiB when
+    // it is longer than 2 MiB) when `partial`, else of its whole content. None
+    // when it cannot be opened as a regular file without following a link, or
+    // when its whole content cannot be read (see FileDigest.h).
+    static std::optional<std::string> hash(const std::string& path, bool partial);
+
+    // Keeper choice: lower is better. Path length in characters, +10,000 under
+    // "/Downloads/", +5,000 under "/Desktop/", +20,000 when the file name holds
+    // a number in parentheses or "copy" in any case.
+    static std::int64_t keeperScore(const std::string& path);
 };
 
 }  // namespace harrowfen

@@ -1,8 +1,197 @@
+// DiskScanner::walkHome: the one walk of the whole home folder.
+//
+// This is the scan's hottest loop (a developer's home holds millions of
+// entries), so it leans on the tree walker's economies: folders are told apart
+// by the type readdir reports, a file is stat'ed once and only when it is a
+// regular file (its allocated size decides everything else), and a path is
+// built only for what is listed, measured or compared against the skip paths.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "disk/ArtifactRules.h"
+#include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
+#include "disk/FileTypes.h"
+#include "model/Util.h"
+#include "platform/PathFacts.h"
+#include "platform/Trash.h"
+#include "platform/TreeWalk.h"
 
 namespace harrowfen {
 
-// Placeholder until this phase is built.
-DiskScanner::WalkResult DiskScanner::walkHome() { return {}; }
+namespace {
+
+using platform::WalkEntry;
+using platform::WalkStep;
+
+// Progress is reported once per this many entries.
+constexpr std::uint64_t kProgressInterval = 2'000;
+
+// Folders whose contents are never walked: the Library folder, the Trash and
+// every known location (they are measured by their own phase).
+class SkipPaths {
+public:
+    explicit SkipPaths(const std::string& home) : m_home(home) {
+        addRelative("Library");
+        for (const DiskKnowledge::PathRule& rule : DiskKnowledge::pathRules) addRelative(std::string(rule.path));
+        // The Trash may be named through XDG_DATA_HOME with symbolic links or
+        // "..": its canonical form is skipped as well, so that trashed files
+        // are never listed nor kept as the copy of a duplicate.
+        const std::string trash = platform::trashFolder(home);
+        addAbsolute(trash);
+        if (const std::string real = platform::canonicalPath(trash); !real.empty()) {
+            addAbsolute(real);
+            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty() && realHome != home)
+                if (real.starts_with(realHome + "/")) addRelative(real.substr(realHome.size() + 1));
+        }
+    }
+
+    // Whether the folder `entry` is one of the skip paths. Only folders whose
+    // parent lies on the way to a skip path build their path.
+    bool contains(const WalkEntry& entry) const {
+        if (entry.depth() > m_maxDepth || !m_ancestors.contains(entry.parentPath())) return false;
+        return m_paths.contains(entry.path());
+    }
+
+private:
+    void addAbsolute(const std::string& path) {
+        if (path.size() > m_home.size() + 1 && path.starts_with(m_home + "/"))
+            addRelative(path.substr(m_home.size() + 1));
+    }
+
+    void addRelative(const std::string& relative) {
+        std::string path = m_home;
+        int depth = 0;
+        std::size_t start = 0;
+        while (start <= relative.size()) {
+            auto slash = relative.find('/', start);
+            if (slash == std::string::npos) slash = relative.size();
+            if (slash > start) {
+                m_ancestors.insert(path);
+                path += "/" + relative.substr(start, slash - start);
+                ++depth;
+            }
+            start = slash + 1;
+        }
+        if (depth == 0) return;
+        m_paths.insert(path);
+        m_maxDepth = std::max(m_maxDepth, depth);
+    }
+
+    std::string m_home;
+    std::set<std::string, std::less<>> m_paths;
+    std::set<std::string, std::less<>> m_ancestors;  // folders on the way to a skip path
+    int m_maxDepth = 0;
+};
+
+bool isVersionControlFolder(std::string_view name) { return name == ".git" || name == ".svn" || name == ".hg"; }
+
+using RulesByName = std::map<std::string_view, std::vector<const ArtifactRule*>, std::less<>>;
+
+RulesByName rulesByName() {
+    RulesByName rules;
+    for (const ArtifactRule& rule : DiskKnowledge::artifactRules()) rules[rule.dirName].push_back(&rule);
+    return rules;
+}
+
+// A rule matches a folder when it needs no marker, or when one of its markers
+// exists beside the folder (in its parent) or, for markerInside, in it.
+bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
+    if (rule.markers.empty()) return true;
+    const std::string prefix = rule.markerInside ? std::string(folder.name()) + "/" : std::string();
+    return std::any_of(rule.markers.begin(), rule.markers.end(), [&](std::string_view marker) {
+        return platform::existsAt(folder.parentFd(), prefix + std::string(marker));
+    });
+}
+
+std::string_view lastComponent(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
+    CleanItem item;
+    item.id = path;
+    item.name = std::string(lastComponent(folder.parentPath())) + "/" + std::string(folder.name());
+    item.url = path;
+    item.category = DiskCategory::rebuildable;
+    item.size = size;
+    item.kind = rule.kind;
+    item.whatItIs = rule.what;
+    item.createdBy = rule.by;
+    item.lossIfDeleted = rule.loss;
+    item.safety = rule.safety;
+    item.action = CleanAction::trash(std::move(path));
+    if (const platform::FileStat* info = folder.stat()) item.modified = info->modified;
+    item.icon = rule.icon;
+    return item;
+}
+
+}  // namespace
+
+DiskScanner::WalkResult DiskScanner::walkHome() {
+    WalkResult result;
+    if (home.empty()) return result;
+
+    const SkipPaths skipPaths(home);
+    const RulesByName rules = rulesByName();
+    const std::vector<DiskKnowledge::InstalledApp> installed = DiskKnowledge::installedAppKeys(applicationFolders);
+    const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
+    std::unordered_set<platform::FileId, platform::FileIdHash> seen;
+    std::uint64_t entries = 0;
+
+    auto visitFolder = [&](const WalkEntry& folder) {
+        const std::string_view name = folder.name();
+        if (skipPaths.contains(folder) || isVersionControlFolder(name) || DiskKnowledge::isPackageName(name))
+            return WalkStep::skip;
+        const auto candidates = rules.find(name);
+        if (candidates == rules.end()) return WalkStep::descend;
+        for (const ArtifactRule* rule : candidates->second) {
+            if (!matches(*rule, folder)) continue;
+            // Never entered, whatever it measures: its own walk sizes it.
+            std::string path = folder.path();
+            progress("Measuring " + Fmt::displayPath(path, home));
+            const std::int64_t size = sizeOf(path);
+            if (size >= DiskKnowledge::artifactFloor)
+                result.artifacts.push_back(artifactItem(*rule, folder, std::move(path), size));
+            return WalkStep::skip;
+        }
+        return WalkStep::descend;
+    };
+
+    auto visitFile = [&](const WalkEntry& file) {
+        const platform::FileStat* info = file.stat();
+        if (!info || info->type != platform::FileType::regular) return;
+        // Sizes decide in allocated bytes; the minimum comes before the
+        // identity test so that the seen set holds only candidates.
+        const std::int64_t size = info->allocatedSize;
+        if (size < smallest) return;
+        if (!seen.insert(info->id).second) return;  // another hard link was counted
+        std::string path = file.path();
+        const std::string ext = asciiLower(fileExtension(file.name()));
+        // Duplicates are grouped by the bytes a reader sees: identical files
+        // can differ in allocated size (extents), never in logical size.
+        if (size >= options.duplicateMin) result.sizeGroups[info->logicalSize].push_back(path);
+        if (size >= options.archiveMin && DiskKnowledge::isArchiveExtension(ext))
+            result.installers.push_back(describeFile(path, size, DiskCategory::installers, info->modified, installed));
+        else if (size >= options.largeFileMin)
+            result.large.push_back(describeFile(path, size, DiskCategory::large, info->modified, installed));
+    };
+
+    platform::walkTree(home, [&](const WalkEntry& entry) {
+        if (isCancelled()) return WalkStep::stop;
+        if (++entries % kProgressInterval == 0)
+            progress("Scanning " + Fmt::displayPath(entry.parentPath(), home));
+        switch (entry.type()) {
+        case platform::FileType::directory: return visitFolder(entry);
+        case platform::FileType::regular: visitFile(entry); return WalkStep::skip;
+        default: return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
+        }
+    });
+    return result;
+}
 
 }  // namespace harrowfen

@@ -1,8 +1,146 @@
+#include <sys/stat.h>
+
+#include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
+#include "disk/FolderEntries.h"
+#include "model/Util.h"
+#include "platform/PropertyList.h"
+#include "platform/Trash.h"
 
 namespace harrowfen {
 
-// Placeholder until this phase is built.
-std::vector<CleanItem> DiskScanner::scanKnownLocations() { return {}; }
+namespace {
+
+// Smallest known-location folder or entry worth listing.
+constexpr std::int64_t kLocationFloor = 50'000'000;
+// The Trash is listed only above this.
+constexpr std::int64_t kTrashFloor = 10'000'000;
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Anything at all at the path, following a final symbolic link.
+bool exists(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location,
+                   std::int64_t size) {
+    CleanItem item;
+    item.id = location;
+    item.url = location;
+    item.category = DiskCategory::rebuildable;
+    item.size = size;
+    item.kind = rule.kind;
+    item.whatItIs = rule.what;
+    item.createdBy = rule.by;
+    item.lossIfDeleted = rule.loss;
+    item.safety = rule.safety;
+    item.action = CleanAction::trash(location);
+    item.icon = rule.icon;
+    item.name = rule.perChild ? std::string(lastComponent(location)) : std::string(rule.kind);
+
+    const std::string_view component = lastComponent(location);
+    if (endsWith(rule.path, "Caches") || rule.path == ".cache") {
+        const auto& hints = DiskKnowledge::cacheHints();
+        if (const auto hint = hints.find(component); hint != hints.end()) {
+            item.whatItIs = hint->second.description;
+            item.safety = hint->second.safety;
+        } else if (rule.path == "Library/Caches") {
+            item.whatItIs = "Cache for " + DiskScanner::prettyBundleName(component) + ". " +
+                            std::string(rule.what);
+        }
+        item.name = DiskScanner::prettyBundleName(component);
+    }
+    if (endsWith(rule.path, "DerivedData")) {
+        // Xcode names build folders "<Project>-<hash>".
+        if (const auto dash = component.rfind('-'); dash != std::string_view::npos)
+            item.name = std::string(component.substr(0, dash));
+    }
+    if (rule.path.find("MobileSync") != std::string_view::npos) {
+        if (auto device = DiskScanner::backupDeviceName(location)) item.name = std::move(*device);
+    }
+    item.modified = FileInfo::modified(location);
+    return item;
+}
+
+CleanItem makeTrashItem(const std::string& folder, std::int64_t size) {
+    CleanItem item;
+    item.id = "trash";
+    item.name = "Trash";
+    item.url = folder;
+    item.category = DiskCategory::rebuildable;
+    item.size = size;
+    item.kind = "Deleted files";
+    item.whatItIs =
+        "Files you already moved to the Trash. They still occupy disk space until the Trash is "
+        "emptied.";
+    item.createdBy = "You (and this app's 'Move to Trash').";
+    item.lossIfDeleted = "Files in the Trash are deleted permanently and can't be put back.";
+    item.safety = Safety::safe;
+    item.action = CleanAction::emptyTrash();
+    item.icon = "trash";
+    return item;
+}
+
+}  // namespace
+
+std::string DiskScanner::prettyBundleName(std::string_view name) {
+    if (name.find('.') == std::string_view::npos) return std::string(name);
+    std::size_t pieces = 0;
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const auto dot = name.find('.', start);
+        const auto end = dot == std::string_view::npos ? name.size() : dot;
+        if (end > start) {
+            ++pieces;
+            last = name.substr(start, end - start);
+        }
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return pieces > 2 ? std::string(last) : std::string(name);
+}
+
+std::optional<std::string> DiskScanner::backupDeviceName(const std::string& folder) {
+    const auto info = platform::readPropertyList(joinPath(folder, "Info.plist"));
+    return platform::PropertyList::asString(info.value("Device Name"));
+}
+
+std::vector<CleanItem> DiskScanner::scanKnownLocations() {
+    std::vector<CleanItem> items;
+    if (home.empty()) return items;
+
+    for (const auto& rule : DiskKnowledge::pathRules) {
+        if (isCancelled()) break;
+        const std::string folder = joinPath(home, rule.path);
+        if (!exists(folder)) continue;
+        progress("Measuring " + Fmt::displayPath(folder, home));
+
+        std::vector<std::string> locations;
+        if (rule.perChild) {
+            if (auto entries = folderEntries(folder)) locations = std::move(*entries);
+        } else {
+            locations.push_back(folder);
+        }
+        for (const auto& location : locations) {
+            const std::int64_t size = sizeOf(location);
+            if (size < kLocationFloor) continue;
+            items.push_back(makeItem(rule, location, size));
+        }
+    }
+
+    // Measured even when the rules were cut short: emptying it is the
+    // cheapest win of all.
+    const std::string trash = platform::trashFolder(home);
+    if (!trash.empty()) {
+        if (const std::int64_t size = sizeOf(trash); size > kTrashFloor)
+            items.push_back(makeTrashItem(trash, size));
+    }
+    return items;
+}
 
 }  // namespace harrowfen

@@ -1,0 +1,44 @@
+#pragma once
+// Built-in knowledge about well-known developer and cache folders under the
+// home folder. Constant tables; the texts are shown to the user as they stand.
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+#include "model/Models.h"
+
+namespace harrowfen::DiskKnowledge {
+
+// One well-known folder, relative to the home folder ("/" between components).
+struct PathRule {
+    std::string_view path;
+    std::string_view kind;   // short type label of every item of the rule
+    std::string_view what;   // what the folder holds
+    std::string_view by;     // who or what creates it
+    std::string_view loss;   // what deleting it loses
+    Safety safety;
+    std::string_view icon;   // symbol name
+    bool perChild;           // true: one item per entry inside; false: the whole folder
+};
+
+inline constexpr std::size_t pathRuleCount = 32;
+
+// In measuring order. The home walk skips every one of these folders, so
+// nothing is found twice.
+extern const std::array<PathRule, pathRuleCount> pathRules;
+
+// What an entry directly inside "Library/Caches" or ".cache" is, by its exact
+// (case-sensitive) folder name.
+struct CacheHint {
+    std::string_view description;
+    Safety safety;
+};
+
+using CacheHintTable = std::map<std::string_view, CacheHint, std::less<>>;
+
+// 21 hints, built once on first use (safe from any thread), never changed.
+const CacheHintTable& cacheHints();
+
+}  // namespace harrowfen::DiskKnowledge

@@ -1,0 +1,116 @@
+// DiskScanner::describeFile: the texts of one loose file.
+
+#include <QString>
+#include <QUrl>
+
+#include "disk/FileDescriptions.h"
+
+#include "disk/DiskScanner.h"
+#include "disk/FileTypes.h"
+#include "model/Util.h"
+#include "platform/PathFacts.h"
+
+namespace harrowfen {
+
+namespace {
+
+std::string_view lastComponent(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view parentOf(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+// Characters, not bytes, of a UTF-8 text.
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+const DiskKnowledge::InstalledApp* installedAppFor(std::string_view fileName,
+                                                   const std::vector<DiskKnowledge::InstalledApp>& installed) {
+    const std::string stem = DiskKnowledge::installerStem(fileName);
+    if (characterCount(stem) < 4) return nullptr;
+    for (const DiskKnowledge::InstalledApp& app : installed) {
+        if (app.key.starts_with(stem) || (stem.starts_with(app.key) && characterCount(app.key) > 3))
+            return &app;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins) {
+    if (origins.empty()) return {};
+    const std::string& first = origins.front();
+    const QUrl url(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())), QUrl::StrictMode);
+    if (!url.isValid()) return {};
+    return url.host().toStdString();
+}
+
+CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
+                                    std::optional<TimePoint> modified,
+                                    const std::vector<DiskKnowledge::InstalledApp>& installed) const {
+    const std::string_view name = lastComponent(path);
+    const std::string_view ext = fileExtension(name);
+    const std::string lowerExt = asciiLower(ext);
+    const DiskKnowledge::FileType type = DiskKnowledge::fileType(ext);
+
+    std::string what = type.what;
+    std::string loss = type.loss;
+    Safety safety = type.safety;
+
+    std::string createdBy;
+    if (const std::string host = DiskKnowledge::downloadHost(FileInfo::whereFrom(path)); !host.empty()) {
+        createdBy = "Downloaded from " + host + ".";
+        loss += " You can re-download it from " + host + ".";
+    } else if (path.find("/Downloads/") != std::string::npos) {
+        createdBy = "Saved to your Downloads folder (browser, AirDrop or Mail).";
+    } else if (path.find("/Desktop/") != std::string::npos && DiskKnowledge::isScreenshotExtension(lowerExt)) {
+        createdBy = "Likely a screen recording / screenshot (Desktop is the default save location).";
+    } else {
+        createdBy = "Saved by you or an app into " + Fmt::displayPath(parentOf(path), home) + ".";
+    }
+
+    if (DiskKnowledge::isInstallerExtension(lowerExt)) {
+        if (const DiskKnowledge::InstalledApp* app = installedAppFor(name, installed)) {
+            what += " Looks like the installer for " + app->name + ", which is already installed.";
+            loss = "Nothing \u2014 " + app->name + ".app is already in Applications. Only the installer goes.";
+            safety = Safety::safe;
+        }
+    }
+
+    if (DiskKnowledge::isUnpackableExtension(lowerExt)) {
+        const std::string unpacked = path.substr(0, path.size() - ext.size() - 1);
+        if (platform::isFolder(unpacked)) {
+            what += " An extracted folder \"" + std::string(lastComponent(unpacked)) + "\" sits right next to it.";
+            loss = "Only the compressed copy \u2014 the extracted folder stays.";
+            safety = Safety::safe;
+        }
+    }
+
+    CleanItem item;
+    item.id = path;
+    item.name = std::string(name);
+    item.url = path;
+    item.category = category;
+    item.size = size;
+    item.kind = type.kind;
+    item.whatItIs = std::move(what);
+    item.createdBy = std::move(createdBy);
+    item.lossIfDeleted = std::move(loss);
+    item.safety = safety;
+    item.action = CleanAction::trash(path);
+    item.modified = modified;
+    item.lastOpened = FileInfo::lastOpened(path);
+    item.icon = type.icon;
+    return item;
+}
+
+}  // namespace harrowfen

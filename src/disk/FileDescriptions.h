@@ -1,0 +1,14 @@
+#pragma once
+// Pieces of DiskScanner::describeFile that stand on their own.
+
+#include <string>
+#include <vector>
+
+namespace harrowfen::DiskKnowledge {
+
+// The host of the first download origin; empty when there is none, the
+// origin is not an address, or the address has no host. Only the host is
+// taken: a user name or password in the address never reaches a text.
+std::string downloadHost(const std::vector<std::string>& origins);
+
+}  // namespace harrowfen::DiskKnowledge

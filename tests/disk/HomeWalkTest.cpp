@@ -1,0 +1,315 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk/DiskScanner.h"
+#include "support/TempFolder.h"
+
+using namespace harrowfen;
+using harrowfen::testing::ScopedEnv;
+using harrowfen::testing::TempFolder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr std::int64_t MB = 1'000'000;
+
+// A fake home folder in a temporary folder, with the Trash where the
+// freedesktop rules put it, and a scanner over it with small minimums.
+class HomeWalk : public ::testing::Test {
+protected:
+    HomeWalk()
+        : home(tmp.makeFolder("home")),
+          homeEnv("HOME", home.c_str()),
+          dataEnv("XDG_DATA_HOME", (home + "/.local/share").c_str()) {}
+
+    DiskScanner makeScanner(DiskScanner::Options options = smallOptions()) {
+        DiskScanner scanner(
+            options, [this](const std::string& text) { progress.push_back(text); },
+            [](DiskCategory, std::vector<CleanItem>) {}, home);
+        scanner.applicationFolders = {tmp / "Applications"};
+        scanner.sizeOf = [this](const std::string& path) {
+            measured.push_back(path.substr(home.size() + 1));
+            return folderSize;
+        };
+        return scanner;
+    }
+
+    static DiskScanner::Options smallOptions() { return {3 * MB, 1 * MB, MB / 2}; }
+
+    std::string file(const std::string& relative, std::int64_t bytes) {
+        return tmp.allocateFile("home/" + relative, bytes);
+    }
+
+    // Listed item paths relative to the home folder.
+    std::vector<std::string> relative(const std::vector<CleanItem>& items) const {
+        std::vector<std::string> paths;
+        for (const CleanItem& item : items) paths.push_back(item.id.substr(home.size() + 1));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    std::vector<std::string> grouped(const DiskScanner::SizeGroups& groups) const {
+        std::vector<std::string> paths;
+        for (const auto& [size, group] : groups)
+            for (const std::string& path : group) paths.push_back(path.substr(home.size() + 1));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    TempFolder tmp;
+    std::string home;
+    ScopedEnv homeEnv;
+    ScopedEnv dataEnv;
+    std::vector<std::string> progress;
+    std::vector<std::string> measured;
+    std::int64_t folderSize = 0;
+};
+
+TEST_F(HomeWalk, SkipsEverythingMeasuredElsewhereAndWalksOnlyThePlainFolder) {
+    file("Library/Caches/big.bin", 4 * MB);             // Library, and a known location
+    file(".npm/_cacache/big.bin", 4 * MB);              // a known location outside Library
+    file(".cache/pip/big.bin", 4 * MB);                 // a per-entry known location
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);  // the platform Trash
+    file("project/.git/objects/pack.bin", 4 * MB);      // version control
+    file("project/.hg/store.bin", 4 * MB);
+    file("Tool.app/Contents/big.mov", 4 * MB);          // a package
+    file("Old.APP/Contents/big.mov", 4 * MB);           // a package, whatever the case
+    file("web/node_modules/big.mov", 4 * MB);           // an artifact folder
+    tmp.writeFile("home/web/package.json", "{}");
+    file("plain/big.mov", 4 * MB);                      // the only thing listed
+
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    EXPECT_THAT(relative(result.large), ElementsAre("plain/big.mov"));
+    EXPECT_THAT(result.installers, IsEmpty());
+    EXPECT_THAT(grouped(result.sizeGroups), ElementsAre("plain/big.mov"));
+    EXPECT_THAT(measured, ElementsAre("web/node_modules"));
+}
+
+TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
+    file(".local/share/Trash/files/trashed.mov", 4 * MB);
+    ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
+    for (const std::string& dataHome : {home + "/data", home + "/.local/share/../share/"}) {
+        SCOPED_TRACE(dataHome);
+        ScopedEnv data("XDG_DATA_HOME", dataHome.c_str());
+        DiskScanner scanner = makeScanner();
+        const DiskScanner::WalkResult result = scanner.walkHome();
+        EXPECT_THAT(result.large, IsEmpty());
+        EXPECT_THAT(result.sizeGroups, IsEmpty());
+    }
+}
+
+struct ArtifactCase {
+    const char* label;
+    std::vector<std::string> folders;  // created empty
+    std::vector<std::string> files;    // created with a few bytes
+    std::string bigFile;               // a large file inside the candidate folder
+    std::int64_t measuredSize;         // what the folder measures
+    std::vector<std::string> expectMeasured;
+    std::vector<std::string> expectItems;  // item names
+    std::vector<std::string> expectLarge;  // files listed from inside
+};
+
+TEST_F(HomeWalk, ArtifactRulesMatchByNameAndMarkerAndAreNeverEntered) {
+    const std::vector<ArtifactCase> cases = {
+        {"marker beside", {}, {"shop/package.json"}, "shop/node_modules/big.mov", 60 * MB,
+         {"shop/node_modules"}, {"shop/node_modules"}, {}},
+        {"marker inside", {}, {"tool/.venv/pyvenv.cfg"}, "tool/.venv/big.mov", 60 * MB, {"tool/.venv"},
+         {"tool/.venv"}, {}},
+        {"inside-marker rule with the marker beside", {}, {"tool/pyvenv.cfg"}, "tool/.venv/big.mov", 60 * MB,
+         {}, {}, {"tool/.venv/big.mov"}},
+        {"no marker", {}, {}, "shop/node_modules/big.mov", 60 * MB, {}, {}, {"shop/node_modules/big.mov"}},
+        {"below the floor, still not entered", {}, {"app/CMakeLists.txt"}, "app/build/big.mov", 49'999'999,
+         {"app/build"}, {}, {}},
+        {"at the floor, no marker needed", {}, {}, "deep/er/DerivedData/big.mov", 50'000'000,
+         {"deep/er/DerivedData"}, {"er/DerivedData"}, {}},
+        {"marker is a folder", {"crate/Cargo.toml"}, {}, "crate/target/big.mov", 60 * MB, {"crate/target"},
+         {"crate/target"}, {}},
+        {"name matched case-sensitively", {"shop/package.json"}, {}, "shop/Node_Modules/big.mov", 60 * MB, {},
+         {}, {"shop/Node_Modules/big.mov"}},
+    };
+    for (const ArtifactCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        for (const std::string& folder : c.folders) tmp.makeFolder("home/" + folder);
+        for (const std::string& f : c.files) tmp.writeFile("home/" + f, "x");
+        file(c.bigFile, 4 * MB);
+        measured.clear();
+        progress.clear();
+        folderSize = c.measuredSize;
+
+        DiskScanner scanner = makeScanner();
+        const DiskScanner::WalkResult result = scanner.walkHome();
+
+        EXPECT_EQ(measured, c.expectMeasured);
+        std::vector<std::string> names;
+        for (const CleanItem& item : result.artifacts) names.push_back(item.name);
+        EXPECT_EQ(names, c.expectItems);
+        EXPECT_EQ(relative(result.large), c.expectLarge);
+        std::vector<std::string> expectProgress;
+        for (const std::string& m : c.expectMeasured) expectProgress.push_back("Measuring ~/" + m);
+        EXPECT_EQ(progress, expectProgress);
+    }
+}
+
+TEST_F(HomeWalk, ArtifactItemCarriesTheRuleTexts) {
+    tmp.writeFile("home/tool/.venv/pyvenv.cfg", "home = /usr");
+    folderSize = 70 * MB;
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    ASSERT_EQ(result.artifacts.size(), 1u);
+    const CleanItem& item = result.artifacts.front();
+    EXPECT_EQ(item.id, home + "/tool/.venv");
+    EXPECT_EQ(item.url, home + "/tool/.venv");
+    EXPECT_EQ(item.name, "tool/.venv");
+    EXPECT_EQ(item.category, DiskCategory::rebuildable);
+    EXPECT_EQ(item.size, 70 * MB);
+    EXPECT_EQ(item.kind, "Python virtualenv");
+    EXPECT_EQ(item.lossIfDeleted, "Recreate it and reinstall requirements (pip install -r requirements.txt).");
+    EXPECT_EQ(item.safety, Safety::caution);
+    EXPECT_EQ(item.icon, "terminal");
+    EXPECT_EQ(item.action, CleanAction::trash(home + "/tool/.venv"));
+    EXPECT_TRUE(item.modified.has_value());
+    EXPECT_FALSE(item.lastOpened || item.groupID || item.keeperPath);
+}
+
+TEST_F(HomeWalk, ClassifiesFilesByAllocatedSizeAndExtension) {
+    // Minimums: large 3 MB, archive 1 MB, duplicate 0.5 MB.
+    file("Downloads/setup.dmg", 1'200'000);   // installer, not large
+    file("Downloads/huge.dmg", 4 * MB);       // installer even above the large minimum
+    file("Movies/film.mov", 4 * MB);          // large file
+    file("Movies/clip.mov", 800'000);         // duplicate candidate only
+    file("Downloads/small.zip", 800'000);     // below the archive minimum: candidate only
+    file("Downloads/tiny.zip", 100'000);      // below every minimum
+    file("Downloads/ARCHIVE.ZIP", 1'200'000); // extension compared in lower case
+
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    EXPECT_THAT(relative(result.installers),
+                ElementsAre("Downloads/ARCHIVE.ZIP", "Downloads/huge.dmg", "Downloads/setup.dmg"));
+    EXPECT_THAT(relative(result.large), ElementsAre("Movies/film.mov"));
+    EXPECT_THAT(grouped(result.sizeGroups),
+                ElementsAre("Downloads/ARCHIVE.ZIP", "Downloads/huge.dmg", "Downloads/setup.dmg",
+                            "Downloads/small.zip", "Movies/clip.mov", "Movies/film.mov"));
+    for (const CleanItem& item : result.installers) {
+        EXPECT_EQ(item.category, DiskCategory::installers);
+        EXPECT_GE(item.size, 1'200'000);  // allocated bytes
+        EXPECT_TRUE(item.modified.has_value());
+    }
+    EXPECT_EQ(result.large.front().category, DiskCategory::large);
+    EXPECT_EQ(result.large.front().kind, "Video");
+}
+
+TEST_F(HomeWalk, SizeGroupsAreKeyedByLogicalSizeWhileMinimumsUseAllocatedSize) {
+    // 600,001 bytes of content allocate 602,112 bytes (4 KiB blocks).
+    tmp.writeFile("home/a.bin", std::string(600'001, 'a'));
+    tmp.writeFile("home/b/a.bin", std::string(600'001, 'a'));
+    // 499,000 bytes of content allocate 499,712: still below the 500,000 minimum.
+    tmp.writeFile("home/c.bin", std::string(499'000, 'c'));
+    // A sparse file: large logically, nothing allocated.
+    {
+        const std::string sparse = tmp.writeFile("home/sparse.img", "");
+        std::filesystem::resize_file(sparse, 50 * MB);
+    }
+
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    ASSERT_EQ(result.sizeGroups.size(), 1u);
+    EXPECT_EQ(result.sizeGroups.begin()->first, 600'001);
+    EXPECT_THAT(result.sizeGroups.begin()->second, UnorderedElementsAre(home + "/a.bin", home + "/b/a.bin"));
+    EXPECT_THAT(result.large, IsEmpty());
+}
+
+TEST_F(HomeWalk, CountsAFileWithTwoHardLinksOnce) {
+    const std::string first = file("Movies/film.mov", 4 * MB);
+    tmp.makeFolder("home/Backup");
+    ASSERT_EQ(::link(first.c_str(), (home + "/Backup/film.mov").c_str()), 0);
+
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    EXPECT_EQ(result.large.size(), 1u);
+    ASSERT_EQ(result.sizeGroups.size(), 1u);
+    EXPECT_EQ(result.sizeGroups.begin()->second.size(), 1u);
+}
+
+TEST_F(HomeWalk, NeverFollowsSymbolicLinks) {
+    const std::string outside = tmp.allocateFile("outside/big.mov", 4 * MB);
+    tmp.makeFolder("home/links");
+    ASSERT_EQ(::symlink(outside.c_str(), (home + "/links/big.mov").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (home + "/links/folder").c_str()), 0);
+
+    DiskScanner scanner = makeScanner();
+    const DiskScanner::WalkResult result = scanner.walkHome();
+
+    EXPECT_THAT(result.large, IsEmpty());
+    EXPECT_THAT(result.sizeGroups, IsEmpty());
+}
+
+TEST_F(HomeWalk, ReportsProgressEveryTwoThousandEntries) {
+    // 9 folders of 499 files: 4,500 entries.
+    for (int d = 0; d < 9; ++d) {
+        const std::string folder = tmp.makeFolder("home/d" + std::to_string(d));
+        for (int f = 0; f < 499; ++f) {
+            const std::string path = folder + "/f" + std::to_string(f);
+            const int fd = ::creat(path.c_str(), 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+    }
+    DiskScanner scanner = makeScanner();
+    scanner.walkHome();
+
+    ASSERT_EQ(progress.size(), 2u);
+    for (const std::string& text : progress) EXPECT_THAT(text, ::testing::MatchesRegex("Scanning ~/d[0-8]"));
+}
+
+TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
+    for (int i = 0; i < 10; ++i) file("f" + std::to_string(i) + ".mov", 4 * MB);
+
+    {
+        DiskScanner scanner = makeScanner();
+        int polls = 0;
+        scanner.isCancelled = [&polls] { return ++polls > 0; };
+        const DiskScanner::WalkResult result = scanner.walkHome();
+        EXPECT_EQ(polls, 1);
+        EXPECT_TRUE(result.large.empty() && result.installers.empty() && result.artifacts.empty() &&
+                    result.sizeGroups.empty());
+    }
+    {
+        DiskScanner scanner = makeScanner();
+        int polls = 0;
+        scanner.isCancelled = [&polls] { return ++polls > 3; };
+        const DiskScanner::WalkResult result = scanner.walkHome();
+        EXPECT_EQ(polls, 4);
+        EXPECT_EQ(result.large.size(), 3u);
+        EXPECT_EQ(result.sizeGroups.size(), 1u);
+        EXPECT_EQ(result.sizeGroups.begin()->second.size(), 3u);
+    }
+}
+
+TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        tmp / "missing");
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_TRUE(result.large.empty() && result.installers.empty() && result.artifacts.empty() &&
+                result.sizeGroups.empty());
+}
+
+}  // namespace

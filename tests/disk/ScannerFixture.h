@@ -1,0 +1,79 @@
+#pragma once
+// A scanner over a temporary home folder, with sizes injected per path and
+// the Trash under a temporary XDG_DATA_HOME. Records every progress text and
+// publication in call order.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/DiskScanner.h"
+#include "support/TempFolder.h"
+
+namespace harrowfen::testing {
+
+class ScannerTest : public ::testing::Test {
+protected:
+    struct Publication {
+        DiskCategory category;
+        std::vector<CleanItem> items;
+    };
+
+    TempFolder home;
+    TempFolder data;
+    ScopedEnv xdgData{"XDG_DATA_HOME", data.path().c_str()};
+
+    std::map<std::string, std::int64_t> sizes;  // path -> allocated bytes; others 0
+    std::vector<std::string> progress;
+    std::vector<Publication> publications;
+    // "progress:<text>" and "publish:<category>" in call order.
+    std::vector<std::string> events;
+
+    std::string trashPath() const { return data.path() + "/Trash"; }
+
+    // A folder under the home folder that measures `bytes`.
+    std::string folderOfSize(const std::string& relative, std::int64_t bytes) {
+        const std::string path = home.makeFolder(relative);
+        sizes[path] = bytes;
+        return path;
+    }
+
+    DiskScanner makeScanner(bool realSizes = false) {
+        DiskScanner scanner(
+            DiskScanner::Options{},
+            [this](const std::string& text) {
+                progress.push_back(text);
+                events.push_back("progress:" + text);
+            },
+            [this](DiskCategory category, std::vector<CleanItem> items) {
+                events.push_back("publish:" + std::string(rawValue(category)));
+                publications.push_back({category, std::move(items)});
+            },
+            home.path());
+        if (!realSizes) {
+            scanner.sizeOf = [this](const std::string& path) {
+                const auto it = sizes.find(path);
+                return it == sizes.end() ? std::int64_t{0} : it->second;
+            };
+        }
+        // Never the real tool: tests that want one write their own.
+        scanner.simulatorTool = home.path() + "/no-such-xcrun";
+        return scanner;
+    }
+};
+
+inline const CleanItem* findItem(const std::vector<CleanItem>& items, const std::string& id) {
+    for (const auto& item : items)
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+inline std::vector<std::string> ids(const std::vector<CleanItem>& items) {
+    std::vector<std::string> result;
+    for (const auto& item : items) result.push_back(item.id);
+    return result;
+}
+
+}  // namespace harrowfen::testing
