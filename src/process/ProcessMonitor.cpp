@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "model/Demo.h"
 #include "model/DemoProcesses.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ThreadPriority.h"
@@ -40,6 +41,8 @@ private:
     std::mutex m_mutex;
     ProcessMonitor* m_target;
 };
+
+ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system() { return system(Demo::enabled()); }
 
 ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(bool demo) {
     Dependencies deps;

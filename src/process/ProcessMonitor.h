@@ -49,7 +49,9 @@ public:
         std::shared_ptr<ProcessSignaller> signaller;
         std::shared_ptr<MonitorTimers> timers;
 
-        // The real machine: ps and /proc, pidfd signals, Qt timers.
+        // The real machine: ps and /proc, pidfd signals, Qt timers; demo
+        // mode from the launch arguments (Demo::enabled).
+        static Dependencies system();
         static Dependencies system(bool demo);
     };
 
