@@ -353,31 +353,37 @@ TEST(ProcessMonitor, DestroyedWhileARefreshRuns) {
     QCoreApplication::processEvents();
 }
 
+// A monitor on the real machine's signaller whose last snapshot saw `child`
+// with the given start time (the child's own, or one that differs).
+std::unique_ptr<ProcessMonitor> monitorOfChild(Fixture& f, pid_t child, std::uint64_t startTime) {
+    ProcessTable::Snapshot snapshot;
+    snapshot.processes = {proc(child, "sleep", static_cast<std::uint32_t>(::geteuid()))};
+    snapshot.startTimes[child] = startTime;
+    f.source->setNext(snapshot);
+    auto deps = f.deps();
+    deps.uid = static_cast<std::uint32_t>(::geteuid());
+    deps.ownPid = static_cast<std::int32_t>(::getpid());
+    deps.signaller = std::make_shared<PidfdSignaller>();
+    auto monitor = std::make_unique<ProcessMonitor>(deps);
+    monitor->refresh();
+    return settled(*monitor) ? std::move(monitor) : nullptr;
+}
+
 TEST(ProcessMonitor, QuitsARealChildOnlyWhileItIsTheSameProcess) {
     for (const bool force : {false, true}) {
         SleepingChild child;
         ASSERT_GT(child.pid(), 1);
         auto stat = platform::procStat(child.pid());
         ASSERT_TRUE(stat);
-        ProcessTable::Snapshot snapshot;
-        snapshot.processes = {proc(child.pid(), "sleep", static_cast<std::uint32_t>(::geteuid()))};
-        snapshot.startTimes[child.pid()] = stat->startTime;
-
         Fixture f;
-        f.source->setNext(snapshot);
-        auto deps = f.deps();
-        deps.uid = static_cast<std::uint32_t>(::geteuid());
-        deps.ownPid = static_cast<std::int32_t>(::getpid());
-        deps.signaller = std::make_shared<PidfdSignaller>();
-        ProcessMonitor monitor(deps);
-        monitor.refresh();
-        ASSERT_TRUE(settled(monitor));
-        EXPECT_EQ(monitor.quit({child.pid()}, force), (ProcessMonitor::QuitCounts{1, 0}));
+        auto monitor = monitorOfChild(f, child.pid(), stat->startTime);
+        ASSERT_TRUE(monitor);
+        EXPECT_EQ(monitor->quit({child.pid()}, force), (ProcessMonitor::QuitCounts{1, 0}));
         const int status = child.reap();
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), force ? SIGKILL : SIGTERM);
         // Gone now: the same record no longer names a process.
-        EXPECT_EQ(monitor.quit({child.pid()}, force), (ProcessMonitor::QuitCounts{0, 1}));
+        EXPECT_EQ(monitor->quit({child.pid()}, force), (ProcessMonitor::QuitCounts{0, 1}));
     }
 }
 
@@ -386,19 +392,9 @@ TEST(ProcessMonitor, RefusesARealChildWhoseStartTimeDiffers) {
     ASSERT_GT(child.pid(), 1);
     auto stat = platform::procStat(child.pid());
     ASSERT_TRUE(stat);
-    ProcessTable::Snapshot snapshot;
-    snapshot.processes = {proc(child.pid(), "sleep", static_cast<std::uint32_t>(::geteuid()))};
-    snapshot.startTimes[child.pid()] = stat->startTime + 1;  // an earlier owner of this pid
-
     Fixture f;
-    f.source->setNext(snapshot);
-    auto deps = f.deps();
-    deps.uid = static_cast<std::uint32_t>(::geteuid());
-    deps.ownPid = static_cast<std::int32_t>(::getpid());
-    deps.signaller = std::make_shared<PidfdSignaller>();
-    ProcessMonitor monitor(deps);
-    monitor.refresh();
-    ASSERT_TRUE(settled(monitor));
-    EXPECT_EQ(monitor.quit({child.pid()}, true), (ProcessMonitor::QuitCounts{0, 1}));
+    auto monitor = monitorOfChild(f, child.pid(), stat->startTime + 1);  // an earlier owner of the pid
+    ASSERT_TRUE(monitor);
+    EXPECT_EQ(monitor->quit({child.pid()}, true), (ProcessMonitor::QuitCounts{0, 1}));
     EXPECT_TRUE(child.running());
 }
