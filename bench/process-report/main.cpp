@@ -63,6 +63,7 @@ double childrenCpuMs() {
 struct Sample {
     double psWall = 0, psCpu = 0, psOurCpu = 0;  // ps: its own CPU, and ours spawning and reading it
     double parseWall = 0, parseCpu = 0;          // the parse with its /proc reads
+    double textOnlyCpu = 0;                      // the same text parsed with /proc answers canned
     double applyWall = 0, applyCpu = 0;          // memory figures, naming, index, grouping
     std::size_t processes = 0;
 };
@@ -82,6 +83,15 @@ Sample timedRefresh(ProcessTable::Snapshot& out) {
                          : ProcessTable::Snapshot{};
     s.parseWall = nowMs() - w0;
     s.parseCpu = cpuMs(self) - c0;
+
+    // What the parse costs apart from the kernel's /proc work.
+    ProcessTable::Readers canned;
+    canned.executablePath = [](std::int32_t) { return std::optional<std::string>("/usr/bin/sleep"); };
+    canned.footprint = [](std::int32_t) { return std::optional<std::uint64_t>(4096); };
+    canned.procStat = [](std::int32_t) { return std::optional(platform::ProcStat{false, 1}); };
+    c0 = cpuMs(self);
+    g_sink = ProcessTable::parse(ps.output, canned).processes.empty();
+    s.textOnlyCpu = cpuMs(self) - c0;
 
     w0 = nowMs();
     c0 = cpuMs(self);
@@ -193,13 +203,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "processes %zu (sleeping children started: %zu), runs %d, medians in ms\n"
                  "ps:        wall %.2f  cpu of ps %.2f  our cpu spawning and reading it %.2f\n"
-                 "parse:     wall %.2f  cpu %.2f  (fields, /proc reads per process)\n"
+                 "parse:     wall %.2f  cpu %.2f  (fields, /proc reads per process; without /proc: cpu %.2f)\n"
                  "apply:     wall %.2f  cpu %.2f  (memory figures, naming, pid map, grouping)\n"
                  "per refresh: ps cpu %.2f, our own cpu %.2f\n"
                  "report only: explanations and JSON of every process, cpu %.2f\n",
                  samples.back().processes, sleepers.size(), runs, pick(&Sample::psWall),
                  pick(&Sample::psCpu), pick(&Sample::psOurCpu), pick(&Sample::parseWall),
-                 pick(&Sample::parseCpu), pick(&Sample::applyWall), pick(&Sample::applyCpu),
+                 pick(&Sample::parseCpu), pick(&Sample::textOnlyCpu), pick(&Sample::applyWall), pick(&Sample::applyCpu),
                  pick(&Sample::psCpu), ours, explainCpu);
     return 0;
 }
