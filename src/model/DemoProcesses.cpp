@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "model/ProcessOrder.h"
-
 #include <cstdint>
 #include <string>
+
+#include "model/ProcessOrder.h"
 
 namespace harrowfen::Demo {
 
