@@ -61,7 +61,9 @@ std::string bytes(std::int64_t count) {
     if (count < 0) {
         // -(INT64_MIN) does not fit in int64; it does in uint64.
         const std::uint64_t magnitude = std::uint64_t{0} - static_cast<std::uint64_t>(count);
-        return "-" + magnitudeText(magnitude);
+        std::string text = magnitudeText(magnitude);
+        text.insert(text.begin(), '-');
+        return text;
     }
     return magnitudeText(static_cast<std::uint64_t>(count));
 }
@@ -74,9 +76,10 @@ std::string bytesOfUnsigned(std::uint64_t count) {
 std::string displayPath(std::string_view path, std::string_view home) {
     // A plain text prefix, without a separator check: with home /Users/ann,
     // /Users/anna/x shows as ~a/x.
-    if (!home.empty() && path.substr(0, home.size()) == home)
-        return "~" + std::string(path.substr(home.size()));
-    return std::string(path);
+    if (home.empty() || path.substr(0, home.size()) != home) return std::string(path);
+    std::string text(1, '~');
+    text.append(path.substr(home.size()));
+    return text;
 }
 
 std::string displayPath(std::string_view path) { return displayPath(path, platform::homeFolder()); }

@@ -76,7 +76,11 @@ struct CleanAction {
     }
     static CleanAction emptyTrash() { return {Kind::emptyTrash, {}}; }
 
-    bool operator==(const CleanAction&) const = default;
+    // Same case and equal payload; two emptyTrash actions are always equal
+    // (the hash leaves their payload out too).
+    bool operator==(const CleanAction& other) const {
+        return kind == other.kind && (kind == Kind::emptyTrash || payload == other.payload);
+    }
 };
 
 std::size_t hashValue(const CleanAction& action);

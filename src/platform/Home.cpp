@@ -29,4 +29,11 @@ std::string homeFolder() {
     return {};
 }
 
+std::string dataHome(const std::string& home) {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return withoutTrailingSlash(data);
+    if (home.empty()) return {};
+    return home + "/.local/share";
+}
+
 }  // namespace harrowfen::platform

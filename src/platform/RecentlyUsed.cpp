@@ -5,10 +5,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QXmlStreamReader>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "platform/Home.h"
 #include "platform/TextFile.h"
 
 namespace harrowfen::platform {
@@ -100,13 +100,8 @@ RecentlyUsedDates parseRecentlyUsed(std::string_view xml) {
 }
 
 std::string recentlyUsedListPath(const std::string& home) {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
-        std::string base(data);
-        while (base.size() > 1 && base.back() == '/') base.pop_back();
-        return base + "/recently-used.xbel";
-    }
-    if (home.empty()) return {};
-    return home + "/.local/share/recently-used.xbel";
+    const std::string data = dataHome(home);
+    return data.empty() ? std::string() : data + "/recently-used.xbel";
 }
 
 std::optional<TimePoint> recentlyUsedDate(const std::string& listPath, const std::string& path) {

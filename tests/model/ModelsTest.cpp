@@ -63,6 +63,9 @@ TEST(CleanAction, EqualityByCaseAndPayload) {
     EXPECT_NE(CleanAction::trash("/a"), CleanAction::trash("/b"));
     EXPECT_NE(CleanAction::simctlDeleteDevice("X"), CleanAction::simctlDeleteRuntime("X"));
     EXPECT_EQ(CleanAction::emptyTrash(), CleanAction::emptyTrash());
+    const CleanAction strayPayload{CleanAction::Kind::emptyTrash, "x"};
+    EXPECT_EQ(strayPayload, CleanAction::emptyTrash());
+    EXPECT_EQ(hashValue(strayPayload), hashValue(CleanAction::emptyTrash()));
     EXPECT_NE(hashValue(CleanAction::simctlDeleteDevice("X")),
               hashValue(CleanAction::simctlDeleteRuntime("X")));
 }

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/Trash.h"
+#include "support/TempFolder.h"
+
+using namespace harrowfen::platform;
+using harrowfen::testing::ScopedEnv;
+using harrowfen::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A home folder and XDG_DATA_HOME in temp folders, so the real Trash is never touched.
+struct TrashFixture : ::testing::Test {
+    TempFolder home;
+    TempFolder data;
+    ScopedEnv homeEnv{"HOME", home.path().c_str()};
+    ScopedEnv dataEnv{"XDG_DATA_HOME", data.path().c_str()};
+    std::string trash() const { return data / "Trash"; }
+};
+
+}  // namespace
+
+TEST_F(TrashFixture, TrashFolderFollowsXdgDataHome) {
+    EXPECT_EQ(trashFolder(home.path()), data / "Trash");
+    ScopedEnv unset("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(trashFolder("/home/ann"), "/home/ann/.local/share/Trash");
+    EXPECT_EQ(trashFolder(""), "");
+    ScopedEnv relative("XDG_DATA_HOME", "relative/path");
+    EXPECT_EQ(trashFolder("/home/ann"), "/home/ann/.local/share/Trash");
+}
+
+TEST_F(TrashFixture, MoveWritesTheInfoFileAndKeepsBothOfTwoSameNames) {
+    const std::string first = home.writeFile("Downloads/a b%.dmg", "one");
+    const std::string second = home.writeFile("Other/a b%.dmg", "two");
+
+    FileOpResult result = moveToTrash(first);
+    ASSERT_TRUE(result.ok) << result.error;
+    result = moveToTrash(second, home.path());
+    ASSERT_TRUE(result.ok) << result.error;
+
+    EXPECT_FALSE(exists(first));
+    EXPECT_EQ(readAll(trash() + "/files/a b%.dmg"), "one");
+    EXPECT_EQ(readAll(trash() + "/files/a b%.dmg.2"), "two");
+    const std::string info = readAll(trash() + "/info/a b%.dmg.trashinfo");
+    const std::regex shape("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(info, match, shape)) << info;
+    EXPECT_EQ(match[1].str(), percentEncodePath(first));
+    EXPECT_NE(match[1].str().find("/a%20b%25.dmg"), std::string::npos);
+    EXPECT_TRUE(exists(trash() + "/info/a b%.dmg.2.trashinfo"));
+}
+
+TEST_F(TrashFixture, MoveTakesFoldersAndLinksThemselves) {
+    home.writeFile("project/node_modules/x/index.js", "x");
+    const std::string target = home.writeFile("target.txt", "keep me");
+    ::symlink(target.c_str(), (home / "link").c_str());
+
+    ASSERT_TRUE(moveToTrash(home / "project/node_modules/").ok);
+    EXPECT_EQ(readAll(trash() + "/files/node_modules/x/index.js"), "x");
+    ASSERT_TRUE(moveToTrash(home / "link").ok);
+    EXPECT_TRUE(fs::is_symlink(trash() + "/files/link"));
+    EXPECT_EQ(readAll(target), "keep me");
+}
+
+TEST_F(TrashFixture, AFailedMoveLeavesNoInfoFileAndReportsTheSystemText) {
+    FileOpResult result = moveToTrash(home / "missing");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "No such file or directory");
+    EXPECT_FALSE(moveToTrash("relative/path").ok);
+    EXPECT_FALSE(moveToTrash("/").ok);
+
+    // The Trash itself cannot go into the Trash: the rename fails after the info file was made.
+    home.writeFile("x", "x");
+    ASSERT_TRUE(moveToTrash(home / "x").ok);
+    result = moveToTrash(trash());
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(fs::directory_entry(trash() + "/info").exists(), true);
+    std::vector<std::string> infos;
+    for (const auto& entry : fs::directory_iterator(trash() + "/info")) infos.push_back(entry.path().filename());
+    EXPECT_EQ(infos, std::vector<std::string>{"x.trashinfo"});
+}
+
+TEST_F(TrashFixture, AVeryLongNameIsShortenedToFit) {
+    const std::string name(250, 'n');
+    home.writeFile(name, "x");
+    FileOpResult result = moveToTrash(home / name);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(exists(home / name));
+}
+
+TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
+    TempFolder outside;
+    const std::string precious = outside.writeFile("precious/file", "data");
+    home.writeFile("a/deep/tree/file", "x");
+    home.writeFile("b.txt", "x");
+    ::symlink(outside.path().c_str(), (home / "link-out").c_str());
+    for (const char* name : {"a", "b.txt", "link-out"}) ASSERT_TRUE(moveToTrash(home / name).ok) << name;
+    data.writeFile("Trash/directorysizes", "123 456 a\n");
+    data.writeFile("Trash/expunged/leftover", "x");
+
+    FileOpResult result = emptyTrash(home.path());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(fs::is_empty(trash() + "/files"));
+    EXPECT_TRUE(fs::is_empty(trash() + "/info"));
+    EXPECT_FALSE(exists(trash() + "/directorysizes"));
+    EXPECT_FALSE(exists(trash() + "/expunged"));
+    EXPECT_EQ(readAll(precious), "data");
+
+    // No Trash at all: the listing fails.
+    TempFolder bare;
+    ScopedEnv elsewhere("XDG_DATA_HOME", bare.path().c_str());
+    EXPECT_FALSE(emptyTrash(home.path()).ok);
+}
+
+TEST(DeleteTree, RemovesFilesFoldersAndLinksWithoutFollowing) {
+    TempFolder tmp;
+    TempFolder outside;
+    const std::string precious = outside.writeFile("keep/file", "data");
+    tmp.writeFile("tree/a/b/c/file", "x");
+    tmp.writeFile("tree/.hidden", "x");
+    ::symlink(outside.path().c_str(), (tmp / "tree/a/link-out").c_str());
+    ::symlink((outside / "keep").c_str(), (tmp / "top-link").c_str());
+
+    ASSERT_TRUE(deleteTree(tmp / "tree").ok);
+    EXPECT_FALSE(exists(tmp / "tree"));
+    ASSERT_TRUE(deleteTree(tmp / "top-link").ok);
+    EXPECT_FALSE(exists(tmp / "top-link"));
+    EXPECT_EQ(readAll(precious), "data");
+
+    const std::string file = tmp.writeFile("single", "x");
+    EXPECT_TRUE(deleteTree(file).ok);
+    FileOpResult missing = deleteTree(tmp / "missing");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "No such file or directory");
+}
+
+TEST(PercentEncodePath, KeepsUnreservedBytesAndSlashes) {
+    EXPECT_EQ(percentEncodePath("/home/ann/My File-1_2.~x"), "/home/ann/My%20File-1_2.~x");
+    EXPECT_EQ(percentEncodePath("/a/caf\xC3\xA9%\n\xff"), "/a/caf%C3%A9%25%0A%FF");
+}
+
+TEST_F(TrashFixture, AnItemOnAnotherFileSystemFailsWithThatError) {
+    struct stat shm{}, trashFs{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(data.path().c_str(), &trashFs) != 0 || shm.st_dev == trashFs.st_dev)
+        GTEST_SKIP() << "no second file system to move from";
+    std::unique_ptr<TempFolder> other;
+    {
+        ScopedEnv tmpdir("TMPDIR", "/dev/shm");
+        other = std::make_unique<TempFolder>();
+    }
+    const std::string item = other->writeFile("far.bin", "x");
+    FileOpResult result = moveToTrash(item);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Invalid cross-device link");
+    EXPECT_TRUE(exists(item));
+    EXPECT_TRUE(fs::is_empty(trash() + "/info"));
+}
