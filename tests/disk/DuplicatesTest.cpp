@@ -311,3 +311,38 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     EXPECT_TRUE(none.scanner.findDuplicates(groups).empty());
     EXPECT_TRUE(none.progress.empty());
 }
+
+TEST(FindDuplicates, RunPublishesTheSetsTheWalkCollectedLast) {
+    TempFolder home;
+    harrowfen::testing::ScopedEnv homeEnv("HOME", home.path().c_str());
+    harrowfen::testing::ScopedEnv dataEnv("XDG_DATA_HOME", (home / ".local/share").c_str());
+    const std::string content = pattern(60'000, 80);
+    const auto keeper = home.writeFile("Music/take.wav", content);
+    const auto copy = home.writeFile("Desktop/take copy.wav", content);
+    const std::string second = home / "Music/take again.wav";
+    ASSERT_EQ(::link(keeper.c_str(), second.c_str()), 0);  // one file, counted once: 3 candidates
+    home.writeFile("Music/other.wav", pattern(60'000, 81));
+
+    DiskScanner::Options options;
+    options.largeFileMin = 1'000'000'000;
+    options.archiveMin = 1'000'000'000;
+    options.duplicateMin = 10'000;
+    std::vector<std::pair<DiskCategory, std::vector<CleanItem>>> published;
+    std::vector<std::string> progress;
+    DiskScanner scanner(
+        options, [&](const std::string& text) { progress.push_back(text); },
+        [&](DiskCategory c, std::vector<CleanItem> items) { published.emplace_back(c, std::move(items)); },
+        home.path());
+    scanner.run();
+
+    ASSERT_EQ(published.size(), 5u);
+    EXPECT_EQ(published.back().first, DiskCategory::duplicates);
+    const auto& items = published.back().second;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].id, copy);
+    EXPECT_TRUE(items[0].keeperPath == keeper || items[0].keeperPath == second);
+    EXPECT_EQ(items[0].groupID, sha256Hex(content));
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress[progress.size() - 2], "Comparing possible duplicates\u2026");
+    EXPECT_EQ(progress.back(), "Comparing 3 files of " + Fmt::bytes(60'000) + "\u2026");
+}
