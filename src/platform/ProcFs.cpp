@@ -119,6 +119,25 @@ std::optional<std::uint64_t> parseStatusFootprint(std::string_view text) {
     return bytes;
 }
 
+std::optional<std::uint64_t> parseStatmAnonymous(std::string_view text, std::uint64_t pageSize) {
+    // "size resident shared text lib data dt", in pages.
+    std::optional<std::uint64_t> figures[3];
+    std::size_t pos = 0;
+    for (auto& figure : figures) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+        figure = wholeNumber<std::uint64_t>(text.substr(pos, end - pos));
+        if (!figure) return std::nullopt;
+        pos = end;
+    }
+    const std::uint64_t resident = *figures[1];
+    const std::uint64_t shared = *figures[2];
+    std::uint64_t bytes = 0;
+    if (shared > resident || __builtin_mul_overflow(resident - shared, pageSize, &bytes)) return std::nullopt;
+    return bytes;
+}
+
 std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text) {
     auto uids = statusValue(text, "Uid");
     if (!uids) return std::nullopt;
@@ -148,6 +167,13 @@ std::optional<std::string> executablePath(std::int32_t pid) {
 std::optional<std::uint64_t> footprint(std::int32_t pid) {
     auto text = readProcFile(procPath(pid, "status"));
     return text ? parseStatusFootprint(*text) : std::nullopt;
+}
+
+std::optional<std::uint64_t> anonymousResident(std::int32_t pid) {
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return std::nullopt;
+    auto text = readProcFile(procPath(pid, "statm"));
+    return text ? parseStatmAnonymous(*text, static_cast<std::uint64_t>(pageSize)) : std::nullopt;
 }
 
 std::optional<ProcStat> procStat(std::int32_t pid) {

@@ -29,6 +29,13 @@ std::optional<ProcStat> parseProcStat(std::string_view text);
 // counts as 0.
 std::optional<std::uint64_t> parseStatusFootprint(std::string_view text);
 
+// (resident - shared) x `pageSize` bytes from /proc/PID/statm: the process's
+// anonymous resident memory, the very counter that status prints as RssAnon
+// (statm's "shared" is file plus shared-memory pages). None when the text is
+// cut short, a figure is not a number, shared exceeds resident, or the
+// product overflows.
+std::optional<std::uint64_t> parseStatmAnonymous(std::string_view text, std::uint64_t pageSize);
+
 // The effective user id (second figure of the "Uid:" line); none without it.
 std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text);
 
@@ -40,6 +47,10 @@ std::string withoutDeletedMark(std::string path);
 // (without the right to look) and processes that have ended.
 std::optional<std::string> executablePath(std::int32_t pid);
 std::optional<std::uint64_t> footprint(std::int32_t pid);
+// The same as footprint() without its VmSwap part, from statm, which the
+// kernel writes in about two thirds of status's time. Equal to footprint()
+// when no swap space is configured.
+std::optional<std::uint64_t> anonymousResident(std::int32_t pid);
 std::optional<ProcStat> procStat(std::int32_t pid);
 std::optional<std::uint32_t> effectiveUid(std::int32_t pid);
 

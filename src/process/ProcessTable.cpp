@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/MemoryInfo.h"
+
 namespace harrowfen::ProcessTable {
 
 namespace {
@@ -21,9 +23,18 @@ constexpr std::int64_t maxOf() { return static_cast<std::int64_t>(std::numeric_l
 }  // namespace
 
 Readers Readers::system() {
+    // Unreadable meminfo: assume swap, and read the full figure.
+    const auto meminfo = platform::readMeminfoText();
+    return system(!meminfo || platform::parseMeminfo(*meminfo).swapTotal > 0);
+}
+
+Readers Readers::system(bool swapConfigured) {
     Readers readers;
     readers.executablePath = [](std::int32_t pid) { return platform::executablePath(pid); };
-    readers.footprint = [](std::int32_t pid) { return platform::footprint(pid); };
+    if (swapConfigured)
+        readers.footprint = [](std::int32_t pid) { return platform::footprint(pid); };
+    else
+        readers.footprint = [](std::int32_t pid) { return platform::anonymousResident(pid); };
     readers.procStat = [](std::int32_t pid) { return platform::procStat(pid); };
     readers.currentUid = static_cast<std::uint32_t>(::getuid());
     return readers;

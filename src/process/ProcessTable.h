@@ -36,7 +36,11 @@ struct Readers {
     std::function<std::optional<platform::ProcStat>(std::int32_t)> procStat;
     std::uint32_t currentUid = 0;
 
-    static Readers system();  // /proc and getuid()
+    // /proc and getuid(). The footprint is (RssAnon + VmSwap) x 1,024 from
+    // status; without swap space VmSwap is 0 and the same figure comes from
+    // statm, which costs the kernel less (see platform::anonymousResident).
+    static Readers system();  // asks /proc/meminfo whether swap is configured
+    static Readers system(bool swapConfigured);
 };
 
 inline constexpr const char* psPath = "/bin/ps";

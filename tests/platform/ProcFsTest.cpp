@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "platform/ProcFs.h"
+#include "platform/TextFile.h"
+#include "support/ChildProcess.h"
 
 using namespace harrowfen::platform;
 
@@ -48,6 +50,47 @@ TEST(ProcFs, FootprintIsAnonymousPlusSwapInBytes) {
     EXPECT_FALSE(parseStatusEffectiveUid("Name:\tx\n"));
 }
 
+TEST(ProcFs, StatmAnonymousIsResidentLessShared) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {"2068 262 230 4 0 83 0\n", 32u * 4096u},
+        {"10 7 7 1 0 1 0\n", 0u},
+        {"10 7\n", std::nullopt},                 // cut short
+        {"10 7 x 1 0 1 0\n", std::nullopt},       // not a number
+        {"10 7 8 1 0 1 0\n", std::nullopt},       // shared above resident
+        {"1 18446744073709551615 0 0 0 0 0\n", std::nullopt},  // x page size overflows
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseStatmAnonymous(c.text, 4096), c.bytes) << c.text;
+}
+
+// statm's resident less shared is the counter status prints as RssAnon, so
+// without swap the cheaper file gives the same footprint.
+TEST(ProcFs, StatmAnonymousEqualsStatusRssAnonOfAChild) {
+    harrowfen::testing::SleepingChild child;
+    ASSERT_GT(child.pid(), 1);
+    const std::string statusPath = "/proc/" + std::to_string(child.pid()) + "/status";
+    // A child still starting up changes its memory between two reads: compare
+    // once statm shows the same figure before and after the status read.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const auto before = anonymousResident(child.pid());
+        const auto status = readTextFile(statusPath);
+        const auto after = anonymousResident(child.pid());
+        ASSERT_TRUE(before && status && after);
+        if (*before != *after) continue;
+        const std::size_t line = status->find("RssAnon:");
+        ASSERT_NE(line, std::string::npos);
+        const std::string rssAnon = status->substr(line, status->find('\n', line) - line);
+        EXPECT_EQ(parseStatusFootprint(rssAnon), before);
+        EXPECT_GT(*before, 0u);
+        return;
+    }
+    FAIL() << "the child's memory never settled";
+}
+
 TEST(ProcFs, DeletedMarkRemovedOnlyAtTheEnd) {
     EXPECT_EQ(withoutDeletedMark("/usr/bin/x (deleted)"), "/usr/bin/x");
     EXPECT_EQ(withoutDeletedMark("/tmp/a (deleted)/b"), "/tmp/a (deleted)/b");
@@ -69,4 +112,5 @@ TEST(ProcFs, ReadersOnOwnProcess) {
     EXPECT_EQ(effectiveUid(::getpid()), std::optional<std::uint32_t>(::geteuid()));
     EXPECT_FALSE(executablePath(-5));
     EXPECT_FALSE(procStat(-5));
+    EXPECT_FALSE(anonymousResident(-5));
 }
