@@ -331,7 +331,7 @@ TEST_F(HomeWalk, ReportsProgressEveryTwoThousandEntries) {
 }
 
 TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
-    for (int i = 0; i < 10; ++i) file("f" + std::to_string(i) + ".mov", 4 * MB);
+    for (int i = 0; i < 10; ++i) file(std::string("f").append(std::to_string(i)).append(".mov"), 4 * MB);
 
     {
         DiskScanner scanner = makeScanner();
