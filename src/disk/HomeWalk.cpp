@@ -16,6 +16,7 @@
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
+#include "disk/FolderEntries.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
