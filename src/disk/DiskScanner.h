@@ -104,6 +104,14 @@ public:
 
     // ----------------------------------------------- duplicates
     std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
+
+private:
+    // The callbacks and seams are public and may be emptied after
+    // construction; every phase goes through these, so that an empty one
+    // counts as absent and never throws.
+    void report(const std::string& text) const;
+    void deliver(DiskCategory category, std::vector<CleanItem> items) const;
+    std::int64_t measure(const std::string& path) const;
 };
 
 }  // namespace harrowfen

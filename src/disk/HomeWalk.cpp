@@ -162,11 +162,6 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
     std::unordered_set<platform::FileId, platform::FileIdHash> seen;
     std::uint64_t entries = 0;
-    // Cleared callbacks count as absent: the walk never throws.
-    auto report = [this](const std::string& text) {
-        if (progress) progress(text);
-    };
-    auto measure = [this](const std::string& path) { return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path); };
     const bool cancellable = static_cast<bool>(isCancelled);
 
     auto visitFolder = [&](const WalkEntry& folder) {

@@ -109,7 +109,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
         if (isCancelled && isCancelled()) break;
         const std::string folder = joinPath(home, rule.path);
         if (!platform::existsAt(AT_FDCWD, folder)) continue;
-        progress("Measuring " + Fmt::displayPath(folder, home));
+        report("Measuring " + Fmt::displayPath(folder, home));
 
         std::vector<std::string> locations;
         if (rule.perChild) {
@@ -118,7 +118,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
             locations.push_back(folder);
         }
         for (const auto& location : locations) {
-            const std::int64_t size = sizeOf(location);
+            const std::int64_t size = measure(location);
             if (size < kLocationFloor) continue;
             items.push_back(makeItem(rule, location, size));
         }
@@ -128,7 +128,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     // cheapest win of all.
     const std::string trash = platform::trashFolder(home);
     if (!trash.empty()) {
-        if (const std::int64_t size = sizeOf(trash); size > kTrashFloor)
+        if (const std::int64_t size = measure(trash); size > kTrashFloor)
             items.push_back(makeTrashItem(trash, size));
     }
     return items;

@@ -177,7 +177,7 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
     if (home.empty()) return items;
 
     if (const auto entries = folderEntries(joinPath(home, kDevicesFolder))) {
-        progress("Measuring simulators\u2026");
+        report("Measuring simulators\u2026");
         for (const auto& folder : *entries) {
             // The folder's name is handed to the tool when the device is
             // deleted: only a real device identifier may get that far.
@@ -189,13 +189,13 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
                     .value_or(std::string(lastPathComponent(folder)));
             const std::string runtimeName = runtimeDisplayName(
                 platform::PropertyList::asString(plist.value("runtime")).value_or(""));
-            const std::int64_t size = sizeOf(folder);
+            const std::int64_t size = measure(folder);
             if (size < kDeviceFloor) continue;
             items.push_back(makeDeviceItem(folder, deviceName, runtimeName, size));
         }
     }
 
-    progress("Asking Xcode about simulator runtimes\u2026");
+    report("Asking Xcode about simulator runtimes\u2026");
     const Shell::Result listed =
         Shell::run(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
     if (listed.status != 0) return items;
