@@ -129,7 +129,10 @@ bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
 CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
     CleanItem item;
     item.id = path;
-    item.name = std::string(lastPathComponent(folder.parentPath())) + "/" + std::string(folder.name());
+    // The parent as named in `path`, so that a folder directly inside a home
+    // folder reached through a symbolic link is named through that link.
+    const std::string_view parent = std::string_view(path).substr(0, path.size() - folder.name().size() - 1);
+    item.name = std::string(lastPathComponent(parent)) + "/" + std::string(folder.name());
     item.url = path;
     item.category = DiskCategory::rebuildable;
     item.size = size;
