@@ -7,8 +7,17 @@
 
 namespace harrowfen {
 
+namespace {
+// "/home/ann/" and "/home/ann" are one folder; paths and display paths are
+// built on the form without the trailing "/".
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+}  // namespace
+
 DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
-    : home(home_.empty() ? platform::homeFolder() : std::move(home_)),
+    : home(home_.empty() ? platform::homeFolder() : withoutTrailingSlash(std::move(home_))),
       options(options_),
       progress(progress_ ? std::move(progress_) : Progress([](const std::string&) {})),
       publish(publish_ ? std::move(publish_) : Publish([](DiskCategory, std::vector<CleanItem>) {})),

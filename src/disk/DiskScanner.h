@@ -39,7 +39,8 @@ public:
     using Publish = std::function<void(DiskCategory category, std::vector<CleanItem> items)>;
     using IsCancelled = std::function<bool()>;
 
-    // `home` defaults to the user's home folder (tests pass a temporary one).
+    // `home` defaults to the user's home folder (tests pass a temporary one);
+    // a trailing "/" is dropped.
     DiskScanner(Options options, Progress progress, Publish publish, std::string home = {});
 
     // The whole scan, synchronously on the calling thread: exactly five

@@ -132,6 +132,19 @@ TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
     EXPECT_NO_THROW(scanner.scanSimulators());
 }
 
+TEST_F(ScannerRun, AHomeFolderGivenWithATrailingSlashIsShownAsTilde) {
+    folderOfSize("Library/Logs", 80'000'000);
+    DiskScanner scanner(DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {},
+                        home.path() + "//");
+    scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
+    EXPECT_EQ(scanner.home, home.path());
+    const auto items = scanner.scanKnownLocations();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().id, home / "Library/Logs");
+    EXPECT_EQ(progress, std::vector<std::string>{"Measuring ~/Library/Logs"});
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, "/").home, "/");
+}
+
 TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {
     testing::TempFolder temp;
     testing::ScopedEnv fakeHome("HOME", (temp.path() + "/").c_str());
