@@ -104,7 +104,22 @@ public:
                            const std::vector<DiskKnowledge::InstalledApp>& installed) const;
 
     // ----------------------------------------------- duplicates
+    // Size groups of two or more files, largest first (a cancellation poll and
+    // a progress text per group): partial digests, then full digests inside
+    // partial matches; every identical set yields one item per copy other than
+    // its keeper. Two paths of one file are never a set. Sorted by size.
     std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
+
+    // Lower-case hexadecimal SHA-256 of a file's first MiB (and last MiB when
+    // it is longer than 2 MiB) when `partial`, else of its whole content. None
+    // when it cannot be opened as a regular file without following a link, or
+    // when its whole content cannot be read (see FileDigest.h).
+    static std::optional<std::string> hash(const std::string& path, bool partial);
+
+    // Keeper choice: lower is better. Path length in characters, +10,000 under
+    // "/Downloads/", +5,000 under "/Desktop/", +20,000 when the file name holds
+    // a number in parentheses or "copy" in any case.
+    static std::int64_t keeperScore(const std::string& path);
 
 private:
     // The callbacks and seams are public and may be emptied after

@@ -1,0 +1,202 @@
+#include "process/ProcessMonitor.h"
+
+#include <unistd.h>
+
+#include <QMetaObject>
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "model/Demo.h"
+#include "model/DemoProcesses.h"
+#include "platform/MemoryInfo.h"
+#include "platform/ThreadPriority.h"
+
+namespace harrowfen {
+
+// The way back from a refresh thread to the monitor. The thread holds this,
+// never the monitor itself; the monitor's destructor cuts the link under the
+// lock, so a thread either posts while the monitor is alive (and Qt drops the
+// posted call if the monitor goes before it runs) or finds the link cut.
+class ProcessMonitor::Delivery {
+public:
+    explicit Delivery(ProcessMonitor* target) : m_target(target) {}
+
+    void detach() {
+        std::lock_guard lock(m_mutex);
+        m_target = nullptr;
+    }
+
+    void post(std::function<void(ProcessMonitor&)> step) {
+        std::lock_guard lock(m_mutex);
+        if (!m_target) return;
+        ProcessMonitor* target = m_target;
+        QMetaObject::invokeMethod(
+            target, [target, step = std::move(step)] { step(*target); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::mutex m_mutex;
+    ProcessMonitor* m_target;
+};
+
+ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system() { return system(Demo::enabled()); }
+
+ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(bool demo) {
+    Dependencies deps;
+    deps.demo = demo;
+    deps.uid = static_cast<std::uint32_t>(::getuid());
+    deps.ownPid = static_cast<std::int32_t>(::getpid());
+    deps.physicalMemory = platform::physicalMemory();
+    deps.memStats = [] { return MemStats::current(); };
+    deps.snapshot = [] { return ProcessTable::take(); };
+    deps.launchItems = [] { return ProcessKnowledge::loadLaunchItems(); };
+    deps.displayName = ProcessGrouping::defaultDisplayName;
+    deps.runningApps = std::make_shared<NoRunningApps>();
+    deps.signaller = std::make_shared<PidfdSignaller>();
+    deps.timers = std::make_shared<QtMonitorTimers>();
+    return deps;
+}
+
+ProcessMonitor::ProcessMonitor(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)), m_delivery(std::make_shared<Delivery>(this)) {
+    m_stats.total = m_deps.physicalMemory;
+    if (!m_deps.displayName) m_deps.displayName = ProcessGrouping::defaultDisplayName;
+    if (!m_deps.runningApps) m_deps.runningApps = std::make_shared<NoRunningApps>();
+}
+
+ProcessMonitor::~ProcessMonitor() { m_delivery->detach(); }
+
+void ProcessMonitor::start() {
+    if (m_started) return;
+    m_started = true;
+    if (m_deps.demo) {
+        setStats(Demo::memory());
+        std::vector<ProcGroup> sample = Demo::processGroups();
+        ByPID byPID;
+        for (const ProcGroup& group : sample)
+            for (const ProcInfo& process : group.processes) byPID.emplace(process.pid, process);
+        setGroups(std::move(sample));
+        setByPID(std::move(byPID));
+        return;
+    }
+    if (m_deps.launchItems) setLaunchItems(m_deps.launchItems());
+    refresh();
+    if (m_deps.timers)
+        m_deps.timers->startRepeating(this, refreshPeriodSeconds, [this] { refresh(); });
+}
+
+void ProcessMonitor::refresh() {
+    if (m_refreshing) return;
+    m_refreshing = true;
+    struct Result {
+        MemStats stats;
+        ProcessTable::Snapshot snapshot;
+    };
+    try {
+        std::thread([delivery = m_delivery, memStats = m_deps.memStats, snapshot = m_deps.snapshot] {
+            try {
+                platform::lowerCurrentThreadPriority();
+                auto result = std::make_shared<Result>();
+                try {
+                    if (memStats) result->stats = memStats();
+                    if (snapshot) result->snapshot = snapshot();
+                } catch (...) {
+                    // A failed read is applied like an empty one.
+                }
+                delivery->post([result](ProcessMonitor& monitor) {
+                    monitor.finishRefresh(result->stats, std::move(result->snapshot));
+                });
+            } catch (...) {
+                // Out of memory while handing back: nothing more can be done here.
+            }
+        }).detach();
+    } catch (...) {
+        m_refreshing = false;  // no thread could be started; the next tick tries again
+    }
+}
+
+void ProcessMonitor::finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot) {
+    setStats(stats);
+    apply(std::move(snapshot));
+    m_refreshing = false;
+}
+
+void ProcessMonitor::apply(ProcessTable::Snapshot snapshot) {
+    const std::vector<RunningApp> apps = m_deps.runningApps->list();
+    std::vector<ProcInfo> named =
+        ProcessGrouping::nameProcesses(std::move(snapshot.processes), apps, m_deps.displayName);
+    ByPID byPID = ProcessGrouping::indexByPID(named);
+    std::vector<ProcGroup> groups = ProcessGrouping::group(named, byPID);
+    m_startTimes = std::move(snapshot.startTimes);
+    setByPID(std::move(byPID));
+    setGroups(std::move(groups));
+}
+
+ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const {
+    const auto app = m_deps.runningApps->find(process.pid);
+    const bool isApp = app && app->regular;
+    const ProcInfo* responsible = nullptr;
+    if (process.responsiblePID != process.pid)
+        if (auto it = m_byPID.find(process.responsiblePID); it != m_byPID.end()) responsible = &it->second;
+    const ProcInfo* parent = nullptr;
+    if (auto it = m_byPID.find(process.ppid); it != m_byPID.end()) parent = &it->second;
+    std::optional<std::string> appName = process.appName;
+    if (!appName && responsible) appName = responsible->appName;
+    const LaunchItem* launch = nullptr;
+    if (auto it = m_launchItems.find(process.path); it != m_launchItems.end()) launch = &it->second;
+
+    ProcessKnowledge::SystemFacts facts = ProcessKnowledge::SystemFacts::current();
+    facts.uid = m_deps.uid;
+    facts.ownPid = m_deps.ownPid;
+    return ProcessKnowledge::explain(process, parent, responsible, isApp, appName, launch, facts);
+}
+
+ProcessMonitor::QuitCounts ProcessMonitor::quit(const std::vector<std::int32_t>& pids, bool force) {
+    if (m_deps.demo) return {0, static_cast<std::int64_t>(pids.size())};
+    const int signal = force ? SIGKILL : SIGTERM;
+    QuitCounts counts;
+    for (std::int32_t pid : pids) {
+        bool ok = false;
+        const auto it = m_byPID.find(pid);
+        if (it != m_byPID.end() && it->second.isQuittable(m_deps.uid, m_deps.ownPid)) {
+            if (const auto app = m_deps.runningApps->find(pid); app && app->regular) {
+                ok = force ? m_deps.runningApps->forceTerminate(pid) : m_deps.runningApps->terminate(pid);
+            } else if (const auto start = m_startTimes.find(pid);
+                       start != m_startTimes.end() && m_deps.signaller) {
+                // Without a recorded start time the process cannot be told
+                // from a later one with the same pid: not signalled.
+                ok = m_deps.signaller->signal({pid, it->second.uid, start->second}, signal);
+            }
+        }
+        ++(ok ? counts.ok : counts.failed);
+    }
+    if (m_deps.timers)
+        m_deps.timers->callOnce(this, refreshAfterQuitSeconds, [this] { refresh(); });
+    return counts;
+}
+
+void ProcessMonitor::setStats(const MemStats& stats) {
+    m_stats = stats;
+    emit statsChanged();
+}
+
+void ProcessMonitor::setGroups(std::vector<ProcGroup> groups) {
+    m_groups = std::move(groups);
+    emit groupsChanged();
+}
+
+void ProcessMonitor::setByPID(ByPID byPID) {
+    if (byPID == m_byPID) return;
+    m_byPID = std::move(byPID);
+    emit byPIDChanged();
+}
+
+void ProcessMonitor::setLaunchItems(ProcessKnowledge::LaunchItems items) {
+    m_launchItems = std::move(items);
+    emit launchItemsChanged();
+}
+
+}  // namespace harrowfen

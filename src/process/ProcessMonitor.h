@@ -1,0 +1,121 @@
+#pragma once
+// The observable store of the memory half: the machine's memory statistics,
+// every process of the last snapshot by pid, and the processes grouped by the
+// application that owns them. It refreshes itself every 3 s on a background
+// thread, explains a process on request, and quits processes within fixed
+// safety rules.
+//
+// Every member is used on the thread that owns the object (the main thread).
+// A refresh's snapshot runs on a detached thread at lowered priority and comes
+// back through a queued call on this object, so results arrive in order; when
+// the monitor is destroyed first, the result is dropped and nothing dangles.
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Models.h"
+#include "model/SystemStatus.h"
+#include "process/MonitorTimers.h"
+#include "process/ProcessGrouping.h"
+#include "process/ProcessKnowledge.h"
+#include "process/ProcessSignaller.h"
+#include "process/ProcessTable.h"
+#include "process/RunningApps.h"
+
+namespace harrowfen {
+
+class ProcessMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    using ByPID = ProcessGrouping::ByPID;
+
+    // Everything the monitor asks of the outside world.
+    struct Dependencies {
+        bool demo = false;  // sample data, no refreshes, quits change nothing
+        std::uint32_t uid = 0;
+        std::int32_t ownPid = 0;
+        std::uint64_t physicalMemory = 0;
+        std::function<MemStats()> memStats;                  // on the background thread
+        std::function<ProcessTable::Snapshot()> snapshot;    // on the background thread
+        std::function<ProcessKnowledge::LaunchItems()> launchItems;
+        ProcessGrouping::DisplayName displayName;
+        std::shared_ptr<RunningApps> runningApps;
+        std::shared_ptr<ProcessSignaller> signaller;
+        std::shared_ptr<MonitorTimers> timers;
+
+        // The real machine: ps and /proc, pidfd signals, Qt timers; demo
+        // mode from the launch arguments (Demo::enabled).
+        static Dependencies system();
+        static Dependencies system(bool demo);
+    };
+
+    struct QuitCounts {
+        std::int64_t ok = 0;
+        std::int64_t failed = 0;
+        bool operator==(const QuitCounts&) const = default;
+    };
+
+    static constexpr double refreshPeriodSeconds = 3.0;
+    static constexpr double refreshAfterQuitSeconds = 1.5;
+
+    explicit ProcessMonitor(Dependencies dependencies, QObject* parent = nullptr);
+    ~ProcessMonitor() override;
+
+    // Demo mode: the sample data, once. Otherwise: launch items, one refresh,
+    // then a refresh every 3 s for the monitor's whole life. Only the first
+    // call does anything.
+    void start();
+    // Does nothing while a refresh is under way: ticks are dropped, not queued.
+    void refresh();
+    ProcessExplanation explain(const ProcInfo& process) const;
+    // Signal 9 when `force`, else 15, to each quittable pid of the last
+    // snapshot that is still the same process; a refresh follows 1.5 s later.
+    // Demo mode: (0, pids.size()) and nothing else.
+    QuitCounts quit(const std::vector<std::int32_t>& pids, bool force);
+
+    const MemStats& stats() const { return m_stats; }
+    const std::vector<ProcGroup>& groups() const { return m_groups; }
+    const ByPID& byPID() const { return m_byPID; }
+    const ProcessKnowledge::LaunchItems& launchItems() const { return m_launchItems; }
+    bool refreshing() const { return m_refreshing; }
+
+    // The system's process table (ps and /proc); background threads only.
+    static ProcessTable::Snapshot snapshot() { return ProcessTable::take(); }
+    static std::int64_t parseElapsed(std::string_view text) { return ProcessTable::parseElapsed(text); }
+
+signals:
+    void statsChanged();        // every assignment
+    void groupsChanged();       // every assignment
+    void byPIDChanged();        // only when the map differs
+    void launchItemsChanged();  // every assignment
+
+private:
+    class Delivery;
+
+    void finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot);
+    void apply(ProcessTable::Snapshot snapshot);
+    void setStats(const MemStats& stats);
+    void setGroups(std::vector<ProcGroup> groups);
+    void setByPID(ByPID byPID);
+    void setLaunchItems(ProcessKnowledge::LaunchItems items);
+
+    Dependencies m_deps;
+    MemStats m_stats;
+    std::vector<ProcGroup> m_groups;
+    ByPID m_byPID;
+    ProcessKnowledge::LaunchItems m_launchItems;
+    // Start times of m_byPID's processes, from the same snapshot: a quit
+    // signals only the process the user saw.
+    std::unordered_map<std::int32_t, std::uint64_t> m_startTimes;
+    bool m_started = false;
+    bool m_refreshing = false;
+    std::shared_ptr<Delivery> m_delivery;
+};
+
+}  // namespace harrowfen

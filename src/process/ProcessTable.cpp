@@ -1,0 +1,196 @@
+#include "process/ProcessTable.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace harrowfen::ProcessTable {
+
+namespace {
+
+constexpr std::size_t kFieldCount = 7;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+template <typename T>
+constexpr std::int64_t minOf() { return static_cast<std::int64_t>(std::numeric_limits<T>::min()); }
+template <typename T>
+constexpr std::int64_t maxOf() { return static_cast<std::int64_t>(std::numeric_limits<T>::max()); }
+
+}  // namespace
+
+Readers Readers::system() {
+    Readers readers;
+    readers.executablePath = [](std::int32_t pid) { return platform::executablePath(pid); };
+    readers.footprint = [](std::int32_t pid) { return platform::footprint(pid); };
+    readers.procStat = [](std::int32_t pid) { return platform::procStat(pid); };
+    readers.currentUid = static_cast<std::uint32_t>(::getuid());
+    return readers;
+}
+
+Shell::Environment psEnvironment() {
+    Shell::Environment environment;
+    environment.set = {{"LC_ALL", "C"}};
+    environment.unset = {"PS_PERSONALITY", "PS_FORMAT", "CMD_ENV"};
+    return environment;
+}
+
+Shell::Result runPs(const std::string& executable) {
+    return Shell::run(executable, psArguments, psTimeLimitSeconds, psEnvironment());
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    fields.reserve(kFieldCount);
+    std::size_t pos = 0;
+    while (fields.size() < kFieldCount - 1) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        if (pos >= line.size()) return fields;
+        std::size_t end = line.find(' ', pos);
+        if (end == std::string_view::npos) {
+            fields.push_back(line.substr(pos));
+            return fields;
+        }
+        fields.push_back(line.substr(pos, end - pos));
+        pos = end + 1;  // past the one space that ended this field
+    }
+    if (pos < line.size()) fields.push_back(line.substr(pos));
+    return fields;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    // The magnitude of INT64_MIN is one more than INT64_MAX.
+    constexpr std::uint64_t maxMagnitude = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    std::int64_t value = 0;
+    if (negative) {
+        if (magnitude > maxMagnitude + 1) return std::nullopt;
+        value = magnitude == maxMagnitude + 1 ? std::numeric_limits<std::int64_t>::min()
+                                              : -static_cast<std::int64_t>(magnitude);
+    } else {
+        if (magnitude > maxMagnitude) return std::nullopt;
+        value = static_cast<std::int64_t>(magnitude);
+    }
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+double parseCPU(std::string_view text) {
+    std::string figure(text);
+    for (char& c : figure)
+        if (c == ',') c = '.';
+    std::string_view view = figure;
+    // from_chars takes "-" but not "+"; a second sign stays and fails the parse.
+    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+    if (view.empty()) return 0;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (ec != std::errc() || ptr != view.data() + view.size() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+std::int64_t parseElapsed(std::string_view text) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    std::int64_t days = 0;
+    if (std::size_t dash = text.find('-'); dash != std::string_view::npos) {
+        days = wholeNumber(text.substr(0, dash), lo, hi).value_or(0);
+        text = text.substr(dash + 1);
+    }
+    std::int64_t value = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t colon = text.find(':', pos);
+        if (colon == std::string_view::npos) colon = text.size();
+        std::string_view piece = text.substr(pos, colon - pos);
+        pos = colon + 1;
+        if (piece.empty()) continue;
+        auto number = wholeNumber(piece, lo, hi);
+        if (!number) continue;
+        if (__builtin_mul_overflow(value, std::int64_t{60}, &value) ||
+            __builtin_add_overflow(value, *number, &value))
+            return 0;
+    }
+    std::int64_t daySeconds = 0;
+    if (__builtin_mul_overflow(days, kSecondsPerDay, &daySeconds) ||
+        __builtin_add_overflow(value, daySeconds, &value))
+        return 0;
+    return value;
+}
+
+std::string lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (path == "/") return std::string(path);
+    std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> bundlePathOf(std::string_view path) {
+    std::size_t at = path.find(".app/");
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::string(path.substr(0, at)) + ".app";
+}
+
+Snapshot parse(std::string_view psOutput, const Readers& readers) {
+    Snapshot snapshot;
+    std::size_t pos = 0;
+    while (pos < psOutput.size()) {
+        std::size_t eol = psOutput.find('\n', pos);
+        if (eol == std::string_view::npos) eol = psOutput.size();
+        std::string_view line = psOutput.substr(pos, eol - pos);
+        pos = eol + 1;
+        if (line.empty()) continue;
+
+        const auto fields = splitFields(line);
+        if (fields.size() != kFieldCount) continue;
+        const auto pid = wholeNumber(fields[0], 0, maxOf<std::int32_t>());
+        const auto ppid = wholeNumber(fields[1], minOf<std::int32_t>(), maxOf<std::int32_t>());
+        const auto uid = wholeNumber(fields[2], 0, maxOf<std::uint32_t>());
+        const auto rssKiB = wholeNumber(fields[3], 0, std::numeric_limits<std::int64_t>::max());
+        if (!pid || !ppid || !uid || !rssKiB) continue;
+        std::uint64_t rssBytes = 0;
+        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes))
+            continue;
+
+        const auto pid32 = static_cast<std::int32_t>(*pid);
+        const auto stat = readers.procStat ? readers.procStat(pid32) : std::nullopt;
+        if (stat && stat->kernelThread) continue;
+
+        ProcInfo info;
+        info.pid = pid32;
+        info.ppid = static_cast<std::int32_t>(*ppid);
+        info.uid = static_cast<std::uint32_t>(*uid);
+        info.cpu = parseCPU(fields[4]);
+        auto path = readers.executablePath ? readers.executablePath(pid32) : std::nullopt;
+        info.path = path && !path->empty() ? std::move(*path) : std::string(fields[6]);
+        info.memory = rssBytes;
+        if (info.uid == readers.currentUid && readers.footprint)
+            if (auto own = readers.footprint(pid32)) info.memory = *own;
+        info.name = info.pid == 0 ? std::string("kernel_task") : lastPathComponent(info.path);
+        info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
+        info.elapsed = parseElapsed(fields[5]);
+        info.bundlePath = bundlePathOf(info.path);
+        if (stat) snapshot.startTimes.emplace(info.pid, stat->startTime);
+        snapshot.processes.push_back(std::move(info));
+    }
+    return snapshot;
+}
+
+Snapshot take(const std::string& executable) {
+    const Shell::Result result = runPs(executable);
+    if (result.status != 0) return {};
+    return parse(result.output, Readers::system());
+}
+
+}  // namespace harrowfen::ProcessTable

@@ -1,0 +1,84 @@
+#pragma once
+// The process snapshot: the system's process table as printed by "/bin/ps",
+// completed per process with the executable's path, the memory the process
+// alone holds (for the user's own processes) and its start time.
+//
+// Parsing is a pure function over ps's text with the per-process readers
+// injected; taking a snapshot runs ps and parses with the /proc readers.
+// Nothing here touches shared state; call from any thread. Nothing throws.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Models.h"
+#include "model/Util.h"
+#include "platform/ProcFs.h"
+
+namespace harrowfen::ProcessTable {
+
+// One snapshot: the processes in the order ps printed them, and the start time
+// of each pid whose /proc entry could be read. The start time is what a quit
+// compares before it signals (see platform/ProcessSignal.h).
+struct Snapshot {
+    std::vector<ProcInfo> processes;
+    std::unordered_map<std::int32_t, std::uint64_t> startTimes;
+};
+
+// What the parse asks of the system per process; none means "cannot tell".
+struct Readers {
+    std::function<std::optional<std::string>(std::int32_t)> executablePath;
+    std::function<std::optional<std::uint64_t>(std::int32_t)> footprint;
+    std::function<std::optional<platform::ProcStat>(std::int32_t)> procStat;
+    std::uint32_t currentUid = 0;
+
+    static Readers system();  // /proc and getuid()
+};
+
+inline constexpr const char* psPath = "/bin/ps";
+// Every process of every user, with or without a terminal; seven columns, no header.
+inline const std::vector<std::string> psArguments = {"-axo", "pid=,ppid=,uid=,rss=,%cpu=,etime=,comm="};
+// Far above the 3-second refresh; a refresh still waiting makes later ticks skip.
+inline constexpr double psTimeLimitSeconds = 10.0;
+
+// C number formats, and no user settings that would change ps's columns.
+Shell::Environment psEnvironment();
+Shell::Result runPs(const std::string& executable = psPath);
+
+// The process table in `psOutput`, one line per process. Dropped: lines that
+// do not give seven fields, whose pid, ppid, uid or rss is not a whole number
+// in range, whose pid is negative, whose rss x 1,024 overflows, and kernel
+// threads.
+Snapshot parse(std::string_view psOutput, const Readers& readers);
+
+// Runs ps and parses its output; empty when ps cannot run, fails or times out.
+Snapshot take(const std::string& executable = psPath);
+
+// ---- the pieces of the parse, exposed for tests
+
+// Up to seven fields: runs of spaces separate the first six; the seventh is
+// the rest of the line after the single space that ended the sixth, inner and
+// leading spaces kept. An empty rest gives no seventh field.
+std::vector<std::string_view> splitFields(std::string_view line);
+
+// Optional sign and decimal digits only, within the type's range.
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max);
+
+// "," read as ".", C locale; empty, unreadable, infinite or NaN: 0.
+double parseCPU(std::string_view text);
+
+// ps's etime, [[dd-]hh:]mm:ss, in seconds. Unreadable pieces are skipped; a
+// figure that would overflow gives 0.
+std::int64_t parseElapsed(std::string_view text);
+
+// The text after the last "/", a trailing "/" ignored; the whole text without "/".
+std::string lastPathComponent(std::string_view path);
+
+// The path before its first ".app/" plus ".app"; none without ".app/".
+std::optional<std::string> bundlePathOf(std::string_view path);
+
+}  // namespace harrowfen::ProcessTable

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/ProcFs.h"
+
+using namespace harrowfen::platform;
+
+namespace {
+
+// A stat line whose command name holds spaces and ") ": fields after the last
+// ")" are the only safe ones to count.
+std::string statLine(const std::string& comm, unsigned long flags, unsigned long long start) {
+    return "4242 (" + comm + ") S 1 4242 4242 0 -1 " + std::to_string(flags) +
+           " 98 0 0 0 3 1 0 0 20 0 1 0 " + std::to_string(start) +
+           " 3133440 409 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 7 0 0 0 0 0\n";
+}
+
+}  // namespace
+
+TEST(ProcFs, StatFieldsCountedAfterTheLastParenthesis) {
+    auto stat = parseProcStat(statLine("x) S 1 (y", 4194304, 46821));
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->startTime, 46821u);
+    EXPECT_FALSE(stat->kernelThread);
+
+    auto kthread = parseProcStat(statLine("kworker/0:1", 0x00208040, 7));
+    ASSERT_TRUE(kthread);
+    EXPECT_TRUE(kthread->kernelThread);
+
+    EXPECT_FALSE(parseProcStat("4242 (cut) S 1 2 3"));
+    EXPECT_FALSE(parseProcStat("no parenthesis at all"));
+    EXPECT_FALSE(parseProcStat(""));
+}
+
+TEST(ProcFs, FootprintIsAnonymousPlusSwapInBytes) {
+    const std::string status =
+        "Name:\tsleep\nUid:\t0\t1000\t0\t0\nVmRSS:\t  900 kB\nRssAnon:\t     100 kB\n"
+        "RssFile:\t 800 kB\nVmSwap:\t      20 kB\n";
+    EXPECT_EQ(parseStatusFootprint(status), std::optional<std::uint64_t>(120u * 1024u));
+    EXPECT_EQ(parseStatusFootprint("RssAnon:\t 7 kB\n"), std::optional<std::uint64_t>(7u * 1024u));
+    EXPECT_FALSE(parseStatusFootprint("VmSwap:\t 7 kB\n"));  // no RssAnon: use the rss
+    EXPECT_FALSE(parseStatusFootprint("RssAnon:\t x kB\n"));
+    EXPECT_FALSE(parseStatusFootprint("RssAnon:\t18014398509481984 kB\n"));  // x 1,024 overflows
+    EXPECT_FALSE(parseStatusFootprint("RssAnon:\t18446744073709551615 kB\nVmSwap:\t1 kB\n"));
+    EXPECT_EQ(parseStatusEffectiveUid(status), std::optional<std::uint32_t>(1000));
+    EXPECT_FALSE(parseStatusEffectiveUid("Name:\tx\n"));
+}
+
+TEST(ProcFs, DeletedMarkRemovedOnlyAtTheEnd) {
+    EXPECT_EQ(withoutDeletedMark("/usr/bin/x (deleted)"), "/usr/bin/x");
+    EXPECT_EQ(withoutDeletedMark("/tmp/a (deleted)/b"), "/tmp/a (deleted)/b");
+    EXPECT_EQ(withoutDeletedMark("/usr/bin/x"), "/usr/bin/x");
+}
+
+TEST(ProcFs, ReadersOnOwnProcess) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(executablePath(::getpid()), std::string(self, static_cast<std::size_t>(n)));
+    auto stat = procStat(::getpid());
+    ASSERT_TRUE(stat);
+    EXPECT_FALSE(stat->kernelThread);
+    EXPECT_GT(stat->startTime, 0u);
+    auto bytes = footprint(::getpid());
+    ASSERT_TRUE(bytes);
+    EXPECT_GT(*bytes, 0u);
+    EXPECT_EQ(effectiveUid(::getpid()), std::optional<std::uint32_t>(::geteuid()));
+    EXPECT_FALSE(executablePath(-5));
+    EXPECT_FALSE(procStat(-5));
+}
