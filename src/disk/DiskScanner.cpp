@@ -7,12 +7,33 @@
 
 namespace harrowfen {
 
+namespace {
+// "/home/ann/" and "/home/ann" are one folder; paths and display paths are
+// built on the form without the trailing "/".
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+}  // namespace
+
 DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
-    : home(home_.empty() ? platform::homeFolder() : std::move(home_)),
+    : home(home_.empty() ? platform::homeFolder() : withoutTrailingSlash(std::move(home_))),
       options(options_),
       progress(progress_ ? std::move(progress_) : Progress([](const std::string&) {})),
       publish(publish_ ? std::move(publish_) : Publish([](DiskCategory, std::vector<CleanItem>) {})),
       sizeOf([](const std::string& path) { return FileInfo::allocatedSize(path); }) {}
+
+void DiskScanner::report(const std::string& text) const {
+    if (progress) progress(text);
+}
+
+void DiskScanner::deliver(DiskCategory category, std::vector<CleanItem> items) const {
+    if (publish) publish(category, std::move(items));
+}
+
+std::int64_t DiskScanner::measure(const std::string& path) const {
+    return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path);
+}
 
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {
     std::stable_sort(items.begin(), items.end(),
@@ -35,7 +56,7 @@ void DiskScanner::run() {
         for (DiskCategory c : {DiskCategory::rebuildable, DiskCategory::rebuildable,
                                DiskCategory::installers, DiskCategory::large,
                                DiskCategory::duplicates})
-            publish(c, {});
+            deliver(c, {});
         return;
     }
 
@@ -45,18 +66,18 @@ void DiskScanner::run() {
         known.insert(known.end(), std::make_move_iterator(simulators.begin()),
                      std::make_move_iterator(simulators.end()));
     }
-    publish(DiskCategory::rebuildable, sortedBySize(known));
+    deliver(DiskCategory::rebuildable, sortedBySize(known));
 
     WalkResult walk = walkHome();
     known.insert(known.end(), std::make_move_iterator(walk.artifacts.begin()),
                  std::make_move_iterator(walk.artifacts.end()));
-    publish(DiskCategory::rebuildable, sortedBySize(std::move(known)));
-    publish(DiskCategory::installers, sortedBySize(std::move(walk.installers)));
-    publish(DiskCategory::large, sortedBySize(std::move(walk.large)));
+    deliver(DiskCategory::rebuildable, sortedBySize(std::move(known)));
+    deliver(DiskCategory::installers, sortedBySize(std::move(walk.installers)));
+    deliver(DiskCategory::large, sortedBySize(std::move(walk.large)));
 
-    progress("Comparing possible duplicates\u2026");
+    report("Comparing possible duplicates\u2026");
     // Duplicate detection orders its own list (largest set first).
-    publish(DiskCategory::duplicates, findDuplicates(walk.sizeGroups));
+    deliver(DiskCategory::duplicates, findDuplicates(walk.sizeGroups));
 }
 
 }  // namespace harrowfen

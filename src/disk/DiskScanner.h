@@ -39,7 +39,8 @@ public:
     using Publish = std::function<void(DiskCategory category, std::vector<CleanItem> items)>;
     using IsCancelled = std::function<bool()>;
 
-    // `home` defaults to the user's home folder (tests pass a temporary one).
+    // `home` defaults to the user's home folder (tests pass a temporary one);
+    // a trailing "/" is dropped.
     DiskScanner(Options options, Progress progress, Publish publish, std::string home = {});
 
     // The whole scan, synchronously on the calling thread: exactly five
@@ -119,6 +120,14 @@ public:
     // "/Downloads/", +5,000 under "/Desktop/", +20,000 when the file name holds
     // a number in parentheses or "copy" in any case.
     static std::int64_t keeperScore(const std::string& path);
+
+private:
+    // The callbacks and seams are public and may be emptied after
+    // construction; every phase goes through these, so that an empty one
+    // counts as absent and never throws.
+    void report(const std::string& text) const;
+    void deliver(DiskCategory category, std::vector<CleanItem> items) const;
+    std::int64_t measure(const std::string& path) const;
 };
 
 }  // namespace harrowfen

@@ -7,6 +7,7 @@
 
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
+#include "disk/FolderEntries.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
 

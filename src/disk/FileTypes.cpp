@@ -13,11 +13,6 @@ std::string_view fileExtension(std::string_view fileName) {
     return fileName.substr(dot + 1);
 }
 
-std::string_view lastPathComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string asciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)

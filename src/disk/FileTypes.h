@@ -14,9 +14,6 @@ namespace harrowfen {
 // gives "gz"; ".profile" and "notes." give "").
 std::string_view fileExtension(std::string_view fileName);
 
-// The last component of a path ("/a/b" gives "b").
-std::string_view lastPathComponent(std::string_view path);
-
 // ASCII letters lowered; other bytes unchanged. Every extension in the tables
 // is ASCII, so this is enough to compare extensions.
 std::string asciiLower(std::string_view text);

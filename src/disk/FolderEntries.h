@@ -17,6 +17,6 @@ std::optional<std::vector<std::string>> folderEntries(const std::string& folder)
 std::string joinPath(std::string_view folder, std::string_view relative);
 
 // The last path component ("/a/b" gives "b").
-std::string_view lastComponent(std::string_view path);
+std::string_view lastPathComponent(std::string_view path);
 
 }  // namespace harrowfen

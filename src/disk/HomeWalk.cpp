@@ -16,6 +16,7 @@
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
+#include "disk/FolderEntries.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
@@ -128,7 +129,10 @@ bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
 CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
     CleanItem item;
     item.id = path;
-    item.name = std::string(lastPathComponent(folder.parentPath())) + "/" + std::string(folder.name());
+    // The parent as named in `path`, so that a folder directly inside a home
+    // folder reached through a symbolic link is named through that link.
+    const std::string_view parent = std::string_view(path).substr(0, path.size() - folder.name().size() - 1);
+    item.name = std::string(lastPathComponent(parent)) + "/" + std::string(folder.name());
     item.url = path;
     item.category = DiskCategory::rebuildable;
     item.size = size;
@@ -161,11 +165,6 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
     std::unordered_set<platform::FileId, platform::FileIdHash> seen;
     std::uint64_t entries = 0;
-    // Cleared callbacks count as absent: the walk never throws.
-    auto report = [this](const std::string& text) {
-        if (progress) progress(text);
-    };
-    auto measure = [this](const std::string& path) { return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path); };
     const bool cancellable = static_cast<bool>(isCancelled);
 
     auto visitFolder = [&](const WalkEntry& folder) {

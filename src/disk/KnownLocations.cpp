@@ -1,9 +1,10 @@
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FolderEntries.h"
 #include "model/Util.h"
+#include "platform/PathFacts.h"
 #include "platform/PropertyList.h"
 #include "platform/Trash.h"
 
@@ -15,16 +16,6 @@ namespace {
 constexpr std::int64_t kLocationFloor = 50'000'000;
 // The Trash is listed only above this.
 constexpr std::int64_t kTrashFloor = 10'000'000;
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// Anything at all at the path, following a final symbolic link.
-bool exists(const std::string& path) {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location,
                    std::int64_t size) {
@@ -40,10 +31,10 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
     item.safety = rule.safety;
     item.action = CleanAction::trash(location);
     item.icon = rule.icon;
-    item.name = rule.perChild ? std::string(lastComponent(location)) : std::string(rule.kind);
+    item.name = rule.perChild ? std::string(lastPathComponent(location)) : std::string(rule.kind);
 
-    const std::string_view component = lastComponent(location);
-    if (endsWith(rule.path, "Caches") || rule.path == ".cache") {
+    const std::string_view component = lastPathComponent(location);
+    if (rule.path.ends_with("Caches") || rule.path == ".cache") {
         const auto& hints = DiskKnowledge::cacheHints();
         if (const auto hint = hints.find(component); hint != hints.end()) {
             item.whatItIs = hint->second.description;
@@ -54,7 +45,7 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
         }
         item.name = DiskScanner::prettyBundleName(component);
     }
-    if (endsWith(rule.path, "DerivedData")) {
+    if (rule.path.ends_with("DerivedData")) {
         // Xcode names build folders "<Project>-<hash>".
         if (const auto dash = component.rfind('-'); dash != std::string_view::npos)
             item.name = std::string(component.substr(0, dash));
@@ -117,8 +108,8 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     for (const auto& rule : DiskKnowledge::pathRules) {
         if (isCancelled && isCancelled()) break;
         const std::string folder = joinPath(home, rule.path);
-        if (!exists(folder)) continue;
-        progress("Measuring " + Fmt::displayPath(folder, home));
+        if (!platform::existsAt(AT_FDCWD, folder)) continue;
+        report("Measuring " + Fmt::displayPath(folder, home));
 
         std::vector<std::string> locations;
         if (rule.perChild) {
@@ -127,7 +118,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
             locations.push_back(folder);
         }
         for (const auto& location : locations) {
-            const std::int64_t size = sizeOf(location);
+            const std::int64_t size = measure(location);
             if (size < kLocationFloor) continue;
             items.push_back(makeItem(rule, location, size));
         }
@@ -137,7 +128,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     // cheapest win of all.
     const std::string trash = platform::trashFolder(home);
     if (!trash.empty()) {
-        if (const std::int64_t size = sizeOf(trash); size > kTrashFloor)
+        if (const std::int64_t size = measure(trash); size > kTrashFloor)
             items.push_back(makeTrashItem(trash, size));
     }
     return items;

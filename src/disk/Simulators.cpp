@@ -57,7 +57,7 @@ CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceNam
         "Apps and data installed in this simulator (logins, test data, photos added). Xcode can "
         "create a fresh one anytime.";
     item.safety = Safety::safe;
-    item.action = CleanAction::simctlDeleteDevice(std::string(lastComponent(folder)));
+    item.action = CleanAction::simctlDeleteDevice(std::string(lastPathComponent(folder)));
     item.modified = FileInfo::modified(joinPath(folder, "data"));
     item.icon = "iphone.gen3";
     return item;
@@ -177,25 +177,25 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
     if (home.empty()) return items;
 
     if (const auto entries = folderEntries(joinPath(home, kDevicesFolder))) {
-        progress("Measuring simulators\u2026");
+        report("Measuring simulators\u2026");
         for (const auto& folder : *entries) {
             // The folder's name is handed to the tool when the device is
             // deleted: only a real device identifier may get that far.
-            if (!isSimulatorDeviceId(lastComponent(folder))) continue;
+            if (!isSimulatorDeviceId(lastPathComponent(folder))) continue;
             const auto plist = platform::readPropertyList(joinPath(folder, "device.plist"));
             if (!plist.isDictionary()) continue;
             const std::string deviceName =
                 platform::PropertyList::asString(plist.value("name"))
-                    .value_or(std::string(lastComponent(folder)));
+                    .value_or(std::string(lastPathComponent(folder)));
             const std::string runtimeName = runtimeDisplayName(
                 platform::PropertyList::asString(plist.value("runtime")).value_or(""));
-            const std::int64_t size = sizeOf(folder);
+            const std::int64_t size = measure(folder);
             if (size < kDeviceFloor) continue;
             items.push_back(makeDeviceItem(folder, deviceName, runtimeName, size));
         }
     }
 
-    progress("Asking Xcode about simulator runtimes\u2026");
+    report("Asking Xcode about simulator runtimes\u2026");
     const Shell::Result listed =
         Shell::run(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
     if (listed.status != 0) return items;

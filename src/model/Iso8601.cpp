@@ -60,7 +60,13 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
     }
 
     const sys_seconds local = sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
-    return time_point_cast<TimePoint::duration>(local - minutes{offsetMinutes});
+    const sys_seconds utc = local - minutes{offsetMinutes};
+    // The clock counts nanoseconds in 64 bits (about 1678 to 2261): a date
+    // outside that range cannot be represented, and converting it would overflow.
+    constexpr seconds kLatest = duration_cast<seconds>(TimePoint::max().time_since_epoch());
+    constexpr seconds kEarliest = duration_cast<seconds>(TimePoint::min().time_since_epoch());
+    if (utc.time_since_epoch() > kLatest || utc.time_since_epoch() < kEarliest) return std::nullopt;
+    return time_point_cast<TimePoint::duration>(utc);
 }
 
 }  // namespace harrowfen

@@ -14,6 +14,20 @@ FileType typeOf(mode_t mode) {
     return FileType::other;
 }
 
+// The clock counts nanoseconds in 64 bits (about 1678 to 2261), while anyone
+// may date a file in the year 3000: such dates are held at the clock's ends
+// instead of overflowing.
+std::chrono::system_clock::time_point timeOf(const timespec& time) {
+    using Clock = std::chrono::system_clock;
+    using std::chrono::seconds;
+    constexpr seconds kLatest = std::chrono::duration_cast<seconds>(Clock::time_point::max().time_since_epoch());
+    constexpr seconds kEarliest = std::chrono::duration_cast<seconds>(Clock::time_point::min().time_since_epoch());
+    const seconds whole(time.tv_sec);
+    if (whole >= kLatest) return Clock::time_point::max();
+    if (whole <= kEarliest) return Clock::time_point::min();
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(whole + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
 }  // namespace
 
 std::optional<FileStat> statAt(int dirFd, const char* name) {
@@ -25,9 +39,7 @@ std::optional<FileStat> statAt(int dirFd, const char* name) {
     result.linkCount = static_cast<std::uint64_t>(info.st_nlink);
     result.logicalSize = static_cast<std::int64_t>(info.st_size);
     result.allocatedSize = static_cast<std::int64_t>(info.st_blocks) * 512;
-    result.modified = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    result.modified = timeOf(info.st_mtim);
     return result;
 }
 

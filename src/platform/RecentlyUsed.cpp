@@ -31,7 +31,14 @@ std::optional<TimePoint> isoDate(QStringView text) {
     if (text.isEmpty()) return std::nullopt;
     const QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!date.isValid()) return std::nullopt;
-    return TimePoint(std::chrono::milliseconds(date.toMSecsSinceEpoch()));
+    // The clock counts nanoseconds in 64 bits (about 1678 to 2261); a date
+    // outside that range cannot be held, and converting it would overflow.
+    using std::chrono::milliseconds;
+    constexpr auto kLatest = std::chrono::duration_cast<milliseconds>(TimePoint::max().time_since_epoch());
+    constexpr auto kEarliest = std::chrono::duration_cast<milliseconds>(TimePoint::min().time_since_epoch());
+    const milliseconds sinceEpoch(date.toMSecsSinceEpoch());
+    if (sinceEpoch > kLatest || sinceEpoch < kEarliest) return std::nullopt;
+    return TimePoint(sinceEpoch);
 }
 
 struct CachedList {

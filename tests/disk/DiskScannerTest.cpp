@@ -114,6 +114,37 @@ TEST_F(ScannerRun, EmptyCallbacksNeverThrow) {
     EXPECT_EQ(scanner.scanKnownLocations().size(), 1u);
 }
 
+TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
+    // The callbacks are public members: one emptied after construction counts
+    // as absent in every phase, as it does in the home walk.
+    folderOfSize("Library/Logs", 80'000'000);
+    home.writeFile("Library/Developer/CoreSimulator/Devices/0D5B6A2E-1F3C-4B7A-9E8D-2C4F6A8B0D1E/device.plist",
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>name</key>"
+                   "<string>iPhone</string></dict></plist>");
+    auto scanner = makeScanner();
+    scanner.progress = nullptr;
+    scanner.publish = nullptr;
+    scanner.sizeOf = nullptr;
+    EXPECT_NO_THROW(scanner.run());
+    scanner.progress = nullptr;
+    scanner.sizeOf = nullptr;
+    EXPECT_NO_THROW(scanner.scanKnownLocations());
+    EXPECT_NO_THROW(scanner.scanSimulators());
+}
+
+TEST_F(ScannerRun, AHomeFolderGivenWithATrailingSlashIsShownAsTilde) {
+    folderOfSize("Library/Logs", 80'000'000);
+    DiskScanner scanner(DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {},
+                        home.path() + "//");
+    scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
+    EXPECT_EQ(scanner.home, home.path());
+    const auto items = scanner.scanKnownLocations();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().id, home / "Library/Logs");
+    EXPECT_EQ(progress, std::vector<std::string>{"Measuring ~/Library/Logs"});
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, "/").home, "/");
+}
+
 TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {
     testing::TempFolder temp;
     testing::ScopedEnv fakeHome("HOME", (temp.path() + "/").c_str());

@@ -284,8 +284,8 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     TempFolder dir;
     std::vector<std::string> small, big;
     const std::string s = pattern(10'000, 60), b = pattern(200'000, 61);
-    for (int i = 0; i < 2; ++i) small.push_back(dir.writeFile("s" + std::to_string(i), s));
-    for (int i = 0; i < 3; ++i) big.push_back(dir.writeFile("b" + std::to_string(i), b));
+    for (int i = 0; i < 2; ++i) small.push_back(dir.writeFile(std::string("s").append(std::to_string(i)), s));
+    for (int i = 0; i < 3; ++i) big.push_back(dir.writeFile(std::string("b").append(std::to_string(i)), b));
     const DiskScanner::SizeGroups groups = {
         {10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}};
 

@@ -123,6 +123,20 @@ TEST_F(HomeWalk, WalksAHomeFolderThatIsASymbolicLinkAndNamesItsFilesThroughIt) {
     EXPECT_EQ(result.large.front().createdBy, "Saved by you or an app into ~/Movies.");
 }
 
+TEST_F(HomeWalk, AnArtifactFolderDirectlyInALinkedHomeIsNamedThroughTheLink) {
+    tmp.makeFolder("home/node_modules");
+    tmp.writeFile("home/package.json", "{}");
+    const std::string link = tmp / "link";
+    ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
+    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+                        link);
+    scanner.sizeOf = [](const std::string&) { return std::int64_t{60 * MB}; };
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_EQ(result.artifacts.size(), 1u);
+    EXPECT_EQ(result.artifacts.front().id, link + "/node_modules");
+    EXPECT_EQ(result.artifacts.front().name, "link/node_modules");
+}
+
 TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
     ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
@@ -331,7 +345,7 @@ TEST_F(HomeWalk, ReportsProgressEveryTwoThousandEntries) {
 }
 
 TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
-    for (int i = 0; i < 10; ++i) file("f" + std::to_string(i) + ".mov", 4 * MB);
+    for (int i = 0; i < 10; ++i) file(std::string("f").append(std::to_string(i)).append(".mov"), 4 * MB);
 
     {
         DiskScanner scanner = makeScanner();

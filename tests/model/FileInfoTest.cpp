@@ -170,6 +170,16 @@ TEST(RecentlyUsed, FileUris) {
     EXPECT_EQ(pathOfFileUri("file:///a%00b"), std::nullopt);
 }
 
+TEST(RecentlyUsed, DatesBeyondTheClocksRangeCountAsAbsent) {
+    // Any program may write this list; a date the clock cannot hold falls back
+    // on the next date or leaves the bookmark out.
+    const auto dates = platform::parseRecentlyUsed(
+        "<xbel><bookmark href=\"file:///far\" visited=\"9999-12-31T23:59:59Z\" modified=\"2026-01-01T00:00:00Z\"/>"
+        "<bookmark href=\"file:///old\" modified=\"1000-01-01T00:00:00Z\"/></xbel>");
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_EQ(dates.at("/far"), isoTime("2026-01-01T00:00:00Z"));
+}
+
 TEST(RecentlyUsed, MalformedListsKeepWhatCameBeforeTheFault) {
     const auto dates = platform::parseRecentlyUsed(
         "<xbel><bookmark href=\"file:///ok\" modified=\"2026-01-01T00:00:00Z\"/>"

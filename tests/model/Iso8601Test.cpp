@@ -34,6 +34,16 @@ TEST(Iso8601, ParsesInternetDateTimes) {
     }
 }
 
+TEST(Iso8601, DatesBeyondTheClocksRangeAreNone) {
+    // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
+    for (const char* text : {"9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "0000-01-01T00:00:00Z",
+                             "1677-01-01T00:00:00+01:00"})
+        EXPECT_FALSE(parseInternetDateTime(text).has_value()) << text;
+    const auto late = parseInternetDateTime("2261-12-31T23:59:59Z");
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(unixSeconds(*late), 9214646399);
+}
+
 TEST(Iso8601, RejectsEverythingElse) {
     const char* bad[] = {
         "",
