@@ -6,6 +6,7 @@
 
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
+#include "disk/FolderEntries.h"
 #include "model/Util.h"
 
 namespace harrowfen {
@@ -17,14 +18,9 @@ struct TypeTexts {
     std::string what;
 };
 
-std::string_view lastComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The file type of the keeper decides the kind and description of every copy.
 TypeTexts typeOfKeeper(const std::string& keeperPath) {
-    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(lastComponent(keeperPath)));
+    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(lastPathComponent(keeperPath)));
     const QString lower = QString::fromUtf8(type.kind.data(), static_cast<qsizetype>(type.kind.size())).toLower();
     return {"Duplicate " + lower.toStdString(), type.what};
 }
@@ -86,7 +82,7 @@ std::int64_t DiskScanner::keeperScore(const std::string& path) {
     std::int64_t score = characterCount(path);
     if (path.find("/Downloads/") != std::string::npos) score += 10'000;
     if (path.find("/Desktop/") != std::string::npos) score += 5'000;
-    if (nameLooksCopied(lastComponent(path))) score += 20'000;
+    if (nameLooksCopied(lastPathComponent(path))) score += 20'000;
     return score;
 }
 
@@ -98,8 +94,8 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
     for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group) {
         const auto& [logicalSize, paths] = *group;
         if (paths.size() < 2) continue;
-        if (isCancelled()) break;
-        progress("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) +
+        if (isCancelled && isCancelled()) break;
+        report("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) +
                  "\u2026");
 
         std::map<std::string, std::vector<const std::string*>> partialBuckets;
@@ -132,7 +128,7 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                     const std::string& path = *set[i].path;
                     CleanItem item;
                     item.id = path;
-                    item.name = std::string(lastComponent(path));
+                    item.name = std::string(lastPathComponent(path));
                     item.url = path;
                     item.category = DiskCategory::duplicates;
                     item.size = set[i].digest.allocated;

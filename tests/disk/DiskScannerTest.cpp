@@ -130,6 +130,13 @@ TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
     scanner.sizeOf = nullptr;
     EXPECT_NO_THROW(scanner.scanKnownLocations());
     EXPECT_NO_THROW(scanner.scanSimulators());
+    // Duplicate detection reports a progress text per size group.
+    const std::string a = home.writeFile("a.bin", std::string(4096, 'x'));
+    const std::string b = home.writeFile("b.bin", std::string(4096, 'x'));
+    scanner.isCancelled = nullptr;
+    std::vector<CleanItem> duplicates;
+    EXPECT_NO_THROW(duplicates = scanner.findDuplicates({{4096, {a, b}}}));
+    EXPECT_EQ(duplicates.size(), 1u);
 }
 
 TEST_F(ScannerRun, AHomeFolderGivenWithATrailingSlashIsShownAsTilde) {
