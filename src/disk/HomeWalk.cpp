@@ -17,6 +17,7 @@
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
 #include "disk/FolderEntries.h"
+#include "disk/RuleItem.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
@@ -126,24 +127,13 @@ bool matches(const ArtifactRule& rule, const WalkEntry& folder) {
     });
 }
 
-CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, std::string path, std::int64_t size) {
-    CleanItem item;
-    item.id = path;
+CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, const std::string& path, std::int64_t size) {
+    CleanItem item = ruleItem(rule, path, size);
     // The parent as named in `path`, so that a folder directly inside a home
     // folder reached through a symbolic link is named through that link.
     const std::string_view parent = std::string_view(path).substr(0, path.size() - folder.name().size() - 1);
     item.name = std::string(lastPathComponent(parent)) + "/" + std::string(folder.name());
-    item.url = path;
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = rule.kind;
-    item.whatItIs = rule.what;
-    item.createdBy = rule.by;
-    item.lossIfDeleted = rule.loss;
-    item.safety = rule.safety;
-    item.action = CleanAction::trash(std::move(path));
     if (const platform::FileStat* info = folder.stat()) item.modified = info->modified;
-    item.icon = rule.icon;
     return item;
 }
 
@@ -180,7 +170,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             report("Measuring " + Fmt::displayPath(path, home));
             const std::int64_t size = measure(path);
             if (size >= DiskKnowledge::artifactFloor)
-                result.artifacts.push_back(artifactItem(*rule, folder, std::move(path), size));
+                result.artifacts.push_back(artifactItem(*rule, folder, path, size));
             return WalkStep::skip;
         }
         return WalkStep::descend;

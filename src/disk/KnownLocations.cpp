@@ -3,6 +3,7 @@
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FolderEntries.h"
+#include "disk/RuleItem.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
 #include "platform/PropertyList.h"
@@ -19,18 +20,7 @@ constexpr std::int64_t kTrashFloor = 10'000'000;
 
 CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location,
                    std::int64_t size) {
-    CleanItem item;
-    item.id = location;
-    item.url = location;
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = rule.kind;
-    item.whatItIs = rule.what;
-    item.createdBy = rule.by;
-    item.lossIfDeleted = rule.loss;
-    item.safety = rule.safety;
-    item.action = CleanAction::trash(location);
-    item.icon = rule.icon;
+    CleanItem item = ruleItem(rule, location, size);
     item.name = rule.perChild ? std::string(lastPathComponent(location)) : std::string(rule.kind);
 
     const std::string_view component = lastPathComponent(location);
