@@ -6,8 +6,8 @@
 
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
-#include "disk/FolderEntries.h"
 #include "model/Util.h"
+#include "platform/PathText.h"
 
 namespace harrowfen {
 
@@ -20,7 +20,7 @@ struct TypeTexts {
 
 // The file type of the keeper decides the kind and description of every copy.
 TypeTexts typeOfKeeper(const std::string& keeperPath) {
-    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(lastPathComponent(keeperPath)));
+    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(platform::lastPathComponent(keeperPath)));
     const QString lower = QString::fromUtf8(type.kind.data(), static_cast<qsizetype>(type.kind.size())).toLower();
     return {"Duplicate " + lower.toStdString(), type.what};
 }
@@ -82,7 +82,7 @@ std::int64_t DiskScanner::keeperScore(const std::string& path) {
     std::int64_t score = characterCount(path);
     if (path.find("/Downloads/") != std::string::npos) score += 10'000;
     if (path.find("/Desktop/") != std::string::npos) score += 5'000;
-    if (nameLooksCopied(lastPathComponent(path))) score += 20'000;
+    if (nameLooksCopied(platform::lastPathComponent(path))) score += 20'000;
     return score;
 }
 
@@ -128,7 +128,7 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                     const std::string& path = *set[i].path;
                     CleanItem item;
                     item.id = path;
-                    item.name = std::string(lastPathComponent(path));
+                    item.name = std::string(platform::lastPathComponent(path));
                     item.url = path;
                     item.category = DiskCategory::duplicates;
                     item.size = set[i].digest.allocated;

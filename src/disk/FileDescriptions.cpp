@@ -7,9 +7,9 @@
 
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
-#include "disk/FolderEntries.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
+#include "platform/PathText.h"
 
 namespace harrowfen {
 
@@ -53,7 +53,7 @@ std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins)
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
                                     std::optional<TimePoint> modified,
                                     const std::vector<DiskKnowledge::InstalledApp>& installed) const {
-    const std::string_view name = lastPathComponent(path);
+    const std::string_view name = platform::lastPathComponent(path);
     const std::string_view ext = fileExtension(name);
     const std::string lowerExt = asciiLower(ext);
     const DiskKnowledge::FileType type = DiskKnowledge::fileType(ext);
@@ -85,7 +85,7 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
     if (DiskKnowledge::isUnpackableExtension(lowerExt)) {
         const std::string unpacked = path.substr(0, path.size() - ext.size() - 1);
         if (platform::isFolder(unpacked)) {
-            what += " An extracted folder \"" + std::string(lastPathComponent(unpacked)) + "\" sits right next to it.";
+            what += " An extracted folder \"" + std::string(platform::lastPathComponent(unpacked)) + "\" sits right next to it.";
             loss = "Only the compressed copy \u2014 the extracted folder stays.";
             safety = Safety::safe;
         }

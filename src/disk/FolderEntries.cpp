@@ -21,9 +21,4 @@ std::string joinPath(std::string_view folder, std::string_view relative) {
     return path;
 }
 
-std::string_view lastPathComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace harrowfen

@@ -16,7 +16,4 @@ std::optional<std::vector<std::string>> folderEntries(const std::string& folder)
 // `folder` + "/" + `relative`, without doubling the separator after "/".
 std::string joinPath(std::string_view folder, std::string_view relative);
 
-// The last path component ("/a/b" gives "b").
-std::string_view lastPathComponent(std::string_view path);
-
 }  // namespace harrowfen

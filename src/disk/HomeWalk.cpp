@@ -16,11 +16,11 @@
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
-#include "disk/FolderEntries.h"
 #include "disk/RuleItem.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 #include "platform/TreeWalk.h"
 
@@ -132,7 +132,7 @@ CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, const 
     // The parent as named in `path`, so that a folder directly inside a home
     // folder reached through a symbolic link is named through that link.
     const std::string_view parent = std::string_view(path).substr(0, path.size() - folder.name().size() - 1);
-    item.name = std::string(lastPathComponent(parent)) + "/" + std::string(folder.name());
+    item.name = std::string(platform::lastPathComponent(parent)) + "/" + std::string(folder.name());
     if (const platform::FileStat* info = folder.stat()) item.modified = info->modified;
     return item;
 }

@@ -6,6 +6,7 @@
 #include "disk/RuleItem.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
+#include "platform/PathText.h"
 #include "platform/PropertyList.h"
 #include "platform/Trash.h"
 
@@ -21,9 +22,9 @@ constexpr std::int64_t kTrashFloor = 10'000'000;
 CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location,
                    std::int64_t size) {
     CleanItem item = ruleItem(rule, location, size);
-    item.name = rule.perChild ? std::string(lastPathComponent(location)) : std::string(rule.kind);
+    const std::string_view component = platform::lastPathComponent(location);
+    item.name = rule.perChild ? std::string(component) : std::string(rule.kind);
 
-    const std::string_view component = lastPathComponent(location);
     if (rule.path.ends_with("Caches") || rule.path == ".cache") {
         const auto& hints = DiskKnowledge::cacheHints();
         if (const auto hint = hints.find(component); hint != hints.end()) {

@@ -9,6 +9,7 @@
 #include "model/Iso8601.h"
 #include "model/SimulatorIds.h"
 #include "model/Util.h"
+#include "platform/PathText.h"
 #include "platform/PropertyList.h"
 
 namespace harrowfen {
@@ -57,7 +58,7 @@ CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceNam
         "Apps and data installed in this simulator (logins, test data, photos added). Xcode can "
         "create a fresh one anytime.";
     item.safety = Safety::safe;
-    item.action = CleanAction::simctlDeleteDevice(std::string(lastPathComponent(folder)));
+    item.action = CleanAction::simctlDeleteDevice(std::string(platform::lastPathComponent(folder)));
     item.modified = FileInfo::modified(joinPath(folder, "data"));
     item.icon = "iphone.gen3";
     return item;
@@ -181,12 +182,12 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
         for (const auto& folder : *entries) {
             // The folder's name is handed to the tool when the device is
             // deleted: only a real device identifier may get that far.
-            if (!isSimulatorDeviceId(lastPathComponent(folder))) continue;
+            if (!isSimulatorDeviceId(platform::lastPathComponent(folder))) continue;
             const auto plist = platform::readPropertyList(joinPath(folder, "device.plist"));
             if (!plist.isDictionary()) continue;
             const std::string deviceName =
                 platform::PropertyList::asString(plist.value("name"))
-                    .value_or(std::string(lastPathComponent(folder)));
+                    .value_or(std::string(platform::lastPathComponent(folder)));
             const std::string runtimeName = runtimeDisplayName(
                 platform::PropertyList::asString(plist.value("runtime")).value_or(""));
             const std::int64_t size = measure(folder);

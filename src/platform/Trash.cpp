@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Home.h"
+#include "platform/PathText.h"
 
 namespace harrowfen::platform {
 
@@ -138,12 +139,6 @@ bool deleteContents(int dirFd) {
     return true;
 }
 
-std::string lastComponent(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string trashFolder(const std::string& home) {
@@ -172,7 +167,7 @@ std::string percentEncodePath(const std::string& path) {
 
 FileOpResult moveToTrash(const std::string& path, const std::string& home) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
-    const std::string name = lastComponent(path);
+    const std::string name(lastPathComponent(path));
     if (name.empty() || name == "/" || name == "." || name == "..") return failure(EINVAL);
     struct stat self{};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);

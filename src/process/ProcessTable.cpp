@@ -140,13 +140,6 @@ std::int64_t parseElapsed(std::string_view text) {
     return value;
 }
 
-std::string lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    if (path == "/") return std::string(path);
-    std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::optional<std::string> bundlePathOf(std::string_view path) {
     std::size_t at = path.find(".app/");
     if (at == std::string_view::npos) return std::nullopt;

@@ -17,6 +17,7 @@
 
 #include "model/Models.h"
 #include "model/Util.h"
+#include "platform/PathText.h"
 #include "platform/ProcFs.h"
 
 namespace harrowfen::ProcessTable {
@@ -80,7 +81,7 @@ double parseCPU(std::string_view text);
 std::int64_t parseElapsed(std::string_view text);
 
 // The text after the last "/", a trailing "/" ignored; the whole text without "/".
-std::string lastPathComponent(std::string_view path);
+using platform::lastPathComponent;
 
 // The path before its first ".app/" plus ".app"; none without ".app/".
 std::optional<std::string> bundlePathOf(std::string_view path);
