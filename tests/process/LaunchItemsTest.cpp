@@ -3,38 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "process/ProcessKnowledge.h"
+#include "support/TempFolder.h"
 
 using namespace harrowfen;
 namespace PK = harrowfen::ProcessKnowledge;
-namespace fs = std::filesystem;
+using harrowfen::testing::TempFolder;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "harrowfen-launch-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) fs::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void write(const std::string& path, const std::string& contents) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 // An XML property list whose dictionary holds `body`.
 std::string xmlPlist(const std::string& body) {
@@ -88,31 +66,31 @@ TEST(LaunchItems, ReadsOnlyUsableJobsAndLaterFoldersWin) {
     const std::string agents = temp.path() + "/agents";
     const std::string daemons = temp.path() + "/daemons";
 
-    write(user + "/agent.plist", xmlPlist(key("Program", "/opt/nolabel")));
-    write(user + "/both.plist", xmlPlist(key("Label", "com.both") + key("Program", "/opt/program") +
+    temp.writeFile("user/agent.plist", xmlPlist(key("Program", "/opt/nolabel")));
+    temp.writeFile("user/both.plist", xmlPlist(key("Label", "com.both") + key("Program", "/opt/program") +
                                          arguments("<string>/opt/arguments</string>")));
-    write(user + "/args.plist",
+    temp.writeFile("user/args.plist",
           xmlPlist(key("Label", "com.args") + "<key>Program</key><integer>3</integer>" +
                    arguments("<string>/opt/first</string><string>--flag</string>")));
-    write(user + "/empty.plist", xmlPlist(key("Label", "com.empty") + arguments("")));
-    write(user + "/mixed.plist", xmlPlist(key("Label", "com.mixed") +
+    temp.writeFile("user/empty.plist", xmlPlist(key("Label", "com.empty") + arguments("")));
+    temp.writeFile("user/mixed.plist", xmlPlist(key("Label", "com.mixed") +
                                           arguments("<string>/opt/mixed</string><integer>1</integer>")));
-    write(user + "/X.PLIST", xmlPlist(key("Program", "/opt/upper")));
-    write(user + "/after.plist.bak", xmlPlist(key("Program", "/opt/backup")));
-    write(user + "/sub/inner.plist", xmlPlist(key("Program", "/opt/inner")));
-    fs::create_directories(user + "/folder.plist");
+    temp.writeFile("user/X.PLIST", xmlPlist(key("Program", "/opt/upper")));
+    temp.writeFile("user/after.plist.bak", xmlPlist(key("Program", "/opt/backup")));
+    temp.writeFile("user/sub/inner.plist", xmlPlist(key("Program", "/opt/inner")));
+    temp.makeFolder("user/folder.plist");
     const char garbage[] = "\x00\xff not a property list";
-    write(user + "/garbage.plist", std::string(garbage, sizeof garbage - 1));
-    write(user + "/array.plist",
+    temp.writeFile("user/garbage.plist", std::string(garbage, sizeof garbage - 1));
+    temp.writeFile("user/array.plist",
           "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>/opt/array</string></array></plist>");
     ASSERT_EQ(::mkfifo((user + "/x.plist").c_str(), 0600), 0);
     // A valid job just over the size limit is refused.
-    write(user + "/huge.plist", xmlPlist(key("Program", "/opt/huge") + "<!--" +
+    temp.writeFile("user/huge.plist", xmlPlist(key("Program", "/opt/huge") + "<!--" +
                                          std::string(PK::launchItemSizeLimit, ' ') + "-->"));
 
-    write(agents + "/binary.plist", binaryPlist("com.binary", "/opt/binary"));
-    write(user + "/shared.plist", xmlPlist(key("Label", "user.shared") + key("Program", "/opt/shared")));
-    write(daemons + "/shared.plist",
+    temp.writeFile("agents/binary.plist", binaryPlist("com.binary", "/opt/binary"));
+    temp.writeFile("user/shared.plist", xmlPlist(key("Label", "user.shared") + key("Program", "/opt/shared")));
+    temp.writeFile("daemons/shared.plist",
           xmlPlist(key("Label", "daemon.shared") + key("Program", "/opt/shared")));
 
     const PK::LaunchItems items = PK::loadLaunchItems({
