@@ -1,8 +1,9 @@
 #include "model/Demo.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <limits>
+
+#include "platform/TextFile.h"
 
 namespace harrowfen::Demo {
 
@@ -19,8 +20,9 @@ constexpr const char* kModelHost = "huggingface.co";
 std::string downloadedFrom(const char* host) { return std::string("Downloaded from ") + host + "."; }
 
 std::vector<std::string> processArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // No size limit: the command line is as long as the kernel allowed it to be.
+    const std::string all =
+        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or("");
     std::vector<std::string> arguments;
     std::size_t start = 0;
     while (start < all.size()) {
