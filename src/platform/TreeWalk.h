@@ -38,7 +38,6 @@ class WalkEntry {
 public:
     // The entry's name: raw bytes, NUL-terminated.
     std::string_view name() const { return {m_name, m_nameLength}; }
-    const char* nameCString() const { return m_name; }
     // Descriptor of the folder that holds the entry, for *at() calls
     // (fstatat, openat, faccessat).
     int parentFd() const { return m_parentFd; }
