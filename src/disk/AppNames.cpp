@@ -44,8 +44,7 @@ std::vector<InstalledApp> installedAppKeys(const std::vector<std::string>& folde
     std::vector<InstalledApp> apps;
     for (const std::string& folder : folders) {
         for (const std::string& entry : platform::listFolder(folder)) {
-            if (entry.size() < suffix.size() || entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
+            if (!entry.ends_with(suffix)) continue;
             std::string name = entry.substr(0, entry.size() - suffix.size());
             apps.push_back({normalize(name), std::move(name)});
         }

@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include <charconv>
-#include <limits>
 
 namespace harrowfen::platform {
 
@@ -151,8 +150,7 @@ std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text) {
 
 std::string withoutDeletedMark(std::string path) {
     constexpr std::string_view mark = " (deleted)";
-    if (path.size() >= mark.size() && std::string_view(path).substr(path.size() - mark.size()) == mark)
-        path.resize(path.size() - mark.size());
+    if (path.ends_with(mark)) path.resize(path.size() - mark.size());
     return path;
 }
 
