@@ -181,7 +181,7 @@ Snapshot parse(std::string_view psOutput, const Readers& readers) {
         info.memory = rssBytes;
         if (info.uid == readers.currentUid && readers.footprint)
             if (auto own = readers.footprint(pid32)) info.memory = *own;
-        info.name = info.pid == 0 ? std::string("kernel_task") : lastPathComponent(info.path);
+        info.name = info.pid == 0 ? std::string("kernel_task") : std::string(lastPathComponent(info.path));
         info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
         info.elapsed = parseElapsed(fields[5]);
         info.bundlePath = bundlePathOf(info.path);
