@@ -19,9 +19,8 @@ std::string withoutTrailingSlash(std::string path) {
 DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
     : home(home_.empty() ? platform::homeFolder() : withoutTrailingSlash(std::move(home_))),
       options(options_),
-      progress(progress_ ? std::move(progress_) : Progress([](const std::string&) {})),
-      publish(publish_ ? std::move(publish_) : Publish([](DiskCategory, std::vector<CleanItem>) {})),
-      sizeOf([](const std::string& path) { return FileInfo::allocatedSize(path); }) {}
+      progress(std::move(progress_)),
+      publish(std::move(publish_)) {}
 
 void DiskScanner::report(const std::string& text) const {
     if (progress) progress(text);
@@ -48,8 +47,6 @@ std::vector<CleanItem> sortedBySize(std::vector<CleanItem> items) {
 }  // namespace
 
 void DiskScanner::run() {
-    if (!isCancelled) isCancelled = [] { return false; };
-
     // Without a home folder there is nothing to scan; the five publications
     // still happen so that the caller's categories end up scanned and empty.
     if (home.empty()) {

@@ -52,13 +52,15 @@ public:
 
     const std::string home;
     const Options options;
+    // Either may be empty, now or later: nothing is then reported or published.
     Progress progress;
     Publish publish;
-    // Polled between units of work; until replaced it always answers false.
+    // Polled between units of work; until replaced it always answers false
+    // (empty counts as false too).
     IsCancelled isCancelled = [] { return false; };
 
     // ----------------------------------------------- seams for tests
-    // Allocated size of a file or folder (FileInfo::allocatedSize by default).
+    // Allocated size of a file or folder (FileInfo::allocatedSize when empty).
     std::function<std::int64_t(const std::string& path)> sizeOf;
 
     // ----------------------------------------------- known locations
