@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "platform/PathText.h"
 
 using namespace harrowfen;
 using Clock = std::chrono::steady_clock;
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
         if (flag == "--home") home = argv[i + 1];
         else if (flag == "--large-mb") largeMB = std::strtoll(argv[i + 1], nullptr, 10);
     }
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    home = std::string(platform::withoutTrailingSlash(home));
     if (home.empty() || home[0] != '/' || largeMB <= 0) {
         std::fprintf(stderr, "usage: scan-report --home ABSOLUTE_DIR [--large-mb N]\n");
         return 2;

@@ -4,20 +4,14 @@
 
 #include "model/Util.h"
 #include "platform/Home.h"
+#include "platform/PathText.h"
 
 namespace harrowfen {
 
-namespace {
 // "/home/ann/" and "/home/ann" are one folder; paths and display paths are
 // built on the form without the trailing "/".
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-}  // namespace
-
 DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
-    : home(home_.empty() ? platform::homeFolder() : withoutTrailingSlash(std::move(home_))),
+    : home(home_.empty() ? platform::homeFolder() : std::string(platform::withoutTrailingSlash(home_))),
       options(options_),
       progress(std::move(progress_)),
       publish(std::move(publish_)) {}

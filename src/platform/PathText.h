@@ -10,4 +10,8 @@ namespace harrowfen::platform {
 // A view into `path`.
 std::string_view lastPathComponent(std::string_view path);
 
+// `path` without trailing "/"s ("/a/b/" gives "/a/b"); "/" stays "/".
+// A view into `path`.
+std::string_view withoutTrailingSlash(std::string_view path);
+
 }  // namespace harrowfen::platform

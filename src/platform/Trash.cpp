@@ -227,8 +227,7 @@ FileOpResult deleteTree(const std::string& path) {
     if (path.empty()) return failure(ENOENT);
     struct stat self{};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const std::string trimmed(withoutTrailingSlash(path));
     if (trimmed == "/") return failure(EBUSY);
     int firstError = 0;
     if (deleteAt(AT_FDCWD, trimmed.c_str(), firstError)) return {true, {}};
