@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -28,6 +29,10 @@ inline constexpr std::size_t pathRuleCount = 32;
 // In measuring order. The home walk skips every one of these folders, so
 // nothing is found twice.
 extern const std::array<PathRule, pathRuleCount> pathRules;
+
+// Smallest known-location folder or entry worth listing; simulator devices
+// are held to the same floor.
+inline constexpr std::int64_t locationFloor = 50'000'000;
 
 // What an entry directly inside "Library/Caches" or ".cache" is, by its exact
 // (case-sensitive) folder name.

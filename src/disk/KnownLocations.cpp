@@ -14,8 +14,6 @@ namespace harrowfen {
 
 namespace {
 
-// Smallest known-location folder or entry worth listing.
-constexpr std::int64_t kLocationFloor = 50'000'000;
 // The Trash is listed only above this.
 constexpr std::int64_t kTrashFloor = 10'000'000;
 
@@ -110,7 +108,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
         }
         for (const auto& location : locations) {
             const std::int64_t size = measure(location);
-            if (size < kLocationFloor) continue;
+            if (size < DiskKnowledge::locationFloor) continue;
             items.push_back(makeItem(rule, location, size));
         }
     }

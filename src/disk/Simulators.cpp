@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FolderEntries.h"
 #include "model/Iso8601.h"
@@ -16,8 +17,6 @@ namespace harrowfen {
 
 namespace {
 
-// Smallest simulator device worth listing, as for the known locations.
-constexpr std::int64_t kDeviceFloor = 50'000'000;
 // Listing runtimes makes the tool look at every downloaded image; it answers
 // within seconds, but must never hold a scan for long.
 constexpr double kRuntimeListTimeLimit = 20.0;
@@ -191,7 +190,7 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
             const std::string runtimeName = runtimeDisplayName(
                 platform::PropertyList::asString(plist.value("runtime")).value_or(""));
             const std::int64_t size = measure(folder);
-            if (size < kDeviceFloor) continue;
+            if (size < DiskKnowledge::locationFloor) continue;
             items.push_back(makeDeviceItem(folder, deviceName, runtimeName, size));
         }
     }
