@@ -1,7 +1,5 @@
-#include <filesystem>
-#include <system_error>
-
 #include "platform/Home.h"
+#include "platform/PathFacts.h"
 #include "platform/PropertyList.h"
 #include "process/ProcessKnowledge.h"
 
@@ -21,12 +19,7 @@ std::optional<std::string> programOf(const PropertyList& plist) {
 }
 
 void readFolder(const LaunchFolder& folder, LaunchItems& items) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder.path, error);
-    if (error) return;
-    for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
-        if (error) return;
-        const std::string name = entries->path().filename().string();
+    for (const std::string& name : platform::listFolder(folder.path)) {
         if (!name.ends_with(".plist")) continue;
         const std::string file = folder.path + "/" + name;
         // The reader takes regular files only, opens without blocking and
