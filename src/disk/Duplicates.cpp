@@ -8,6 +8,7 @@
 #include "disk/FileTypes.h"
 #include "model/Util.h"
 #include "platform/PathText.h"
+#include "platform/Utf8.h"
 
 namespace harrowfen {
 
@@ -37,15 +38,6 @@ bool nameLooksCopied(std::string_view name) {
         if (j > i + 1 && j < text.size() && text[j] == u')') return true;
     }
     return false;
-}
-
-// Characters of a path: the bytes that do not continue a UTF-8 sequence, which
-// for valid text is its number of code points.
-std::int64_t characterCount(std::string_view path) {
-    std::int64_t count = 0;
-    for (unsigned char c : path)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 struct Hashed {
@@ -79,7 +71,7 @@ std::optional<std::string> DiskScanner::hash(const std::string& path, bool parti
 }
 
 std::int64_t DiskScanner::keeperScore(const std::string& path) {
-    std::int64_t score = characterCount(path);
+    std::int64_t score = static_cast<std::int64_t>(platform::characterCount(path));
     if (path.find("/Downloads/") != std::string::npos) score += 10'000;
     if (path.find("/Desktop/") != std::string::npos) score += 5'000;
     if (nameLooksCopied(platform::lastPathComponent(path))) score += 20'000;

@@ -10,6 +10,7 @@
 #include "model/Util.h"
 #include "platform/PathFacts.h"
 #include "platform/PathText.h"
+#include "platform/Utf8.h"
 
 namespace harrowfen {
 
@@ -21,20 +22,12 @@ std::string_view parentOf(std::string_view path) {
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-// Characters, not bytes, of a UTF-8 text.
-std::size_t characterCount(std::string_view utf8) {
-    std::size_t count = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 const DiskKnowledge::InstalledApp* installedAppFor(std::string_view fileName,
                                                    const std::vector<DiskKnowledge::InstalledApp>& installed) {
     const std::string stem = DiskKnowledge::installerStem(fileName);
-    if (characterCount(stem) < 4) return nullptr;
+    if (platform::characterCount(stem) < 4) return nullptr;
     for (const DiskKnowledge::InstalledApp& app : installed) {
-        if (app.key.starts_with(stem) || (stem.starts_with(app.key) && characterCount(app.key) > 3))
+        if (app.key.starts_with(stem) || (stem.starts_with(app.key) && platform::characterCount(app.key) > 3))
             return &app;
     }
     return nullptr;
