@@ -16,24 +16,20 @@ struct Texts {
     std::string loss;
 };
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
-
 // Plain text prefixes: everything under "/usr/local" counts as a system path.
 bool isSystemPath(std::string_view path) {
-    return startsWith(path, "/System/") || startsWith(path, "/usr/") || startsWith(path, "/sbin/") ||
-           startsWith(path, "/Library/Apple/");
+    return path.starts_with("/System/") || path.starts_with("/usr/") || path.starts_with("/sbin/") ||
+           path.starts_with("/Library/Apple/");
 }
 
 bool isHomebrewPath(std::string_view path) {
-    return startsWith(path, "/opt/homebrew") || startsWith(path, "/usr/local");
+    return path.starts_with("/opt/homebrew") || path.starts_with("/usr/local");
 }
 
 // An empty home folder would be a prefix of every path.
 bool isInHome(std::string_view path, std::string_view home) {
-    return !home.empty() && startsWith(path, home);
+    return !home.empty() && path.starts_with(home);
 }
-
-std::string decimal(std::int64_t number) { return std::to_string(number); }
 
 // Helper processes named after their application, tested on the end of the
 // name (exact, case-sensitive), first match wins.
@@ -98,7 +94,7 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
     }
     if (responsible && responsible->pid != process.pid)
         return "Spawned for " + responsible->appName.value_or(responsible->name) + " (PID " +
-               decimal(responsible->pid) + ") \u2014 it counts toward that app.";
+               std::to_string(responsible->pid) + ") \u2014 it counts toward that app.";
     const std::string onDemand = "launchd \u2014 an on-demand agent, XPC service or login item.";
     if (process.ppid == 0) return onDemand;
     if (process.ppid == 1) {
@@ -111,10 +107,10 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
     if (parent) {
         if (isShell(parent->name))
             return "A command typed in a terminal (parent: " + parent->name + ", PID " +
-                   decimal(parent->pid) + ").";
-        return parent->appName.value_or(parent->name) + " (PID " + decimal(parent->pid) + ") started it.";
+                   std::to_string(parent->pid) + ").";
+        return parent->appName.value_or(parent->name) + " (PID " + std::to_string(parent->pid) + ") started it.";
     }
-    return "Parent PID " + decimal(process.ppid) + ".";
+    return "Parent PID " + std::to_string(process.ppid) + ".";
 }
 
 }  // namespace
