@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "disk/ScannerFixture.h"
+#include "support/ReadFile.h"
 
 namespace harrowfen {
 namespace {
@@ -158,9 +158,7 @@ TEST_F(Simulators, TheToolsRuntimeListBecomesItems) {
                   .count(),
               1714566896);
 
-    std::ifstream in(log);
-    std::string arguments((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(arguments, "simctl\nruntime\nlist\n-j\n");
+    EXPECT_EQ(harrowfen::testing::readFile(log), "simctl\nruntime\nlist\n-j\n");
 }
 
 TEST_F(Simulators, AFailingOrMisbehavingToolGivesDevicesOnly) {

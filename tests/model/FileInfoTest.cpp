@@ -6,11 +6,10 @@
 
 #include <QDateTime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "model/Util.h"
 #include "platform/RecentlyUsed.h"
+#include "support/ReadFile.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
@@ -32,10 +31,7 @@ TimePoint isoTime(const char* text) {
 }
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(HARROWFEN_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return harrowfen::testing::readFile(std::string(HARROWFEN_FIXTURES) + "/" + name);
 }
 
 }  // namespace

@@ -4,11 +4,10 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/PropertyList.h"
+#include "support/ReadFile.h"
 
 namespace harrowfen::platform {
 namespace {
@@ -103,11 +102,7 @@ TEST(PlistNesting, XmlCountsOnlyRealContainerTags) {
 }
 
 TEST(PlistNesting, BinaryGraphsMustBeWellFormed) {
-    std::string fixture;
-    {
-        std::ifstream in(HARROWFEN_FIXTURES "/device-binary.plist", std::ios::binary);
-        fixture.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string fixture = harrowfen::testing::readFile(HARROWFEN_FIXTURES "/device-binary.plist");
     EXPECT_TRUE(binaryPlistNestingWithin(fixture, 1));
     EXPECT_FALSE(binaryPlistNestingWithin(fixture, 0));
 

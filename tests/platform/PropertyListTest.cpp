@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/ReadFile.h"
 #include "support/TempFolder.h"
 
 namespace harrowfen::platform {
@@ -101,11 +100,7 @@ TEST(PropertyList, FilesAboveTheLimitAreRefused) {
 
 TEST(PropertyList, GarbageGivesNothing) {
     TempFolder temp;
-    std::string binary;
-    {
-        std::ifstream in(HARROWFEN_FIXTURES "/device-binary.plist", std::ios::binary);
-        binary.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string binary = harrowfen::testing::readFile(HARROWFEN_FIXTURES "/device-binary.plist");
     ASSERT_GT(binary.size(), 40u);
     const std::string cases[] = {
         "not a property list at all",

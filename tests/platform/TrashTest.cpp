@@ -4,26 +4,20 @@
 
 #include <filesystem>
 #include <memory>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "platform/Trash.h"
+#include "support/ReadFile.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen::platform;
+using harrowfen::testing::readFile;
 using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool exists(const std::string& path) {
     struct stat info{};
@@ -60,9 +54,9 @@ TEST_F(TrashFixture, MoveWritesTheInfoFileAndKeepsBothOfTwoSameNames) {
     ASSERT_TRUE(result.ok) << result.error;
 
     EXPECT_FALSE(exists(first));
-    EXPECT_EQ(readAll(trash() + "/files/a b%.dmg"), "one");
-    EXPECT_EQ(readAll(trash() + "/files/a b%.dmg.2"), "two");
-    const std::string info = readAll(trash() + "/info/a b%.dmg.trashinfo");
+    EXPECT_EQ(readFile(trash() + "/files/a b%.dmg"), "one");
+    EXPECT_EQ(readFile(trash() + "/files/a b%.dmg.2"), "two");
+    const std::string info = readFile(trash() + "/info/a b%.dmg.trashinfo");
     const std::regex shape("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(info, match, shape)) << info;
@@ -77,10 +71,10 @@ TEST_F(TrashFixture, MoveTakesFoldersAndLinksThemselves) {
     ::symlink(target.c_str(), (home / "link").c_str());
 
     ASSERT_TRUE(moveToTrash(home / "project/node_modules/").ok);
-    EXPECT_EQ(readAll(trash() + "/files/node_modules/x/index.js"), "x");
+    EXPECT_EQ(readFile(trash() + "/files/node_modules/x/index.js"), "x");
     ASSERT_TRUE(moveToTrash(home / "link").ok);
     EXPECT_TRUE(fs::is_symlink(trash() + "/files/link"));
-    EXPECT_EQ(readAll(target), "keep me");
+    EXPECT_EQ(readFile(target), "keep me");
 }
 
 TEST_F(TrashFixture, AFailedMoveLeavesNoInfoFileAndReportsTheSystemText) {
@@ -126,7 +120,7 @@ TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
     EXPECT_FALSE(exists(trash() + "/directorysizes"));
     EXPECT_FALSE(exists(trash() + "/expunged"));
-    EXPECT_EQ(readAll(precious), "data");
+    EXPECT_EQ(readFile(precious), "data");
 
     // No Trash at all: the listing fails.
     TempFolder bare;
@@ -147,7 +141,7 @@ TEST(DeleteTree, RemovesFilesFoldersAndLinksWithoutFollowing) {
     EXPECT_FALSE(exists(tmp / "tree"));
     ASSERT_TRUE(deleteTree(tmp / "top-link").ok);
     EXPECT_FALSE(exists(tmp / "top-link"));
-    EXPECT_EQ(readAll(precious), "data");
+    EXPECT_EQ(readFile(precious), "data");
 
     const std::string file = tmp.writeFile("single", "x");
     EXPECT_TRUE(deleteTree(file).ok);
