@@ -21,7 +21,8 @@ struct TypeTexts {
 
 // The file type of the keeper decides the kind and description of every copy.
 TypeTexts typeOfKeeper(const std::string& keeperPath) {
-    const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(platform::lastPathComponent(keeperPath)));
+    const DiskKnowledge::FileType type =
+        DiskKnowledge::fileType(fileExtension(platform::lastPathComponent(keeperPath)));
     const QString lower = QString::fromUtf8(type.kind.data(), static_cast<qsizetype>(type.kind.size())).toLower();
     return {"Duplicate " + lower.toStdString(), type.what};
 }

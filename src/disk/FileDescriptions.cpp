@@ -78,7 +78,8 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
     if (DiskKnowledge::isUnpackableExtension(lowerExt)) {
         const std::string unpacked = path.substr(0, path.size() - ext.size() - 1);
         if (platform::isFolder(unpacked)) {
-            what += " An extracted folder \"" + std::string(platform::lastPathComponent(unpacked)) + "\" sits right next to it.";
+            what += " An extracted folder \"" + std::string(platform::lastPathComponent(unpacked)) +
+                    "\" sits right next to it.";
             loss = "Only the compressed copy \u2014 the extracted folder stays.";
             safety = Safety::safe;
         }

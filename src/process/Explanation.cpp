@@ -108,7 +108,8 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
         if (isShell(parent->name))
             return "A command typed in a terminal (parent: " + parent->name + ", PID " +
                    std::to_string(parent->pid) + ").";
-        return parent->appName.value_or(parent->name) + " (PID " + std::to_string(parent->pid) + ") started it.";
+        return parent->appName.value_or(parent->name) + " (PID " + std::to_string(parent->pid) +
+               ") started it.";
     }
     return "Parent PID " + std::to_string(process.ppid) + ".";
 }

@@ -5,7 +5,9 @@
 
 namespace harrowfen::ProcessGrouping {
 
-std::string defaultDisplayName(const std::string& path) { return std::string(ProcessTable::lastPathComponent(path)); }
+std::string defaultDisplayName(const std::string& path) {
+    return std::string(ProcessTable::lastPathComponent(path));
+}
 
 std::string withoutAppSuffixes(std::string name) {
     constexpr std::string_view suffix = ".app";
@@ -60,7 +62,8 @@ std::vector<ProcGroup> group(const std::vector<ProcInfo>& named, const ByPID& by
             ProcGroup fresh;
             fresh.id = it->first;
             if (key->bundlePath) {
-                fresh.name = key->appName ? *key->appName : std::string(ProcessTable::lastPathComponent(*key->bundlePath));
+                fresh.name = key->appName ? *key->appName
+                                          : std::string(ProcessTable::lastPathComponent(*key->bundlePath));
                 fresh.iconPath = key->bundlePath;
             } else {
                 fresh.name = key->name;
