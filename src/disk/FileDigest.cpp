@@ -8,14 +8,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/UniqueFd.h"
+
 namespace harrowfen {
 
 namespace {
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }  // a failed close changes nothing that was read
-};
 
 struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
@@ -56,7 +53,7 @@ std::optional<FileDigest> digestFile(const std::string& path, bool partial,
     // symbolic link put in place of a candidate (to /dev/zero, say) is refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;
-    const FdCloser closer{fd};
+    const platform::UniqueFd closer(fd);
 
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
+
 extern char** environ;
 
 namespace harrowfen::platform {
@@ -28,25 +30,9 @@ constexpr std::chrono::milliseconds kCheckInterval{20};
 // Longest time limit honoured (about 31 years); larger ones are treated as this.
 constexpr double kMaxTimeoutSeconds = 1e9;
 
-class Fd {
-public:
-    Fd() = default;
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // A pipe whose ends are both above 2, so that making them the child's 1 and 2
 // can never overwrite one another, even when the program runs with 0-2 closed.
-bool makePipe(Fd& readEnd, Fd& writeEnd) {
+bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     for (int& fd : fds) {
@@ -89,7 +75,7 @@ int millisecondsUntil(Clock::time_point when) {
 
 class Run {
 public:
-    Run(Fd& out, Fd& err, std::string& output) : m_out(out), m_err(err), m_output(output) {}
+    Run(UniqueFd& out, UniqueFd& err, std::string& output) : m_out(out), m_err(err), m_output(output) {}
 
     // Reads what is ready on both pipes, once each; closes a pipe at its end.
     void readReady() {
@@ -111,14 +97,14 @@ public:
     void waitForOutput(int ms) {
         std::array<pollfd, 2> fds{};
         nfds_t count = 0;
-        for (Fd* fd : {&m_out, &m_err})
+        for (UniqueFd* fd : {&m_out, &m_err})
             if (fd->get() >= 0) fds[count++] = {fd->get(), POLLIN, 0};
         ::poll(count ? fds.data() : nullptr, count, ms);
     }
 
 private:
     // True when bytes were read.
-    bool readOnce(Fd& fd, bool keep) {
+    bool readOnce(UniqueFd& fd, bool keep) {
         if (fd.get() < 0) return false;
         ssize_t n = ::read(fd.get(), m_buffer.data(), m_buffer.size());
         if (n > 0) {
@@ -129,8 +115,8 @@ private:
         return false;
     }
 
-    Fd& m_out;
-    Fd& m_err;
+    UniqueFd& m_out;
+    UniqueFd& m_err;
     std::string& m_output;
     std::array<char, 65536> m_buffer{};
 };
@@ -142,7 +128,7 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
     ProcessRun result;
     if (executable.empty() || executable.front() != '/') return result;
 
-    Fd outRead, outWrite, errRead, errWrite;
+    UniqueFd outRead, outWrite, errRead, errWrite;
     if (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return result;
 
     posix_spawn_file_actions_t actions;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/PlistNesting.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -76,10 +77,7 @@ PropertyList parsePropertyList(const char* data, std::size_t size) {
 PropertyList readPropertyList(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const UniqueFd closer(fd);
 
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||

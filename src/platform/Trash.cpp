@@ -12,6 +12,7 @@
 
 #include "platform/Home.h"
 #include "platform/PathText.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -25,20 +26,6 @@ constexpr int kMaxNameAttempts = 100000;
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 FileOpResult failure(int error) { return {false, errorText(error)}; }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // mkdir -p with mode 0700 for the parts that are missing.
 bool makeFolders(const std::string& path) {
@@ -175,8 +162,8 @@ FileOpResult moveToTrash(const std::string& path, const std::string& home) {
     const std::string trash = trashFolder(home);
     if (trash.empty()) return failure(ENOENT);
     if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return failure(errno);
-    const Fd files(::open((trash + "/files").c_str(), kDirFlags));
-    const Fd info(::open((trash + "/info").c_str(), kDirFlags));
+    const UniqueFd files(::open((trash + "/files").c_str(), kDirFlags));
+    const UniqueFd info(::open((trash + "/info").c_str(), kDirFlags));
     if (files.get() < 0 || info.get() < 0) return failure(errno);
 
     std::string base = name.size() > kMaxTrashNameBytes ? name.substr(0, kMaxTrashNameBytes) : name;
@@ -211,11 +198,11 @@ FileOpResult moveToTrash(const std::string& path) { return moveToTrash(path, hom
 FileOpResult emptyTrash(const std::string& home) {
     const std::string trash = trashFolder(home);
     if (trash.empty()) return failure(ENOENT);
-    const Fd trashFd(::open(trash.c_str(), kDirFlags));
+    const UniqueFd trashFd(::open(trash.c_str(), kDirFlags));
     if (trashFd.get() < 0) return failure(errno);
-    const Fd files(::openat(trashFd.get(), "files", kDirFlags | O_NOFOLLOW));
+    const UniqueFd files(::openat(trashFd.get(), "files", kDirFlags | O_NOFOLLOW));
     if (files.get() < 0 || !deleteContents(files.get())) return failure(errno ? errno : EIO);
-    if (const Fd info(::openat(trashFd.get(), "info", kDirFlags | O_NOFOLLOW)); info.get() >= 0)
+    if (const UniqueFd info(::openat(trashFd.get(), "info", kDirFlags | O_NOFOLLOW)); info.get() >= 0)
         deleteContents(info.get());
     int ignored = 0;
     deleteAt(trashFd.get(), "directorysizes", ignored);
