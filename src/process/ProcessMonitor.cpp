@@ -11,6 +11,7 @@
 
 #include "model/Demo.h"
 #include "model/DemoProcesses.h"
+#include "platform/Home.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ThreadPriority.h"
 
@@ -148,9 +149,7 @@ ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const {
     const LaunchItem* launch = nullptr;
     if (auto it = m_launchItems.find(process.path); it != m_launchItems.end()) launch = &it->second;
 
-    ProcessKnowledge::SystemFacts facts = ProcessKnowledge::SystemFacts::current();
-    facts.uid = m_deps.uid;
-    facts.ownPid = m_deps.ownPid;
+    const ProcessKnowledge::SystemFacts facts{m_deps.uid, m_deps.ownPid, platform::homeFolder()};
     return ProcessKnowledge::explain(process, parent, responsible, isApp, appName, launch, facts);
 }
 
