@@ -8,8 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # libraries
   qt6-base-dev qt6-qpa-plugins libgl-dev libssl-dev libplist-dev
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests, benchmarks and the format check
+  clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tools the program and its tests call
   procps
 )

@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
     const double walk = bestSeconds(repeats, countOnly);
     const double walkStat = bestSeconds(repeats, statEach);
     const double sized = bestSeconds(repeats, allocated);
-    std::printf("entries: %ld, allocated: %lld bytes (best of %d)\n", entries, static_cast<long long>(bytes),
-                repeats);
+    std::printf("entries: %ld, allocated: %lld bytes (best of %d)\n", entries, static_cast<long long>(bytes), repeats);
     std::printf("walk, no stat:        %8.3f s  %10.0f entries/s\n", walk, entries / walk);
     std::printf("walk, stat each:      %8.3f s  %10.0f entries/s\n", walkStat, entries / walkStat);
     std::printf("allocatedSize:        %8.3f s  %10.0f entries/s\n", sized, entries / sized);

@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
     std::string dir = "/tmp";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--mib") mib = std::strtol(argv[i + 1], nullptr, 10);
-        else if (flag == "--rounds") rounds = std::strtol(argv[i + 1], nullptr, 10);
-        else if (flag == "--dir") dir = argv[i + 1];
+        if (flag == "--mib")
+            mib = std::strtol(argv[i + 1], nullptr, 10);
+        else if (flag == "--rounds")
+            rounds = std::strtol(argv[i + 1], nullptr, 10);
+        else if (flag == "--dir")
+            dir = argv[i + 1];
     }
     std::string path = dir + "/digest-rate.XXXXXX";
     const int fd = ::mkstemp(path.data());
@@ -62,7 +65,6 @@ int main(int argc, char** argv) {
     for (int r = 0; r < partialRounds; ++r) harrowfen::digestFile(path, true, buffer);
     const double partialUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / partialRounds;
     ::unlink(path.c_str());
-    std::printf("{\"fileMiB\":%ld,\"fullDigestMBps\":%.0f,\"partialDigestMicroseconds\":%.0f}\n", mib, best,
-                partialUs);
+    std::printf("{\"fileMiB\":%ld,\"fullDigestMBps\":%.0f,\"partialDigestMicroseconds\":%.0f}\n", mib, best, partialUs);
     return 0;
 }

@@ -9,8 +9,8 @@
 // kept, so that later runs over it skip the generation.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,20 +90,24 @@ int main(int argc, char** argv) {
     const std::uint64_t wanted = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
     std::string root = argc > 2 ? argv[2] : std::string();
     const bool own = root.empty();
-    if (!own && [&] { std::error_code ec; return std::filesystem::is_empty(root, ec); }()) {
+    if (!own && [&] {
+            std::error_code ec;
+            return std::filesystem::is_empty(root, ec);
+        }()) {
         std::printf("generated %llu entries in %s\n", (unsigned long long)generate(root, wanted), root.c_str());
     } else if (own) {
         std::string pattern = "/tmp/harrowfen-homewalk-XXXXXX";
         if (!::mkdtemp(pattern.data())) return 1;
         root = pattern;
-        const double took = seconds([&] { std::printf("generated %llu entries", (unsigned long long)generate(root, wanted)); });
+        const double took =
+            seconds([&] { std::printf("generated %llu entries", (unsigned long long)generate(root, wanted)); });
         std::printf(" in %.1f s under %s\n", took, root.c_str());
     }
 
     std::uint64_t entries = 0;
     std::size_t texts = 0;
-    DiskScanner scanner({}, [&texts](const std::string&) { ++texts; }, [](DiskCategory, std::vector<CleanItem>) {},
-                        root);
+    DiskScanner scanner(
+        {}, [&texts](const std::string&) { ++texts; }, [](DiskCategory, std::vector<CleanItem>) {}, root);
     scanner.isCancelled = [&entries] {
         ++entries;  // polled exactly once per entry
         return false;
@@ -119,8 +123,8 @@ int main(int argc, char** argv) {
     double bestDu = 1e9;
     for (int i = 0; i < 3; ++i) bestDu = std::min(bestDu, seconds([&] { runDu(root); }));
 
-    std::printf("walkHome: %llu entries in %.3f s = %.0f entries/s (best of 3, warm)\n",
-                (unsigned long long)entries, bestWalk, entries / bestWalk);
+    std::printf("walkHome: %llu entries in %.3f s = %.0f entries/s (best of 3, warm)\n", (unsigned long long)entries,
+                bestWalk, entries / bestWalk);
     std::printf("du -s:    %.3f s = %.0f entries/s (best of 3, warm)\n", bestDu, entries / bestDu);
     if (own) {
         std::error_code ignored;

@@ -67,8 +67,10 @@ public:
         for (std::size_t i = m_root.size() + 1; i <= path.size(); ++i) {
             if (i != path.size() && path[i] != '/') continue;
             const std::string part = path.substr(0, i);
-            if (::mkdir(part.c_str(), 0755) == 0) ++entries;
-            else if (errno != EEXIST) fail("mkdir " + part);
+            if (::mkdir(part.c_str(), 0755) == 0)
+                ++entries;
+            else if (errno != EEXIST)
+                fail("mkdir " + part);
         }
     }
 
@@ -154,8 +156,7 @@ public:
 
     // A tree of about `budget` entries of small files below `rel`: most empty,
     // some up to 1,000 bytes, a few up to 40 KB.
-    void tree(const std::string& rel, std::int64_t budget, const char* const* names, int nameCount,
-              int depth = 0) {
+    void tree(const std::string& rel, std::int64_t budget, const char* const* names, int nameCount, int depth = 0) {
         folder(rel);
         if (budget <= 0) return;
         std::int64_t files = std::min<std::int64_t>(budget, depth >= 9 ? budget : 2 + m_rng.below(14));
@@ -177,15 +178,17 @@ private:
         std::string n = names[m_rng.below(count)];
         const auto dot = n.find('.');
         std::string stem = n.substr(0, dot), ext = dot == std::string::npos ? "" : n.substr(dot);
-        if (m_rng.chance(30)) stem += " " + std::to_string(i);  // a space
-        else stem += "-" + std::to_string(i);
+        if (m_rng.chance(30))
+            stem += " " + std::to_string(i);  // a space
+        else
+            stem += "-" + std::to_string(i);
         if (m_rng.chance(2)) stem += "-caf\xE9";  // invalid UTF-8 (Latin-1 é)
         return stem + ext;
     }
 
     std::string folderName(std::int64_t i) {
-        static const char* const words[] = {"lib", "src", "dist", "core", "utils", "assets", "test", "docs",
-                                            "internal", "esm", "cjs", "types", "data", "cache", "v2"};
+        static const char* const words[] = {"lib",      "src", "dist", "core",  "utils", "assets", "test", "docs",
+                                            "internal", "esm", "cjs",  "types", "data",  "cache",  "v2"};
         std::string n = words[m_rng.below(std::size(words))] + std::string(1, '-') + std::to_string(i);
         if (m_rng.chance(20)) n += " old";
         return n;
@@ -197,13 +200,16 @@ private:
         ++entries;
         const std::int64_t roll = m_rng.below(1000);
         std::int64_t size = 0;
-        if (roll >= 990) size = 8'000 + m_rng.below(32'000);
-        else if (roll >= 800) size = 1 + m_rng.below(1'000);
+        if (roll >= 990)
+            size = 8'000 + m_rng.below(32'000);
+        else if (roll >= 800)
+            size = 1 + m_rng.below(1'000);
         if (size > 0) {
             static std::vector<char> fill(40'000);
             for (std::int64_t i = 0; i < size; i += 8) {
                 const std::uint64_t w = m_rng.next();
-                std::memcpy(&fill[static_cast<std::size_t>(i)], &w, static_cast<std::size_t>(std::min<std::int64_t>(8, size - i)));
+                std::memcpy(&fill[static_cast<std::size_t>(i)], &w,
+                            static_cast<std::size_t>(std::min<std::int64_t>(8, size - i)));
             }
             if (::write(fd, fill.data(), static_cast<std::size_t>(size)) != size) fail("write " + rel);
             written += size;
@@ -215,12 +221,12 @@ private:
     Rng m_rng;
 };
 
-const char* const kJsNames[] = {"index.js", "index.d.ts", "package.json", "README.md", "LICENSE", "util.js",
-                                "main.mjs", "types.d.ts", "cli.js", "CHANGELOG.md", "helpers.cjs", "map.js.map"};
+const char* const kJsNames[] = {"index.js", "index.d.ts", "package.json", "README.md",    "LICENSE",     "util.js",
+                                "main.mjs", "types.d.ts", "cli.js",       "CHANGELOG.md", "helpers.cjs", "map.js.map"};
 const char* const kCacheNames[] = {"entry", "blob.bin", "index", "data_0", "f_000", "chunk.tmp", "meta.json"};
 const char* const kGitNames[] = {"pack", "obj", "idx", "ref", "HEAD", "ORIG_HEAD"};
-const char* const kDocNames[] = {"notes.md", "photo.jpg", "scan.pdf", "draft.docx", "budget.xlsx",
-                                 "recording.m4a", "slide.key", "todo.txt"};
+const char* const kDocNames[] = {"notes.md",    "photo.jpg",     "scan.pdf",  "draft.docx",
+                                 "budget.xlsx", "recording.m4a", "slide.key", "todo.txt"};
 const char* const kSrcNames[] = {"main.cpp", "util.h", "app.ts", "lib.rs", "mod.go", "view.swift", "test.py"};
 
 }  // namespace
@@ -230,9 +236,12 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--out") out = argv[i + 1];
-        else if (flag == "--size") size = argv[i + 1];
-        else if (flag == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        if (flag == "--out")
+            out = argv[i + 1];
+        else if (flag == "--size")
+            size = argv[i + 1];
+        else if (flag == "--seed")
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
     }
     if (out.empty() || (size != "small" && size != "large")) {
         std::fprintf(stderr, "usage: make-home --out DIR [--size small|large] [--seed N]\n");

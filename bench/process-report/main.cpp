@@ -41,8 +41,7 @@ namespace {
 volatile bool g_sink = false;
 
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double cpuMs(clockid_t clock) {
@@ -79,8 +78,7 @@ Sample timedRefresh(ProcessTable::Snapshot& out) {
 
     w0 = nowMs();
     c0 = cpuMs(self);
-    out = ps.status == 0 ? ProcessTable::parse(ps.output, ProcessTable::Readers::system())
-                         : ProcessTable::Snapshot{};
+    out = ps.status == 0 ? ProcessTable::parse(ps.output, ProcessTable::Readers::system()) : ProcessTable::Snapshot{};
     s.parseWall = nowMs() - w0;
     s.parseCpu = cpuMs(self) - c0;
 
@@ -207,9 +205,8 @@ int main(int argc, char** argv) {
                  "apply:     wall %.2f  cpu %.2f  (memory figures, naming, pid map, grouping)\n"
                  "per refresh: ps cpu %.2f, our own cpu %.2f\n"
                  "report only: explanations and JSON of every process, cpu %.2f\n",
-                 samples.back().processes, sleepers.size(), runs, pick(&Sample::psWall),
-                 pick(&Sample::psCpu), pick(&Sample::psOurCpu), pick(&Sample::parseWall),
-                 pick(&Sample::parseCpu), pick(&Sample::textOnlyCpu), pick(&Sample::applyWall), pick(&Sample::applyCpu),
-                 pick(&Sample::psCpu), ours, explainCpu);
+                 samples.back().processes, sleepers.size(), runs, pick(&Sample::psWall), pick(&Sample::psCpu),
+                 pick(&Sample::psOurCpu), pick(&Sample::parseWall), pick(&Sample::parseCpu), pick(&Sample::textOnlyCpu),
+                 pick(&Sample::applyWall), pick(&Sample::applyCpu), pick(&Sample::psCpu), ours, explainCpu);
     return 0;
 }

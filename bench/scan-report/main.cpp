@@ -46,7 +46,8 @@ std::string sanitize(std::string_view in) {
         }
         std::size_t need = 0;
         unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need = 1;
+        if (b >= 0xC2 && b <= 0xDF)
+            need = 1;
         else if (b >= 0xE0 && b <= 0xEF) {
             need = 2;
             if (b == 0xE0) lo = 0xA0;
@@ -63,8 +64,10 @@ std::string sanitize(std::string_view in) {
             ++j;
             ++got;
         }
-        if (need > 0 && got == need) out.append(in.substr(i, j - i));
-        else out += "\xEF\xBF\xBD";
+        if (need > 0 && got == need)
+            out.append(in.substr(i, j - i));
+        else
+            out += "\xEF\xBF\xBD";
         i = need > 0 ? j : i + 1;
     }
     return out;
@@ -74,11 +77,21 @@ void appendString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : sanitize(text)) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char escaped[8];
@@ -93,8 +106,10 @@ void appendString(std::string& out, std::string_view text) {
 }
 
 void appendOptional(std::string& out, const std::optional<std::string>& text) {
-    if (text) appendString(out, *text);
-    else out += "null";
+    if (text)
+        appendString(out, *text);
+    else
+        out += "null";
 }
 
 void appendDate(std::string& out, const std::optional<TimePoint>& date) {
@@ -115,19 +130,26 @@ void appendDate(std::string& out, const std::optional<TimePoint>& date) {
 
 const char* actionCase(CleanAction::Kind kind) {
     switch (kind) {
-        case CleanAction::Kind::trash: return "trash";
-        case CleanAction::Kind::simctlDeleteDevice: return "simctlDeleteDevice";
-        case CleanAction::Kind::simctlDeleteRuntime: return "simctlDeleteRuntime";
-        case CleanAction::Kind::emptyTrash: return "emptyTrash";
+        case CleanAction::Kind::trash:
+            return "trash";
+        case CleanAction::Kind::simctlDeleteDevice:
+            return "simctlDeleteDevice";
+        case CleanAction::Kind::simctlDeleteRuntime:
+            return "simctlDeleteRuntime";
+        case CleanAction::Kind::emptyTrash:
+            return "emptyTrash";
     }
     return "?";
 }
 
 const char* safetyName(Safety safety) {
     switch (safety) {
-        case Safety::safe: return "safe";
-        case Safety::caution: return "caution";
-        case Safety::risky: return "risky";
+        case Safety::safe:
+            return "safe";
+        case Safety::caution:
+            return "caution";
+        case Safety::risky:
+            return "risky";
     }
     return "?";
 }
@@ -160,8 +182,10 @@ std::string itemJson(const CleanItem& item) {
     key("action"), out += "{\"case\":";
     appendString(out, actionCase(item.action.kind));
     out += ",\"payload\":";
-    if (item.action.kind == CleanAction::Kind::emptyTrash) out += "null";
-    else appendString(out, item.action.payload);
+    if (item.action.kind == CleanAction::Kind::emptyTrash)
+        out += "null";
+    else
+        appendString(out, item.action.payload);
     out += '}';
     date("modified", item.modified);
     date("lastOpened", item.lastOpened);
@@ -189,8 +213,10 @@ int main(int argc, char** argv) {
     std::int64_t largeMB = 200;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--home") home = argv[i + 1];
-        else if (flag == "--large-mb") largeMB = std::strtoll(argv[i + 1], nullptr, 10);
+        if (flag == "--home")
+            home = argv[i + 1];
+        else if (flag == "--large-mb")
+            largeMB = std::strtoll(argv[i + 1], nullptr, 10);
     }
     home = std::string(platform::withoutTrailingSlash(home));
     if (home.empty() || home[0] != '/' || largeMB <= 0) {
@@ -247,8 +273,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "{\"knownLocations\":%.3f,\"simulators\":%.3f,\"homeWalk\":%.3f,\"walkPhases\":%.3f,"
                  "\"duplicates\":%.3f,\"total\":%.3f,\"peakRssKiB\":%ld,\"publications\":%zu}\n",
-                 seconds(start, knownDone), seconds(knownDone, firstRebuildable),
-                 seconds(firstRebuildable, walkDone), seconds(start, walkDone), seconds(dupStart, end),
-                 seconds(start, end), usage.ru_maxrss, publications.size());
+                 seconds(start, knownDone), seconds(knownDone, firstRebuildable), seconds(firstRebuildable, walkDone),
+                 seconds(start, walkDone), seconds(dupStart, end), seconds(start, end), usage.ru_maxrss,
+                 publications.size());
     return complete ? 0 : 1;
 }

@@ -9,9 +9,7 @@ namespace harrowfen::DiskKnowledge {
 
 namespace {
 
-QString fromBytes(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromBytes(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string normalized(const QString& text) {
     QString kept;

@@ -15,13 +15,13 @@ namespace harrowfen::DiskKnowledge {
 // One well-known folder, relative to the home folder ("/" between components).
 struct PathRule {
     std::string_view path;
-    std::string_view kind;   // short type label of every item of the rule
-    std::string_view what;   // what the folder holds
-    std::string_view by;     // who or what creates it
-    std::string_view loss;   // what deleting it loses
+    std::string_view kind;  // short type label of every item of the rule
+    std::string_view what;  // what the folder holds
+    std::string_view by;    // who or what creates it
+    std::string_view loss;  // what deleting it loses
     Safety safety;
-    std::string_view icon;   // symbol name
-    bool perChild;           // true: one item per entry inside; false: the whole folder
+    std::string_view icon;  // symbol name
+    bool perChild;          // true: one item per entry inside; false: the whole folder
 };
 
 inline constexpr std::size_t pathRuleCount = 32;

@@ -44,9 +44,8 @@ void DiskScanner::run() {
     // Without a home folder there is nothing to scan; the five publications
     // still happen so that the caller's categories end up scanned and empty.
     if (home.empty()) {
-        for (DiskCategory c : {DiskCategory::rebuildable, DiskCategory::rebuildable,
-                               DiskCategory::installers, DiskCategory::large,
-                               DiskCategory::duplicates})
+        for (DiskCategory c : {DiskCategory::rebuildable, DiskCategory::rebuildable, DiskCategory::installers,
+                               DiskCategory::large, DiskCategory::duplicates})
             deliver(c, {});
         return;
     }

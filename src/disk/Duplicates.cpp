@@ -88,8 +88,7 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
         const auto& [logicalSize, paths] = *group;
         if (paths.size() < 2) continue;
         if (isCancelled && isCancelled()) break;
-        report("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) +
-                 "\u2026");
+        report("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
 
         std::map<std::string, std::vector<const std::string*>> partialBuckets;
         for (const std::string& path : paths)

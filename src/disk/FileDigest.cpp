@@ -47,8 +47,7 @@ std::string toHex(const unsigned char* bytes, unsigned int count) {
 
 }  // namespace
 
-std::optional<FileDigest> digestFile(const std::string& path, bool partial,
-                                     std::vector<unsigned char>& buffer) {
+std::optional<FileDigest> digestFile(const std::string& path, bool partial, std::vector<unsigned char>& buffer) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer. O_NOFOLLOW: a
     // symbolic link put in place of a candidate (to /dev/zero, say) is refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

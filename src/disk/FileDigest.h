@@ -33,7 +33,6 @@ inline constexpr std::size_t kFullChunk = 4'194'304;
 // the file had when it was opened: two unreadable files must never look
 // identical. A failed read of a partial digest adds nothing and goes on; the
 // full digest decides. Thread-safe; no state beyond `buffer`.
-std::optional<FileDigest> digestFile(const std::string& path, bool partial,
-                                     std::vector<unsigned char>& buffer);
+std::optional<FileDigest> digestFile(const std::string& path, bool partial, std::vector<unsigned char>& buffer);
 
 }  // namespace harrowfen

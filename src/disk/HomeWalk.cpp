@@ -51,8 +51,7 @@ public:
         if (const std::string real = platform::canonicalPath(trash); !real.empty()) {
             addBelow(home, real);
             addBelow(root, real);
-            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty())
-                addBelow(realHome, real);
+            if (const std::string realHome = platform::canonicalPath(home); !realHome.empty()) addBelow(realHome, real);
         }
     }
 
@@ -200,9 +199,13 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         if (++entries % kProgressInterval == 0)
             report("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
         switch (entry.type()) {
-        case platform::FileType::directory: return visitFolder(entry);
-        case platform::FileType::regular: visitFile(entry); return WalkStep::skip;
-        default: return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
+            case platform::FileType::directory:
+                return visitFolder(entry);
+            case platform::FileType::regular:
+                visitFile(entry);
+                return WalkStep::skip;
+            default:
+                return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
         }
     });
     return result;

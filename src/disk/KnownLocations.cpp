@@ -17,8 +17,7 @@ namespace {
 // The Trash is listed only above this.
 constexpr std::int64_t kTrashFloor = 10'000'000;
 
-CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location,
-                   std::int64_t size) {
+CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location, std::int64_t size) {
     CleanItem item = ruleItem(rule, location, size);
     const std::string_view component = platform::lastPathComponent(location);
     item.name = rule.perChild ? std::string(component) : std::string(rule.kind);
@@ -29,8 +28,7 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
             item.whatItIs = hint->second.description;
             item.safety = hint->second.safety;
         } else if (rule.path == "Library/Caches") {
-            item.whatItIs = "Cache for " + DiskScanner::prettyBundleName(component) + ". " +
-                            std::string(rule.what);
+            item.whatItIs = "Cache for " + DiskScanner::prettyBundleName(component) + ". " + std::string(rule.what);
         }
         item.name = DiskScanner::prettyBundleName(component);
     }
@@ -117,8 +115,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     // cheapest win of all.
     const std::string trash = platform::trashFolder(home);
     if (!trash.empty()) {
-        if (const std::int64_t size = measure(trash); size > kTrashFloor)
-            items.push_back(makeTrashItem(trash, size));
+        if (const std::int64_t size = measure(trash); size > kTrashFloor) items.push_back(makeTrashItem(trash, size));
     }
     return items;
 }

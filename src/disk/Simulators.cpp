@@ -40,8 +40,8 @@ std::string withoutRuntimePrefix(std::string_view identifier) {
 
 std::string toStd(const QString& text) { return text.toStdString(); }
 
-CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceName,
-                         const std::string& runtimeName, std::int64_t size) {
+CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceName, const std::string& runtimeName,
+                         std::int64_t size) {
     CleanItem item;
     item.id = folder;
     item.url = folder;
@@ -51,8 +51,7 @@ CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceNam
     item.kind = "Simulator device";
     item.whatItIs = "A simulated " + deviceName + " running " + runtimeName +
                     ", with every app you installed into it and their data.";
-    item.createdBy =
-        "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.";
+    item.createdBy = "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.";
     item.lossIfDeleted =
         "Apps and data installed in this simulator (logins, test data, photos added). Xcode can "
         "create a fresh one anytime.";
@@ -63,9 +62,8 @@ CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceNam
     return item;
 }
 
-CleanItem makeRuntimeItem(const std::string& identifier, const std::string& platform,
-                          const std::string& version, std::int64_t size,
-                          std::optional<TimePoint> lastUsed) {
+CleanItem makeRuntimeItem(const std::string& identifier, const std::string& platform, const std::string& version,
+                          std::int64_t size, std::optional<TimePoint> lastUsed) {
     const std::string os = platform + " " + version;
     CleanItem item;
     item.id = "runtime:" + identifier;
@@ -130,8 +128,8 @@ std::string DiskScanner::runtimePlatform(std::string_view runtimeIdentifier) {
 
 std::vector<CleanItem> DiskScanner::parseRuntimeList(std::string_view json) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return {};
     const QJsonObject runtimes = document.object();
     for (auto it = runtimes.begin(); it != runtimes.end(); ++it)
@@ -154,12 +152,10 @@ std::vector<CleanItem> DiskScanner::parseRuntimeList(std::string_view json) {
         const std::string version = versionValue.isString() ? toStd(versionValue.toString()) : "?";
 
         const QJsonValue runtimeValue = entry.value(QStringLiteral("runtimeIdentifier"));
-        const std::string platform =
-            runtimePlatform(runtimeValue.isString() ? toStd(runtimeValue.toString()) : "");
+        const std::string platform = runtimePlatform(runtimeValue.isString() ? toStd(runtimeValue.toString()) : "");
 
         const QJsonValue identifierValue = entry.value(QStringLiteral("identifier"));
-        const std::string identifier = toStd(
-            identifierValue.isString() ? identifierValue.toString() : it.key());
+        const std::string identifier = toStd(identifierValue.isString() ? identifierValue.toString() : it.key());
         // The identifier goes back to the tool on delete; never let it read as an option.
         if (!isSimulatorRuntimeId(identifier)) continue;
 
@@ -184,11 +180,10 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
             if (!isSimulatorDeviceId(platform::lastPathComponent(folder))) continue;
             const auto plist = platform::readPropertyList(joinPath(folder, "device.plist"));
             if (!plist.isDictionary()) continue;
-            const std::string deviceName =
-                platform::PropertyList::asString(plist.value("name"))
-                    .value_or(std::string(platform::lastPathComponent(folder)));
-            const std::string runtimeName = runtimeDisplayName(
-                platform::PropertyList::asString(plist.value("runtime")).value_or(""));
+            const std::string deviceName = platform::PropertyList::asString(plist.value("name"))
+                                               .value_or(std::string(platform::lastPathComponent(folder)));
+            const std::string runtimeName =
+                runtimeDisplayName(platform::PropertyList::asString(plist.value("runtime")).value_or(""));
             const std::int64_t size = measure(folder);
             if (size < DiskKnowledge::locationFloor) continue;
             items.push_back(makeDeviceItem(folder, deviceName, runtimeName, size));
@@ -196,12 +191,10 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
     }
 
     report("Asking Xcode about simulator runtimes\u2026");
-    const Shell::Result listed =
-        Shell::run(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
+    const Shell::Result listed = Shell::run(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
     if (listed.status != 0) return items;
     std::vector<CleanItem> runtimes = parseRuntimeList(listed.output);
-    items.insert(items.end(), std::make_move_iterator(runtimes.begin()),
-                 std::make_move_iterator(runtimes.end()));
+    items.insert(items.end(), std::make_move_iterator(runtimes.begin()), std::make_move_iterator(runtimes.end()));
     return items;
 }
 

@@ -17,9 +17,8 @@ constexpr std::int64_t kSampleElapsedSeconds = 9'000;
 struct Sample {
     std::uint32_t uid;
 
-    ProcInfo process(std::int32_t pid, std::string name, std::string path, std::uint64_t memory,
-                     double cpu, std::optional<std::string> bundle,
-                     std::optional<std::string> appName) const {
+    ProcInfo process(std::int32_t pid, std::string name, std::string path, std::uint64_t memory, double cpu,
+                     std::optional<std::string> bundle, std::optional<std::string> appName) const {
         ProcInfo info;
         info.pid = pid;
         info.ppid = 1;
@@ -36,11 +35,10 @@ struct Sample {
     }
 
     // A process whose executable lies in "/Applications/<app>.app/Contents/MacOS/".
-    ProcInfo appProcess(std::int32_t pid, const std::string& app, const std::string& executable,
-                        std::uint64_t memory, double cpu) const {
+    ProcInfo appProcess(std::int32_t pid, const std::string& app, const std::string& executable, std::uint64_t memory,
+                        double cpu) const {
         const std::string bundle = "/Applications/" + app + ".app";
-        return process(pid, executable, bundle + "/Contents/MacOS/" + executable, memory, cpu, bundle,
-                       app);
+        return process(pid, executable, bundle + "/Contents/MacOS/" + executable, memory, cpu, bundle, app);
     }
 };
 
@@ -83,13 +81,12 @@ std::vector<ProcGroup> processGroups() {
                            {s.appProcess(801, "Slack", "Slack", 380 * kMiB, 0.6),
                             s.appProcess(802, "Slack", "Slack Helper (Renderer)", 520 * kMiB, 0.9)}));
     // The terminal's icon, though node itself lies in no bundle.
-    groups.push_back(group("node", "/System/Applications/Utilities/Terminal.app",
-                           {s.process(901, "node", "/usr/local/bin/node", 640 * kMiB, 3.3,
-                                      std::nullopt, std::nullopt)}));
+    groups.push_back(
+        group("node", "/System/Applications/Utilities/Terminal.app",
+              {s.process(901, "node", "/usr/local/bin/node", 640 * kMiB, 3.3, std::nullopt, std::nullopt)}));
     groups.push_back(group("Simulator", "/Applications/Simulator.app",
                            {s.appProcess(951, "Simulator", "Simulator", 310 * kMiB, 1.0)}));
-    groups.push_back(group("Music", "/Applications/Music.app",
-                           {s.appProcess(981, "Music", "Music", 210 * kMiB, 0.2)}));
+    groups.push_back(group("Music", "/Applications/Music.app", {s.appProcess(981, "Music", "Music", 210 * kMiB, 0.2)}));
 
     sortByTotalMemoryLargestFirst(groups);
     return groups;

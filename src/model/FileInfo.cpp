@@ -13,8 +13,7 @@ namespace harrowfen::FileInfo {
 namespace {
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max()
-                                                            : a + b;
+    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
 }
 
 }  // namespace
@@ -28,8 +27,7 @@ std::int64_t allocatedSize(const std::string& path) {
     platform::walkTree(path, [&sum](const platform::WalkEntry& entry) {
         const platform::FileType reported = entry.type();
         if (reported == platform::FileType::regular) {
-            if (const platform::FileStat* info = entry.stat();
-                info && info->type == platform::FileType::regular)
+            if (const platform::FileStat* info = entry.stat(); info && info->type == platform::FileType::regular)
                 sum = saturatingAdd(sum, info->allocatedSize);
         }
         return platform::WalkStep::descend;

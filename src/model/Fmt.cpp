@@ -18,7 +18,12 @@ struct Unit {
 
 // Decimal units (1 KB = 1,000 bytes); each level's precision is fixed.
 constexpr std::array<Unit, 6> kUnits = {{
-    {"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2},
+    {"KB", 0},
+    {"MB", 1},
+    {"GB", 2},
+    {"TB", 2},
+    {"PB", 2},
+    {"EB", 2},
 }};
 
 constexpr std::uint64_t pow10(int exponent) {
@@ -117,8 +122,6 @@ std::string relative(const std::optional<TimePoint>& date, TimePoint now) {
     return "now";
 }
 
-std::string relative(const std::optional<TimePoint>& date) {
-    return relative(date, std::chrono::system_clock::now());
-}
+std::string relative(const std::optional<TimePoint>& date) { return relative(date, std::chrono::system_clock::now()); }
 
 }  // namespace harrowfen::Fmt

@@ -34,10 +34,9 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
     const int hour = digits(text, 11, 2);
     const int minute = digits(text, 14, 2);
     const int second = digits(text, 17, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
-        return std::nullopt;
-    if (!charAt(text, 4, '-') || !charAt(text, 7, '-') || !charAt(text, 10, 'T') ||
-        !charAt(text, 13, ':') || !charAt(text, 16, ':'))
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return std::nullopt;
+    if (!charAt(text, 4, '-') || !charAt(text, 7, '-') || !charAt(text, 10, 'T') || !charAt(text, 13, ':') ||
+        !charAt(text, 16, ':'))
         return std::nullopt;
     if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
 
@@ -52,8 +51,7 @@ std::optional<TimePoint> parseInternetDateTime(std::string_view text) {
     } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
         const int offsetHours = digits(zone, 1, 2);
         const int offsetMins = digits(zone, 4, 2);
-        if (offsetHours < 0 || offsetMins < 0 || offsetHours > 23 || offsetMins > 59)
-            return std::nullopt;
+        if (offsetHours < 0 || offsetMins < 0 || offsetHours > 23 || offsetMins > 59) return std::nullopt;
         offsetMinutes = (offsetHours * 60 + offsetMins) * (zone[0] == '-' ? -1 : 1);
     } else {
         return std::nullopt;

@@ -30,14 +30,22 @@ void combineOptional(std::size_t& seed, const std::optional<TimePoint>& value) {
 
 std::string_view colorName(NamedColor color) {
     switch (color) {
-        case NamedColor::blue: return "blue";
-        case NamedColor::purple: return "purple";
-        case NamedColor::teal: return "teal";
-        case NamedColor::pink: return "pink";
-        case NamedColor::green: return "green";
-        case NamedColor::orange: return "orange";
-        case NamedColor::red: return "red";
-        case NamedColor::gray: return "gray";
+        case NamedColor::blue:
+            return "blue";
+        case NamedColor::purple:
+            return "purple";
+        case NamedColor::teal:
+            return "teal";
+        case NamedColor::pink:
+            return "pink";
+        case NamedColor::green:
+            return "green";
+        case NamedColor::orange:
+            return "orange";
+        case NamedColor::red:
+            return "red";
+        case NamedColor::gray:
+            return "gray";
     }
     return "gray";
 }
@@ -59,8 +67,8 @@ constexpr std::array<CategoryPresentation, 4> categoryTable = {{
      "Simulators, build folders, caches and dependencies that tools can regenerate"},
     {DiskCategory::duplicates, "duplicates", "Duplicates", "doc.on.doc.fill", NamedColor::purple,
      "Identical heavy files stored more than once \u2014 one copy is always kept"},
-    {DiskCategory::installers, "installers", "Installers & Archives", "shippingbox.fill",
-     NamedColor::teal, "DMG, PKG, ZIP and other archives you probably already unpacked"},
+    {DiskCategory::installers, "installers", "Installers & Archives", "shippingbox.fill", NamedColor::teal,
+     "DMG, PKG, ZIP and other archives you probably already unpacked"},
     {DiskCategory::large, "large", "Large Files", "externaldrive.fill", NamedColor::pink,
      "The biggest single files in your home folder"},
 }};
@@ -81,13 +89,10 @@ constexpr std::array<SafetyPresentation, 3> safetyTable = {{
      "Safe to remove \u2014 it will be regenerated or isn't needed"},
     {"Review", "exclamationmark.triangle.fill", NamedColor::orange,
      "Review first \u2014 you may lose something you care about"},
-    {"Risky", "xmark.octagon.fill", NamedColor::red,
-     "Keep unless you're sure \u2014 removing loses real data"},
+    {"Risky", "xmark.octagon.fill", NamedColor::red, "Keep unless you're sure \u2014 removing loses real data"},
 }};
 
-const SafetyPresentation& presentation(Safety safety) {
-    return safetyTable[static_cast<std::size_t>(safety)];
-}
+const SafetyPresentation& presentation(Safety safety) { return safetyTable[static_cast<std::size_t>(safety)]; }
 }  // namespace
 
 std::string_view rawValue(DiskCategory category) { return presentation(category).raw; }

@@ -26,9 +26,8 @@ std::string_view colorName(NamedColor color);
 enum class DiskCategory { rebuildable, duplicates, installers, large };
 
 // Every loop over categories goes through this list, in this order.
-inline constexpr std::array<DiskCategory, 4> allDiskCategories = {
-    DiskCategory::rebuildable, DiskCategory::duplicates, DiskCategory::installers,
-    DiskCategory::large};
+inline constexpr std::array<DiskCategory, 4> allDiskCategories = {DiskCategory::rebuildable, DiskCategory::duplicates,
+                                                                  DiskCategory::installers, DiskCategory::large};
 
 std::string_view rawValue(DiskCategory category);
 // Exactly the four raw values, case-sensitive, whole text; anything else: none.
@@ -44,8 +43,7 @@ std::string_view subtitle(DiskCategory category);
 // Ordered by severity: safe < caution < risky (the enum's own comparisons).
 enum class Safety : int { safe = 0, caution = 1, risky = 2 };
 
-inline constexpr std::array<Safety, 3> allSafetyLevels = {Safety::safe, Safety::caution,
-                                                          Safety::risky};
+inline constexpr std::array<Safety, 3> allSafetyLevels = {Safety::safe, Safety::caution, Safety::risky};
 
 constexpr int rawValue(Safety safety) { return static_cast<int>(safety); }
 // Accepts 0, 1 and 2; anything else: none.
@@ -68,12 +66,8 @@ struct CleanAction {
     std::string payload;
 
     static CleanAction trash(std::string path) { return {Kind::trash, std::move(path)}; }
-    static CleanAction simctlDeleteDevice(std::string udid) {
-        return {Kind::simctlDeleteDevice, std::move(udid)};
-    }
-    static CleanAction simctlDeleteRuntime(std::string id) {
-        return {Kind::simctlDeleteRuntime, std::move(id)};
-    }
+    static CleanAction simctlDeleteDevice(std::string udid) { return {Kind::simctlDeleteDevice, std::move(udid)}; }
+    static CleanAction simctlDeleteRuntime(std::string id) { return {Kind::simctlDeleteRuntime, std::move(id)}; }
     static CleanAction emptyTrash() { return {Kind::emptyTrash, {}}; }
 
     // Same case and equal payload; two emptyTrash actions are always equal

@@ -18,8 +18,7 @@ void sortByTotalMemoryLargestFirst(std::vector<ProcGroup>& groups) {
         const std::uint64_t total = group.totalMemory();
         keyed.emplace_back(total, std::move(group));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     groups.clear();
     for (auto& entry : keyed) groups.push_back(std::move(entry.second));
 }

@@ -7,16 +7,14 @@ namespace harrowfen::ProcessKnowledge {
 namespace {
 
 constexpr std::array<std::string_view, 8> macNames = {
-    "kernel_task", "launchd",       "WindowServer", "loginwindow",
-    "SystemUIServer", "ControlCenter", "Dock",     "Harrowfen",
+    "kernel_task", "launchd", "WindowServer", "loginwindow", "SystemUIServer", "ControlCenter", "Dock", "Harrowfen",
 };
 
 // Quitting any of these ends or breaks the desktop session on Linux.
 constexpr std::array<std::string_view, 18> linuxSessionNames = {
-    "systemd",    "init",        "Xorg",         "Xwayland",        "gnome-shell",
-    "gnome-session-binary",      "kwin_wayland", "kwin_x11",        "plasmashell",
-    "dbus-daemon", "dbus-broker", "pipewire",    "wireplumber",     "pipewire-pulse",
-    "pulseaudio", "gdm",         "sddm",         "lightdm",
+    "systemd",      "init",           "Xorg",        "Xwayland",    "gnome-shell", "gnome-session-binary",
+    "kwin_wayland", "kwin_x11",       "plasmashell", "dbus-daemon", "dbus-broker", "pipewire",
+    "wireplumber",  "pipewire-pulse", "pulseaudio",  "gdm",         "sddm",        "lightdm",
 };
 
 }  // namespace

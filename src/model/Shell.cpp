@@ -4,8 +4,8 @@
 
 namespace harrowfen::Shell {
 
-Result run(const std::string& executable, const std::vector<std::string>& arguments,
-           double timeoutSeconds, const Environment& environment) {
+Result run(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
+           const Environment& environment) {
     platform::ProcessOptions options;
     options.setEnvironment = environment.set;
     options.unsetEnvironment = environment.unset;

@@ -15,8 +15,6 @@ bool isSimulatorDeviceId(std::string_view udid) {
     return true;
 }
 
-bool isSimulatorRuntimeId(std::string_view identifier) {
-    return !identifier.empty() && identifier.front() != '-';
-}
+bool isSimulatorRuntimeId(std::string_view identifier) { return !identifier.empty() && identifier.front() != '-'; }
 
 }  // namespace harrowfen

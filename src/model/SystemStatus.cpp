@@ -12,17 +12,14 @@ namespace harrowfen {
 namespace {
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                             : a + b;
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 std::uint64_t saturatingSub(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 
 std::int32_t pressureLevel(const platform::PressureAverages& averages) {
-    if (averages.fullAvg10 && *averages.fullAvg10 >= pressureCriticalFullAvg10)
-        return MemStats::pressureCritical;
-    if (averages.someAvg10 && *averages.someAvg10 >= pressureElevatedSomeAvg10)
-        return MemStats::pressureElevated;
+    if (averages.fullAvg10 && *averages.fullAvg10 >= pressureCriticalFullAvg10) return MemStats::pressureCritical;
+    if (averages.someAvg10 && *averages.someAvg10 >= pressureElevatedSomeAvg10) return MemStats::pressureElevated;
     return MemStats::pressureNormal;
 }
 
@@ -30,9 +27,12 @@ std::int32_t pressureLevel(const platform::PressureAverages& averages) {
 
 NamedColor color(AlertLevel level) {
     switch (level) {
-    case AlertLevel::warning: return NamedColor::orange;
-    case AlertLevel::critical: return NamedColor::red;
-    case AlertLevel::normal: break;
+        case AlertLevel::warning:
+            return NamedColor::orange;
+        case AlertLevel::critical:
+            return NamedColor::red;
+        case AlertLevel::normal:
+            break;
     }
     return NamedColor::green;
 }
@@ -105,8 +105,7 @@ MemStats MemStats::fromTexts(std::uint64_t physicalMemory, std::optional<std::st
 MemStats MemStats::current(const std::string& procRoot) {
     const std::optional<std::string> meminfo = platform::readMeminfoText(procRoot);
     const std::optional<std::string> pressure = platform::readMemoryPressureText(procRoot);
-    return fromTexts(platform::physicalMemory(),
-                     meminfo ? std::optional<std::string_view>(*meminfo) : std::nullopt,
+    return fromTexts(platform::physicalMemory(), meminfo ? std::optional<std::string_view>(*meminfo) : std::nullopt,
                      pressure ? std::optional<std::string_view>(*pressure) : std::nullopt);
 }
 

@@ -46,8 +46,8 @@ struct Environment {
 // tool's process group gets SIGTERM, 2 s later SIGKILL; a run stopped at its
 // limit never reports 0. Output stops at the limit, and when the tool ends even
 // if a process it left behind keeps the pipe open. Blocks: background threads only.
-Result run(const std::string& executable, const std::vector<std::string>& arguments,
-           double timeoutSeconds, const Environment& environment = {});
+Result run(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
+           const Environment& environment = {});
 }  // namespace Shell
 
 namespace Fmt {

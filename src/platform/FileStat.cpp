@@ -25,13 +25,14 @@ std::chrono::system_clock::time_point timeOf(const timespec& time) {
     const seconds whole(time.tv_sec);
     if (whole >= kLatest) return Clock::time_point::max();
     if (whole <= kEarliest) return Clock::time_point::min();
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(whole + std::chrono::nanoseconds(time.tv_nsec)));
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(whole + std::chrono::nanoseconds(time.tv_nsec)));
 }
 
 }  // namespace
 
 std::optional<FileStat> statAt(int dirFd, const char* name) {
-    struct stat info{};
+    struct stat info {};
     if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     FileStat result;
     result.type = typeOf(info.st_mode);

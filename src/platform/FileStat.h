@@ -30,8 +30,8 @@ struct FileStat {
     FileType type = FileType::unknown;
     FileId id;
     std::uint64_t linkCount = 0;
-    std::int64_t logicalSize = 0;    // st_size: the bytes a reader sees
-    std::int64_t allocatedSize = 0;  // st_blocks * 512: the bytes the disk holds
+    std::int64_t logicalSize = 0;                    // st_size: the bytes a reader sees
+    std::int64_t allocatedSize = 0;                  // st_blocks * 512: the bytes the disk holds
     std::chrono::system_clock::time_point modified;  // content modification (st_mtim)
 };
 

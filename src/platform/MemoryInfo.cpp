@@ -16,8 +16,7 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
 
@@ -81,9 +80,12 @@ PressureAverages parsePressure(std::string_view text) {
     PressureAverages result;
     forEachLine(text, [&](std::string_view line) {
         std::optional<double>* target = nullptr;
-        if (line.starts_with("some ")) target = &result.someAvg10;
-        else if (line.starts_with("full ")) target = &result.fullAvg10;
-        else return;
+        if (line.starts_with("some "))
+            target = &result.someAvg10;
+        else if (line.starts_with("full "))
+            target = &result.fullAvg10;
+        else
+            return;
         constexpr std::string_view key = "avg10=";
         std::size_t at = line.find(key);
         if (at == std::string_view::npos) return;
@@ -97,9 +99,7 @@ PressureAverages parsePressure(std::string_view text) {
     return result;
 }
 
-std::optional<std::string> readMeminfoText(const std::string& procRoot) {
-    return readTextFile(procRoot + "/meminfo");
-}
+std::optional<std::string> readMeminfoText(const std::string& procRoot) { return readTextFile(procRoot + "/meminfo"); }
 
 std::optional<std::string> readMemoryPressureText(const std::string& procRoot) {
     return readTextFile(procRoot + "/pressure/memory");

@@ -17,7 +17,7 @@ bool existsAt(int dirFd, const std::string& relative) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -37,21 +37,17 @@ bool xmlPlistNestingWithin(std::string_view xml, std::size_t limit) {
         } else if (startsWith(xml, pos, "<!")) {
             pos = after(xml, pos + 2, ">");
         } else if (xml.substr(pos + 1, 1) == "/") {
-            if ((startsWith(xml, pos, "</array") || startsWith(xml, pos, "</dict")) && depth > 0)
-                --depth;
+            if ((startsWith(xml, pos, "</array") || startsWith(xml, pos, "</dict")) && depth > 0) --depth;
             pos = after(xml, pos + 2, ">");
         } else {
             const std::size_t nameStart = pos + 1;
             std::size_t nameEnd = nameStart;
-            while (nameEnd < xml.size() && !isSpace(xml[nameEnd]) && xml[nameEnd] != '>' &&
-                   xml[nameEnd] != '/')
+            while (nameEnd < xml.size() && !isSpace(xml[nameEnd]) && xml[nameEnd] != '>' && xml[nameEnd] != '/')
                 ++nameEnd;
             const std::string_view name = xml.substr(nameStart, nameEnd - nameStart);
             const std::size_t end = xml.find('>', nameEnd);
-            const bool selfClosing = end != std::string_view::npos && end > nameStart &&
-                                     xml[end - 1] == '/';
-            if ((name == "array" || name == "dict") && !selfClosing && ++depth > limit)
-                return false;
+            const bool selfClosing = end != std::string_view::npos && end > nameStart && xml[end - 1] == '/';
+            if ((name == "array" || name == "dict") && !selfClosing && ++depth > limit) return false;
             pos = end == std::string_view::npos ? end : end + 1;
         }
         if (pos == std::string_view::npos) break;
@@ -63,11 +59,9 @@ namespace {
 
 // A big-endian unsigned number of `width` bytes (1 to 8) at `pos`.
 std::optional<std::uint64_t> readUnsigned(std::string_view data, std::uint64_t pos, unsigned width) {
-    if (width == 0 || width > 8 || pos > data.size() || data.size() - pos < width)
-        return std::nullopt;
+    if (width == 0 || width > 8 || pos > data.size() || data.size() - pos < width) return std::nullopt;
     std::uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i)
-        value = (value << 8) | static_cast<unsigned char>(data[pos + i]);
+    for (unsigned i = 0; i < width; ++i) value = (value << 8) | static_cast<unsigned char>(data[pos + i]);
     return value;
 }
 
@@ -78,8 +72,7 @@ struct Container {
 
 // The references of the object at `offset` when it is an array, set or
 // dictionary; none for any other object; false when it is malformed.
-bool containerAt(std::string_view data, std::uint64_t offset, unsigned refSize,
-                 std::optional<Container>& out) {
+bool containerAt(std::string_view data, std::uint64_t offset, unsigned refSize, std::optional<Container>& out) {
     out.reset();
     if (offset >= data.size()) return false;
     const auto marker = static_cast<unsigned char>(data[offset]);
@@ -116,9 +109,8 @@ bool binaryPlistNestingWithin(std::string_view data, std::size_t limit) {
     const auto objectCount = readUnsigned(data, trailer + 8, 8);
     const auto topObject = readUnsigned(data, trailer + 16, 8);
     const auto tableOffset = readUnsigned(data, trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || !objectCount ||
-        !topObject || !tableOffset || *objectCount == 0 || *objectCount > data.size() ||
-        *topObject >= *objectCount || *tableOffset > trailer ||
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || !objectCount || !topObject || !tableOffset ||
+        *objectCount == 0 || *objectCount > data.size() || *topObject >= *objectCount || *tableOffset > trailer ||
         (trailer - *tableOffset) / offsetSize < *objectCount)
         return false;
 

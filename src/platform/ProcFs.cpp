@@ -39,8 +39,7 @@ std::optional<std::string_view> statusValue(std::string_view text, std::string_v
         std::size_t eol = text.find('\n', pos);
         if (eol == std::string_view::npos) eol = text.size();
         std::string_view line = text.substr(pos, eol - pos);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
-            line[key.size()] == ':')
+        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':')
             return trimSpaces(line.substr(key.size() + 1));
         pos = eol + 1;
     }
@@ -53,9 +52,7 @@ std::optional<std::uint64_t> kibibytes(std::string_view value) {
     return wholeNumber<std::uint64_t>(value.substr(0, space));
 }
 
-std::string procPath(std::int32_t pid, const char* leaf) {
-    return "/proc/" + std::to_string(pid) + "/" + leaf;
-}
+std::string procPath(std::int32_t pid, const char* leaf) { return "/proc/" + std::to_string(pid) + "/" + leaf; }
 
 // stat and status are generated whole on the first read and fit in a page, so
 // a read that returns less than the buffer has the whole file: one read

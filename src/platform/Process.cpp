@@ -123,8 +123,8 @@ private:
 
 }  // namespace
 
-ProcessRun runProcess(const std::string& executable, const std::vector<std::string>& arguments,
-                      double timeoutSeconds, const ProcessOptions& options) {
+ProcessRun runProcess(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
+                      const ProcessOptions& options) {
     ProcessRun result;
     if (executable.empty() || executable.front() != '/') return result;
 
@@ -144,11 +144,10 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
     sigset_t noSignals, defaults;
     sigemptyset(&noSignals);
     sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2,
-                    SIGTSTP, SIGTTIN, SIGTTOU})
+    for (int sig :
+         {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU})
         sigaddset(&defaults, sig);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);  // its own group, so the limit reaches its children
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -167,8 +166,7 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
 
     pid_t pid = -1;
     const Clock::time_point launch = Clock::now();
-    const int spawnError = ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(),
-                                         envp.data());
+    const int spawnError = ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) return result;  // glibc reports a failed exec here too
@@ -218,8 +216,7 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
             ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);
             pid_t killed;
-            while ((killed = ::waitpid(pid, &waitStatus, 0)) < 0 && errno == EINTR) {
-            }
+            while ((killed = ::waitpid(pid, &waitStatus, 0)) < 0 && errno == EINTR) {}
             if (killed == pid) endStatus = statusOf(waitStatus);
             break;
         }

@@ -33,7 +33,7 @@ struct ProcessRun {
 // SIGKILL). Reading stops when the tool ends, also when a process it left
 // behind keeps the output pipe open, and at the time limit. The tool's end is
 // noticed at most 20 ms late. Thread-safe; never throws.
-ProcessRun runProcess(const std::string& executable, const std::vector<std::string>& arguments,
-                      double timeoutSeconds, const ProcessOptions& options = {});
+ProcessRun runProcess(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
+                      const ProcessOptions& options = {});
 
 }  // namespace harrowfen::platform

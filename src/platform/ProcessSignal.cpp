@@ -27,8 +27,7 @@ bool signalSameProcess(const ProcessIdentity& identity, int signal) {
         same = uid && *uid == identity.uid;
     }
     bool sent = false;
-    if (same)
-        sent = ::syscall(SYS_pidfd_send_signal, fd, static_cast<long>(signal), nullptr, 0L) == 0;
+    if (same) sent = ::syscall(SYS_pidfd_send_signal, fd, static_cast<long>(signal), nullptr, 0L) == 0;
     ::close(static_cast<int>(fd));
     return sent;
 }

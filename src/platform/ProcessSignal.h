@@ -10,8 +10,8 @@ namespace harrowfen::platform {
 
 struct ProcessIdentity {
     std::int32_t pid = 0;
-    std::uint32_t uid = 0;          // effective user id seen by the snapshot
-    std::uint64_t startTime = 0;    // /proc/PID/stat field 22 seen by the snapshot
+    std::uint32_t uid = 0;        // effective user id seen by the snapshot
+    std::uint64_t startTime = 0;  // /proc/PID/stat field 22 seen by the snapshot
 };
 
 // Pins the process with a pidfd, checks that it still has the recorded start

@@ -21,9 +21,7 @@ void PropertyList::freeNode(void* node) {
     if (node) plist_free(static_cast<plist_t>(node));
 }
 
-bool PropertyList::isDictionary() const {
-    return m_root && plist_get_node_type(m_root.get()) == PLIST_DICT;
-}
+bool PropertyList::isDictionary() const { return m_root && plist_get_node_type(m_root.get()) == PLIST_DICT; }
 
 plist_t PropertyList::value(const char* key) const {
     if (!isDictionary()) return nullptr;
@@ -64,9 +62,8 @@ PropertyList parsePropertyList(const char* data, std::size_t size) {
     if (!data || size == 0 || size > std::numeric_limits<uint32_t>::max()) return {};
     const auto length = static_cast<uint32_t>(size);
     const std::string_view text(data, size);
-    const bool shallow = plist_is_binary(data, length)
-                             ? binaryPlistNestingWithin(text, maxPlistNesting)
-                             : xmlPlistNestingWithin(text, maxPlistNesting);
+    const bool shallow = plist_is_binary(data, length) ? binaryPlistNestingWithin(text, maxPlistNesting)
+                                                       : xmlPlistNestingWithin(text, maxPlistNesting);
     if (!shallow) return {};
     plist_t root = nullptr;
     plist_from_memory(data, length, &root);
@@ -79,7 +76,7 @@ PropertyList readPropertyList(const std::string& path, std::size_t maxBytes) {
     if (fd < 0) return {};
     const UniqueFd closer(fd);
 
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
         static_cast<std::size_t>(info.st_size) > maxBytes)
         return {};

@@ -40,8 +40,7 @@ inline constexpr std::size_t defaultPropertyListLimit = 16u * 1024 * 1024;
 // files are read, opened without blocking (a FIFO in its place cannot hang
 // the caller) and not through a final symbolic link; files larger than
 // `maxBytes` are refused. Any failure gives an empty PropertyList.
-PropertyList readPropertyList(const std::string& path,
-                              std::size_t maxBytes = defaultPropertyListLimit);
+PropertyList readPropertyList(const std::string& path, std::size_t maxBytes = defaultPropertyListLimit);
 
 // Parses a property list of any format from memory; empty on failure.
 PropertyList parsePropertyList(const char* data, std::size_t size);

@@ -113,7 +113,7 @@ std::string recentlyUsedListPath(const std::string& home) {
 
 std::optional<TimePoint> recentlyUsedDate(const std::string& listPath, const std::string& path) {
     if (listPath.empty()) return std::nullopt;
-    struct stat info{};
+    struct stat info {};
     if (::stat(listPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
 
     std::shared_ptr<const CachedList> list;

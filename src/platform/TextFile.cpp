@@ -7,11 +7,9 @@
 
 namespace harrowfen::platform {
 
-std::optional<std::string> readTextFile(const std::string& path, std::size_t maxBytes,
-                                        bool followFinalLink) {
+std::optional<std::string> readTextFile(const std::string& path, std::size_t maxBytes, bool followFinalLink) {
     if (path.empty()) return std::nullopt;
-    int fd = ::open(path.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followFinalLink ? 0 : O_NOFOLLOW));
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followFinalLink ? 0 : O_NOFOLLOW));
     if (fd < 0) return std::nullopt;
     std::string text;
     char buffer[8192];

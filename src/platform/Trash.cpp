@@ -38,7 +38,7 @@ bool makeFolders(const std::string& path) {
         if (at == std::string::npos) break;
         ++at;
     }
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return false;
     if (S_ISDIR(info.st_mode)) return true;
     errno = ENOTDIR;
@@ -73,7 +73,7 @@ bool writeAll(int fd, const std::string& text) {
 int renameNoReplace(const std::string& from, int toDir, const std::string& name) {
     if (::renameat2(AT_FDCWD, from.c_str(), toDir, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    struct stat info{};
+    struct stat info {};
     if (::fstatat(toDir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
     if (::renameat(AT_FDCWD, from.c_str(), toDir, name.c_str()) == 0) return 0;
     return errno;
@@ -139,8 +139,8 @@ std::string percentEncodePath(const std::string& path) {
     out.reserve(path.size());
     for (const char ch : path) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             out.push_back(ch);
         } else {
@@ -156,7 +156,7 @@ FileOpResult moveToTrash(const std::string& path, const std::string& home) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
     const std::string name(lastPathComponent(path));
     if (name.empty() || name == "/" || name == "." || name == "..") return failure(EINVAL);
-    struct stat self{};
+    struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
 
     const std::string trash = trashFolder(home);
@@ -167,8 +167,8 @@ FileOpResult moveToTrash(const std::string& path, const std::string& home) {
     if (files.get() < 0 || info.get() < 0) return failure(errno);
 
     std::string base = name.size() > kMaxTrashNameBytes ? name.substr(0, kMaxTrashNameBytes) : name;
-    const std::string content = "[Trash Info]\nPath=" + percentEncodePath(path) +
-                                "\nDeletionDate=" + localDeletionDate() + "\n";
+    const std::string content =
+        "[Trash Info]\nPath=" + percentEncodePath(path) + "\nDeletionDate=" + localDeletionDate() + "\n";
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string trashName = attempt == 1 ? base : base + "." + std::to_string(attempt);
         const std::string infoName = trashName + ".trashinfo";
@@ -212,7 +212,7 @@ FileOpResult emptyTrash(const std::string& home) {
 
 FileOpResult deleteTree(const std::string& path) {
     if (path.empty()) return failure(ENOENT);
-    struct stat self{};
+    struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
     const std::string trimmed(withoutTrailingSlash(path));
     if (trimmed == "/") return failure(EBUSY);

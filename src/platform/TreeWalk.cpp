@@ -15,11 +15,16 @@ constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOE
 
 FileType typeFromDirent(unsigned char dType) {
     switch (dType) {
-    case DT_REG: return FileType::regular;
-    case DT_DIR: return FileType::directory;
-    case DT_LNK: return FileType::symlink;
-    case DT_UNKNOWN: return FileType::unknown;
-    default: return FileType::other;
+        case DT_REG:
+            return FileType::regular;
+        case DT_DIR:
+            return FileType::directory;
+        case DT_LNK:
+            return FileType::symlink;
+        case DT_UNKNOWN:
+            return FileType::unknown;
+        default:
+            return FileType::other;
     }
 }
 

@@ -81,10 +81,7 @@ template <class Visitor>
 WalkResult walkTree(const std::string& root, Visitor&& visitor) {
     using V = std::remove_reference_t<Visitor>;
     return walkTree(
-        root,
-        [](void* context, const WalkEntry& entry) -> WalkStep {
-            return (*static_cast<V*>(context))(entry);
-        },
+        root, [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
         const_cast<void*>(static_cast<const void*>(std::addressof(visitor))));
 }
 

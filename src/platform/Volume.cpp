@@ -23,7 +23,7 @@ VolumeCapacity volumeCapacityFromBlocks(std::uint64_t blocks, std::uint64_t avai
 
 std::optional<VolumeCapacity> volumeCapacity(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    struct statvfs info{};
+    struct statvfs info {};
     if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
     return volumeCapacityFromBlocks(info.f_blocks, info.f_bavail, info.f_frsize);
 }

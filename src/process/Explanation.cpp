@@ -27,14 +27,11 @@ bool isHomebrewPath(std::string_view path) {
 }
 
 // An empty home folder would be a prefix of every path.
-bool isInHome(std::string_view path, std::string_view home) {
-    return !home.empty() && path.starts_with(home);
-}
+bool isInHome(std::string_view path, std::string_view home) { return !home.empty() && path.starts_with(home); }
 
 // Helper processes named after their application, tested on the end of the
 // name (exact, case-sensitive), first match wins.
-std::optional<Texts> helperDescription(std::string_view name,
-                                       const std::optional<std::string>& appName) {
+std::optional<Texts> helperDescription(std::string_view name, const std::optional<std::string>& appName) {
     std::string owner;
     if (appName) {
         owner = *appName;
@@ -60,8 +57,7 @@ std::optional<Texts> helperDescription(std::string_view name,
 
 Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::string>& appName,
                   const std::string& home) {
-    if (auto row = knownProcess(process.name))
-        return {std::string(row->what), std::string(row->loss)};
+    if (auto row = knownProcess(process.name)) return {std::string(row->what), std::string(row->loss)};
     if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
     if (isApp)
         return {appName.value_or(process.name) + " \u2014 an app you have open.",
@@ -70,9 +66,9 @@ Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::
         return {"A background part of " + *appName + " (helper, service or extension).",
                 *appName + " may lose a feature or restart this helper automatically."};
     if (isHomebrewPath(process.path))
-        return {"A command-line program or server installed with Homebrew (" +
-                    Fmt::displayPath(process.path, home) + ").",
-                "That program stops. If it's a `brew services` server, it restarts at next login."};
+        return {
+            "A command-line program or server installed with Homebrew (" + Fmt::displayPath(process.path, home) + ").",
+            "That program stops. If it's a `brew services` server, it restarts at next login."};
     if (isSystemPath(process.path))
         return {"A built-in macOS component (" + process.path + ").",
                 "macOS usually restarts it immediately \u2014 quitting rarely saves memory."};
@@ -84,13 +80,13 @@ Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::
             "Whatever it is doing stops."};
 }
 
-std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible,
-                       bool isApp, const LaunchItem* launch, const std::string& home) {
+std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
+                       const LaunchItem* launch, const std::string& home) {
     if (launch) {
         const bool atBoot = launch->scope.find("Daemon") != std::string::npos;
         return "launchd, from the " + launch->scope + " \u201C" + launch->label + "\u201D (" +
-               Fmt::displayPath(launch->file, home) + "). It starts automatically at " +
-               (atBoot ? "boot" : "login") + ".";
+               Fmt::displayPath(launch->file, home) + "). It starts automatically at " + (atBoot ? "boot" : "login") +
+               ".";
     }
     if (responsible && responsible->pid != process.pid)
         return "Spawned for " + responsible->appName.value_or(responsible->name) + " (PID " +
@@ -106,10 +102,9 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
     }
     if (parent) {
         if (isShell(parent->name))
-            return "A command typed in a terminal (parent: " + parent->name + ", PID " +
-                   std::to_string(parent->pid) + ").";
-        return parent->appName.value_or(parent->name) + " (PID " + std::to_string(parent->pid) +
-               ") started it.";
+            return "A command typed in a terminal (parent: " + parent->name + ", PID " + std::to_string(parent->pid) +
+                   ").";
+        return parent->appName.value_or(parent->name) + " (PID " + std::to_string(parent->pid) + ") started it.";
     }
     return "Parent PID " + std::to_string(process.ppid) + ".";
 }
@@ -117,12 +112,10 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
 }  // namespace
 
 SystemFacts SystemFacts::current() {
-    return {static_cast<std::uint32_t>(::getuid()), static_cast<std::int32_t>(::getpid()),
-            platform::homeFolder()};
+    return {static_cast<std::uint32_t>(::getuid()), static_cast<std::int32_t>(::getpid()), platform::homeFolder()};
 }
 
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
-                           const ProcInfo* responsible, bool isApp,
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts) {
     Texts texts = whatAndLoss(process, isApp, appName, facts.home);
@@ -132,8 +125,7 @@ ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
     result.loss = std::move(texts.loss);
 
     if (process.uid != facts.uid) {
-        result.loss = std::string("Owned by ") +
-                      (process.uid == 0 ? "the system (root)" : "another user") +
+        result.loss = std::string("Owned by ") + (process.uid == 0 ? "the system (root)" : "another user") +
                       " \u2014 can't be quit from here. " + result.loss;
         result.safety = Safety::risky;
     } else if (isProtected(process.name)) {
@@ -154,8 +146,7 @@ ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
     return result;
 }
 
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
-                           const ProcInfo* responsible, bool isApp,
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch) {
     return explain(process, parent, responsible, isApp, appName, launch, SystemFacts::current());
 }

@@ -29,8 +29,7 @@ void readFolder(const LaunchFolder& folder, LaunchItems& items) {
         std::optional<std::string> program = programOf(plist);
         if (!program) continue;
         std::string label = PropertyList::asString(plist.value("Label")).value_or(name);
-        items.insert_or_assign(std::move(*program),
-                               LaunchItem{std::move(label), file, folder.scope});
+        items.insert_or_assign(std::move(*program), LaunchItem{std::move(label), file, folder.scope});
     }
 }
 
@@ -38,8 +37,7 @@ void readFolder(const LaunchFolder& folder, LaunchItems& items) {
 
 std::vector<LaunchFolder> launchFolders(const std::string& home) {
     std::vector<LaunchFolder> folders;
-    if (!home.empty())
-        folders.push_back({home + "/Library/LaunchAgents", std::string(userAgentScope)});
+    if (!home.empty()) folders.push_back({home + "/Library/LaunchAgents", std::string(userAgentScope)});
     folders.push_back({"/Library/LaunchAgents", std::string(agentScope)});
     folders.push_back({"/Library/LaunchDaemons", std::string(daemonScope)});
     return folders;

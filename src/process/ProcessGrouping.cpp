@@ -5,9 +5,7 @@
 
 namespace harrowfen::ProcessGrouping {
 
-std::string defaultDisplayName(const std::string& path) {
-    return std::string(ProcessTable::lastPathComponent(path));
-}
+std::string defaultDisplayName(const std::string& path) { return std::string(ProcessTable::lastPathComponent(path)); }
 
 std::string withoutAppSuffixes(std::string name) {
     constexpr std::string_view suffix = ".app";
@@ -20,8 +18,7 @@ std::string withoutAppSuffixes(std::string name) {
     return out;
 }
 
-std::vector<ProcInfo> nameProcesses(std::vector<ProcInfo> processes,
-                                    const std::vector<RunningApp>& runningApps,
+std::vector<ProcInfo> nameProcesses(std::vector<ProcInfo> processes, const std::vector<RunningApp>& runningApps,
                                     const DisplayName& displayName) {
     std::unordered_map<std::int32_t, const RunningApp*> apps;
     for (const RunningApp& app : runningApps) apps.emplace(app.pid, &app);
@@ -62,8 +59,8 @@ std::vector<ProcGroup> group(const std::vector<ProcInfo>& named, const ByPID& by
             ProcGroup fresh;
             fresh.id = it->first;
             if (key->bundlePath) {
-                fresh.name = key->appName ? *key->appName
-                                          : std::string(ProcessTable::lastPathComponent(*key->bundlePath));
+                fresh.name =
+                    key->appName ? *key->appName : std::string(ProcessTable::lastPathComponent(*key->bundlePath));
                 fresh.iconPath = key->bundlePath;
             } else {
                 fresh.name = key->name;

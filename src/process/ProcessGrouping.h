@@ -26,8 +26,7 @@ std::string withoutAppSuffixes(std::string name);
 
 // appName: the running application's name for the pid when it has one, else
 // the display name of the bundle without ".app", else none. Same order.
-std::vector<ProcInfo> nameProcesses(std::vector<ProcInfo> processes,
-                                    const std::vector<RunningApp>& runningApps,
+std::vector<ProcInfo> nameProcesses(std::vector<ProcInfo> processes, const std::vector<RunningApp>& runningApps,
                                     const DisplayName& displayName);
 
 // One record per pid; for a pid listed twice the first is kept.

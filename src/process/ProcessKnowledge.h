@@ -83,9 +83,9 @@ inline constexpr std::size_t launchItemSizeLimit = 1024 * 1024;
 
 // The facts of the running system that the explanation reads.
 struct SystemFacts {
-    std::uint32_t uid = 0;   // the current user
-    std::int32_t ownPid = 0; // the program's own process
-    std::string home;        // the home folder, without a trailing "/"
+    std::uint32_t uid = 0;    // the current user
+    std::int32_t ownPid = 0;  // the program's own process
+    std::string home;         // the home folder, without a trailing "/"
 
     static SystemFacts current();
 };
@@ -96,12 +96,10 @@ struct SystemFacts {
 // when absent); `appName` is the process's appName, else the responsible
 // process's; `launch` is the launch item keyed by the process's path.
 // `canQuit` always equals ProcInfo::isQuittable(facts.uid, facts.ownPid).
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
-                           const ProcInfo* responsible, bool isApp,
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts);
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent,
-                           const ProcInfo* responsible, bool isApp,
+ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch);
 
 }  // namespace harrowfen::ProcessKnowledge

@@ -85,8 +85,7 @@ void ProcessMonitor::start() {
     }
     if (m_deps.launchItems) setLaunchItems(m_deps.launchItems());
     refresh();
-    if (m_deps.timers)
-        m_deps.timers->startRepeating(this, refreshPeriodSeconds, [this] { refresh(); });
+    if (m_deps.timers) m_deps.timers->startRepeating(this, refreshPeriodSeconds, [this] { refresh(); });
 }
 
 void ProcessMonitor::refresh() {
@@ -163,8 +162,7 @@ ProcessMonitor::QuitCounts ProcessMonitor::quit(const std::vector<std::int32_t>&
         if (it != m_byPID.end() && it->second.isQuittable(m_deps.uid, m_deps.ownPid)) {
             if (const auto app = m_deps.runningApps->find(pid); app && app->regular) {
                 ok = force ? m_deps.runningApps->forceTerminate(pid) : m_deps.runningApps->terminate(pid);
-            } else if (const auto start = m_startTimes.find(pid);
-                       start != m_startTimes.end() && m_deps.signaller) {
+            } else if (const auto start = m_startTimes.find(pid); start != m_startTimes.end() && m_deps.signaller) {
                 // Without a recorded start time the process cannot be told
                 // from a later one with the same pid: not signalled.
                 ok = m_deps.signaller->signal({pid, it->second.uid, start->second}, signal);
@@ -172,8 +170,7 @@ ProcessMonitor::QuitCounts ProcessMonitor::quit(const std::vector<std::int32_t>&
         }
         ++(ok ? counts.ok : counts.failed);
     }
-    if (m_deps.timers)
-        m_deps.timers->callOnce(this, refreshAfterQuitSeconds, [this] { refresh(); });
+    if (m_deps.timers) m_deps.timers->callOnce(this, refreshAfterQuitSeconds, [this] { refresh(); });
     return counts;
 }
 

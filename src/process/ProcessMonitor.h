@@ -41,8 +41,8 @@ public:
         std::uint32_t uid = 0;
         std::int32_t ownPid = 0;
         std::uint64_t physicalMemory = 0;
-        std::function<MemStats()> memStats;                  // on the background thread
-        std::function<ProcessTable::Snapshot()> snapshot;    // on the background thread
+        std::function<MemStats()> memStats;                // on the background thread
+        std::function<ProcessTable::Snapshot()> snapshot;  // on the background thread
         std::function<ProcessKnowledge::LaunchItems()> launchItems;
         ProcessGrouping::DisplayName displayName;
         std::shared_ptr<RunningApps> runningApps;

@@ -16,9 +16,13 @@ constexpr std::size_t kFieldCount = 7;
 constexpr std::int64_t kSecondsPerDay = 86'400;
 
 template <typename T>
-constexpr std::int64_t minOf() { return static_cast<std::int64_t>(std::numeric_limits<T>::min()); }
+constexpr std::int64_t minOf() {
+    return static_cast<std::int64_t>(std::numeric_limits<T>::min());
+}
 template <typename T>
-constexpr std::int64_t maxOf() { return static_cast<std::int64_t>(std::numeric_limits<T>::max()); }
+constexpr std::int64_t maxOf() {
+    return static_cast<std::int64_t>(std::numeric_limits<T>::max());
+}
 
 }  // namespace
 
@@ -129,13 +133,11 @@ std::int64_t parseElapsed(std::string_view text) {
         if (piece.empty()) continue;
         auto number = wholeNumber(piece, lo, hi);
         if (!number) continue;
-        if (__builtin_mul_overflow(value, std::int64_t{60}, &value) ||
-            __builtin_add_overflow(value, *number, &value))
+        if (__builtin_mul_overflow(value, std::int64_t{60}, &value) || __builtin_add_overflow(value, *number, &value))
             return 0;
     }
     std::int64_t daySeconds = 0;
-    if (__builtin_mul_overflow(days, kSecondsPerDay, &daySeconds) ||
-        __builtin_add_overflow(value, daySeconds, &value))
+    if (__builtin_mul_overflow(days, kSecondsPerDay, &daySeconds) || __builtin_add_overflow(value, daySeconds, &value))
         return 0;
     return value;
 }
@@ -164,8 +166,7 @@ Snapshot parse(std::string_view psOutput, const Readers& readers) {
         const auto rssKiB = wholeNumber(fields[3], 0, std::numeric_limits<std::int64_t>::max());
         if (!pid || !ppid || !uid || !rssKiB) continue;
         std::uint64_t rssBytes = 0;
-        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes))
-            continue;
+        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes)) continue;
 
         const auto pid32 = static_cast<std::int32_t>(*pid);
         const auto stat = readers.procStat ? readers.procStat(pid32) : std::nullopt;

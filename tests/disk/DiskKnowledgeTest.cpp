@@ -45,8 +45,7 @@ TEST(DiskKnowledge, PathRuleTextsKeepTheirTypography) {
     EXPECT_EQ(pathRules[11].loss, "Projects need `pnpm install` again; packages re-download.");
     EXPECT_EQ(pathRules[26].icon, "chevron.left.forwardslash.chevron.right");
     EXPECT_EQ(pathRules[31].by, "The app named in the folder.");
-    EXPECT_EQ(pathRules[31].loss,
-              "Nothing important \u2014 the app regenerates it. It may be slower the first time.");
+    EXPECT_EQ(pathRules[31].loss, "Nothing important \u2014 the app regenerates it. It may be slower the first time.");
     EXPECT_TRUE(pathRules[31].perChild);
     EXPECT_FALSE(pathRules[7].perChild);
     EXPECT_EQ(pathRules[7].kind, "Simulator caches");

@@ -12,9 +12,8 @@ namespace {
 
 using testing::ids;
 
-const std::vector<std::string> kPublicationOrder = {
-    "publish:rebuildable", "publish:rebuildable", "publish:installers", "publish:large",
-    "publish:duplicates"};
+const std::vector<std::string> kPublicationOrder = {"publish:rebuildable", "publish:rebuildable", "publish:installers",
+                                                    "publish:large", "publish:duplicates"};
 
 class ScannerRun : public testing::ScannerTest {
 protected:
@@ -28,16 +27,14 @@ protected:
         EXPECT_EQ(publishEvents(), kPublicationOrder);
         // The duplicate comparison is announced after the large files are out
         // and right before the duplicates.
-        const auto compare = std::find(events.begin(), events.end(),
-                                       "progress:Comparing possible duplicates\u2026");
+        const auto compare = std::find(events.begin(), events.end(), "progress:Comparing possible duplicates\u2026");
         ASSERT_NE(compare, events.end());
         ASSERT_NE(compare + 1, events.end());
         EXPECT_EQ(*(compare + 1), "publish:duplicates");
         EXPECT_EQ(*(compare - 1), "publish:large");
     }
     std::string simulatorDevice(std::int64_t bytes) {
-        const std::string relative =
-            "Library/Developer/CoreSimulator/Devices/A1B2C3D4-E5F6-4789-8ABC-DEF012345678";
+        const std::string relative = "Library/Developer/CoreSimulator/Devices/A1B2C3D4-E5F6-4789-8ABC-DEF012345678";
         home.writeFile(relative + "/device.plist",
                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>name</key>"
                        "<string>iPhone</string></dict></plist>");
@@ -65,10 +62,10 @@ TEST_F(ScannerRun, ListsAreSortedBySizeAndTiesKeepProductionOrder) {
     const std::string device = simulatorDevice(60'000'000);
     const std::string big = folderOfSize("Library/Logs", 80'000'000);
 
-    const std::string tool = home.writeFile(
-        "bin/xcrun",
-        "#!/bin/sh\necho '{\"r\": {\"sizeBytes\": 60000000, \"deletable\": true, \"identifier\": "
-        "\"R\"}}'\n");
+    const std::string tool =
+        home.writeFile("bin/xcrun",
+                       "#!/bin/sh\necho '{\"r\": {\"sizeBytes\": 60000000, \"deletable\": true, \"identifier\": "
+                       "\"R\"}}'\n");
     ::chmod(tool.c_str(), 0755);
 
     auto scanner = makeScanner();
@@ -76,14 +73,12 @@ TEST_F(ScannerRun, ListsAreSortedBySizeAndTiesKeepProductionOrder) {
     scanner.run();
     expectFivePublicationsInOrder();
     ASSERT_EQ(publications.size(), 5u);
-    const std::vector<std::string> expected = {big,    derived, npm,        cache,
-                                               "trash", device, "runtime:R"};
+    const std::vector<std::string> expected = {big, derived, npm, cache, "trash", device, "runtime:R"};
     EXPECT_EQ(ids(publications[0].items), expected);
     EXPECT_EQ(ids(publications[1].items), expected);  // the walk found nothing more
 
     // The rebuildable list goes out before the home walk's first text.
-    EXPECT_EQ(events[std::find(events.begin(), events.end(), "publish:rebuildable") -
-                     events.begin() - 1],
+    EXPECT_EQ(events[std::find(events.begin(), events.end(), "publish:rebuildable") - events.begin() - 1],
               "progress:Asking Xcode about simulator runtimes\u2026");
 }
 
@@ -141,8 +136,8 @@ TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
 
 TEST_F(ScannerRun, AHomeFolderGivenWithATrailingSlashIsShownAsTilde) {
     folderOfSize("Library/Logs", 80'000'000);
-    DiskScanner scanner(DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {},
-                        home.path() + "//");
+    DiskScanner scanner(
+        DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {}, home.path() + "//");
     scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
     EXPECT_EQ(scanner.home, home.path());
     const auto items = scanner.scanKnownLocations();
@@ -161,8 +156,8 @@ TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {
 
 TEST(SortBySize, LargestFirstAndStable) {
     std::vector<CleanItem> items;
-    const std::pair<const char*, std::int64_t> produced[] = {
-        {"a", 5}, {"b", 9}, {"c", 5}, {"d", 0}, {"e", 9}, {"f", 5}, {"g", -1}, {"h", 9}};
+    const std::pair<const char*, std::int64_t> produced[] = {{"a", 5}, {"b", 9}, {"c", 5},  {"d", 0},
+                                                             {"e", 9}, {"f", 5}, {"g", -1}, {"h", 9}};
     for (const auto& [id, size] : produced) {
         CleanItem item;
         item.id = id;

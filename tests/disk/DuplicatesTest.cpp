@@ -48,8 +48,9 @@ struct Scan {
     std::vector<std::string> progress;
     DiskScanner scanner;
     explicit Scan(const std::string& home)
-        : scanner({}, [this](const std::string& text) { progress.push_back(text); },
-                  [](DiskCategory, std::vector<CleanItem>) {}, home) {}
+        : scanner(
+              {}, [this](const std::string& text) { progress.push_back(text); },
+              [](DiskCategory, std::vector<CleanItem>) {}, home) {}
 };
 
 std::set<std::string> ids(const std::vector<CleanItem>& items) {
@@ -70,8 +71,8 @@ TEST(KeeperScore, Table) {
         {"/home/u/Downloads/a.mov", 10'000},
         {"/home/u/Desktop/a.mov", 5'000},
         {"/home/u/Downloads/Desktop/a.mov", 15'000},
-        {"/home/u/Downloads", 0},                 // the folder itself, no separator after it
-        {"/home/u/downloads/a.mov", 0},           // case-sensitive folder names
+        {"/home/u/Downloads", 0},        // the folder itself, no separator after it
+        {"/home/u/downloads/a.mov", 0},  // case-sensitive folder names
         {"/home/u/report (1).pdf", 20'000},
         {"/home/u/report (12).pdf", 20'000},
         {"/home/u/report ().pdf", 0},
@@ -79,7 +80,7 @@ TEST(KeeperScore, Table) {
         {"/home/u/report1.pdf", 0},
         {"/home/u/Report COPY.pdf", 20'000},
         {"/home/u/photocopy.pdf", 20'000},
-        {"/home/u/Copy/report.pdf", 0},           // only the file name counts
+        {"/home/u/Copy/report.pdf", 0},  // only the file name counts
         {"/home/u/Desktop/a copy.mov", 25'000},
         {"/home/u/Downloads/a (2) Copy.mov", 30'000},
         {"/home/u/r\xC3\xA9sum\xC3\xA9.pdf", 0},  // é is one character
@@ -95,8 +96,8 @@ TEST(KeeperScore, Table) {
 
 TEST(Hash, PartialAndFullDigestsAtTheTwoMiBBoundary) {
     TempFolder dir;
-    const std::string exact = pattern(2 * MiB, 1);      // 2,097,152: head only
-    const std::string over = pattern(2 * MiB + 1, 2);   // 2,097,153: head and tail
+    const std::string exact = pattern(2 * MiB, 1);     // 2,097,152: head only
+    const std::string over = pattern(2 * MiB + 1, 2);  // 2,097,153: head and tail
     const std::string small = pattern(1000, 3);
     const auto a = dir.writeFile("exact", exact);
     const auto b = dir.writeFile("over", over);
@@ -151,8 +152,8 @@ TEST(FindDuplicates, PartialMatchesThatDifferElsewhereAreNotDuplicates) {
     EXPECT_EQ(DiskScanner::hash(h1, true), DiskScanner::hash(h2, true));
 
     Scan scan(dir.path());
-    const auto items = scan.scanner.findDuplicates(
-        {{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}});
+    const auto items =
+        scan.scanner.findDuplicates({{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}});
     EXPECT_TRUE(items.empty());
     // Only the last MiB differs: the partial digest already separates them.
     std::string tailB = middleA;
@@ -286,17 +287,15 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     const std::string s = pattern(10'000, 60), b = pattern(200'000, 61);
     for (int i = 0; i < 2; ++i) small.push_back(dir.writeFile(std::string("s").append(std::to_string(i)), s));
     for (int i = 0; i < 3; ++i) big.push_back(dir.writeFile(std::string("b").append(std::to_string(i)), b));
-    const DiskScanner::SizeGroups groups = {
-        {10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}};
+    const DiskScanner::SizeGroups groups = {{10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}};
 
     Scan scan(dir.path());
     const auto items = scan.scanner.findDuplicates(groups);
     ASSERT_EQ(items.size(), 3u);
     for (std::size_t i = 1; i < items.size(); ++i) EXPECT_GE(items[i - 1].size, items[i].size);
     EXPECT_EQ(items.back().id, small[1]);
-    EXPECT_EQ(scan.progress, (std::vector<std::string>{
-                                 "Comparing 3 files of " + Fmt::bytes(200'000) + "\u2026",
-                                 "Comparing 2 files of " + Fmt::bytes(10'000) + "\u2026"}));
+    EXPECT_EQ(scan.progress, (std::vector<std::string>{"Comparing 3 files of " + Fmt::bytes(200'000) + "\u2026",
+                                                       "Comparing 2 files of " + Fmt::bytes(10'000) + "\u2026"}));
 
     // Cancelled after the first group: its items only; cancelled at once: nothing.
     Scan stopped(dir.path());

@@ -32,7 +32,8 @@ protected:
         : home(tmp.makeFolder("home")),
           homeEnv("HOME", home.c_str()),
           dataEnv("XDG_DATA_HOME", (home + "/.local/share").c_str()),
-          scanner({}, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home) {}
+          scanner(
+              {}, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home) {}
 
     std::vector<DiskKnowledge::InstalledApp> apps(std::initializer_list<const char*> names) {
         for (const char* name : names) tmp.makeFolder(std::string("Applications/") + name);
@@ -92,8 +93,8 @@ TEST(FileTypeTable, LooksUpInLowerCaseWithAFallback) {
 
 TEST(FileTypeTable, ExtensionListsAndPackages) {
     int archives = 0;
-    for (const char* ext : {"dmg", "pkg", "mpkg", "zip", "xip", "iso", "tar", "gz", "tgz", "bz2", "xz", "rar",
-                            "7z", "ipa", "apk", "aab"})
+    for (const char* ext :
+         {"dmg", "pkg", "mpkg", "zip", "xip", "iso", "tar", "gz", "tgz", "bz2", "xz", "rar", "7z", "ipa", "apk", "aab"})
         archives += DiskKnowledge::isArchiveExtension(ext);
     EXPECT_EQ(archives, 16);
     EXPECT_FALSE(DiskKnowledge::isArchiveExtension("mov"));

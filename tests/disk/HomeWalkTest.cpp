@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -78,17 +78,17 @@ protected:
 };
 
 TEST_F(HomeWalk, SkipsEverythingMeasuredElsewhereAndWalksOnlyThePlainFolder) {
-    file("Library/Caches/big.bin", 4 * MB);             // Library, and a known location
-    file(".npm/_cacache/big.bin", 4 * MB);              // a known location outside Library
-    file(".cache/pip/big.bin", 4 * MB);                 // a per-entry known location
+    file("Library/Caches/big.bin", 4 * MB);                // Library, and a known location
+    file(".npm/_cacache/big.bin", 4 * MB);                 // a known location outside Library
+    file(".cache/pip/big.bin", 4 * MB);                    // a per-entry known location
     file(".local/share/Trash/files/trashed.mov", 4 * MB);  // the platform Trash
-    file("project/.git/objects/pack.bin", 4 * MB);      // version control
+    file("project/.git/objects/pack.bin", 4 * MB);         // version control
     file("project/.hg/store.bin", 4 * MB);
-    file("Tool.app/Contents/big.mov", 4 * MB);          // a package
-    file("Old.APP/Contents/big.mov", 4 * MB);           // a package, whatever the case
-    file("web/node_modules/big.mov", 4 * MB);           // an artifact folder
+    file("Tool.app/Contents/big.mov", 4 * MB);  // a package
+    file("Old.APP/Contents/big.mov", 4 * MB);   // a package, whatever the case
+    file("web/node_modules/big.mov", 4 * MB);   // an artifact folder
     tmp.writeFile("home/web/package.json", "{}");
-    file("plain/big.mov", 4 * MB);                      // the only thing listed
+    file("plain/big.mov", 4 * MB);  // the only thing listed
 
     DiskScanner scanner = makeScanner();
     const DiskScanner::WalkResult result = scanner.walkHome();
@@ -102,8 +102,8 @@ TEST_F(HomeWalk, SkipsEverythingMeasuredElsewhereAndWalksOnlyThePlainFolder) {
 TEST_F(HomeWalk, SkipsAlsoWhenTheHomeFolderIsGivenWithATrailingSlash) {
     file("Library/big.bin", 4 * MB);
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
-    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-                        home + "/");
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home + "/");
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_THAT(result.large, IsEmpty());
 }
@@ -115,8 +115,8 @@ TEST_F(HomeWalk, WalksAHomeFolderThatIsASymbolicLinkAndNamesItsFilesThroughIt) {
     const std::string link = tmp / "link";
     ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
     ScopedEnv data("XDG_DATA_HOME", (link + "/.local/share").c_str());
-    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-                        link);
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, link);
     const DiskScanner::WalkResult result = scanner.walkHome();
     ASSERT_EQ(result.large.size(), 1u);
     EXPECT_EQ(result.large.front().id, link + "/Movies/film.mov");
@@ -128,8 +128,8 @@ TEST_F(HomeWalk, AnArtifactFolderDirectlyInALinkedHomeIsNamedThroughTheLink) {
     tmp.writeFile("home/package.json", "{}");
     const std::string link = tmp / "link";
     ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
-    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-                        link);
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, link);
     scanner.sizeOf = [](const std::string&) { return std::int64_t{60 * MB}; };
     const DiskScanner::WalkResult result = scanner.walkHome();
     ASSERT_EQ(result.artifacts.size(), 1u);
@@ -163,21 +163,63 @@ struct ArtifactCase {
 
 TEST_F(HomeWalk, ArtifactRulesMatchByNameAndMarkerAndAreNeverEntered) {
     const std::vector<ArtifactCase> cases = {
-        {"marker beside", {}, {"shop/package.json"}, "shop/node_modules/big.mov", 60 * MB,
-         {"shop/node_modules"}, {"shop/node_modules"}, {}},
-        {"marker inside", {}, {"tool/.venv/pyvenv.cfg"}, "tool/.venv/big.mov", 60 * MB, {"tool/.venv"},
-         {"tool/.venv"}, {}},
-        {"inside-marker rule with the marker beside", {}, {"tool/pyvenv.cfg"}, "tool/.venv/big.mov", 60 * MB,
-         {}, {}, {"tool/.venv/big.mov"}},
+        {"marker beside",
+         {},
+         {"shop/package.json"},
+         "shop/node_modules/big.mov",
+         60 * MB,
+         {"shop/node_modules"},
+         {"shop/node_modules"},
+         {}},
+        {"marker inside",
+         {},
+         {"tool/.venv/pyvenv.cfg"},
+         "tool/.venv/big.mov",
+         60 * MB,
+         {"tool/.venv"},
+         {"tool/.venv"},
+         {}},
+        {"inside-marker rule with the marker beside",
+         {},
+         {"tool/pyvenv.cfg"},
+         "tool/.venv/big.mov",
+         60 * MB,
+         {},
+         {},
+         {"tool/.venv/big.mov"}},
         {"no marker", {}, {}, "shop/node_modules/big.mov", 60 * MB, {}, {}, {"shop/node_modules/big.mov"}},
-        {"below the floor, still not entered", {}, {"app/CMakeLists.txt"}, "app/build/big.mov", 49'999'999,
-         {"app/build"}, {}, {}},
-        {"at the floor, no marker needed", {}, {}, "deep/er/DerivedData/big.mov", 50'000'000,
-         {"deep/er/DerivedData"}, {"er/DerivedData"}, {}},
-        {"marker is a folder", {"crate/Cargo.toml"}, {}, "crate/target/big.mov", 60 * MB, {"crate/target"},
-         {"crate/target"}, {}},
-        {"name matched case-sensitively", {"shop/package.json"}, {}, "shop/Node_Modules/big.mov", 60 * MB, {},
-         {}, {"shop/Node_Modules/big.mov"}},
+        {"below the floor, still not entered",
+         {},
+         {"app/CMakeLists.txt"},
+         "app/build/big.mov",
+         49'999'999,
+         {"app/build"},
+         {},
+         {}},
+        {"at the floor, no marker needed",
+         {},
+         {},
+         "deep/er/DerivedData/big.mov",
+         50'000'000,
+         {"deep/er/DerivedData"},
+         {"er/DerivedData"},
+         {}},
+        {"marker is a folder",
+         {"crate/Cargo.toml"},
+         {},
+         "crate/target/big.mov",
+         60 * MB,
+         {"crate/target"},
+         {"crate/target"},
+         {}},
+        {"name matched case-sensitively",
+         {"shop/package.json"},
+         {},
+         "shop/Node_Modules/big.mov",
+         60 * MB,
+         {},
+         {},
+         {"shop/Node_Modules/big.mov"}},
     };
     for (const ArtifactCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -236,8 +278,8 @@ TEST_F(HomeWalk, MeasuresArtifactFoldersAndDescribesFilesOnTheRealDisk) {
                   "<xbel><bookmark href=\"file://" + dmg + "\" visited=\"2026-03-01T00:00:00Z\"/></xbel>");
     tmp.makeFolder("Applications/Docker.app");
 
-    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-                        home);
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home);
     scanner.applicationFolders = {tmp / "Applications"};
     const DiskScanner::WalkResult result = scanner.walkHome();
 
@@ -253,13 +295,13 @@ TEST_F(HomeWalk, MeasuresArtifactFoldersAndDescribesFilesOnTheRealDisk) {
 
 TEST_F(HomeWalk, ClassifiesFilesByAllocatedSizeAndExtension) {
     // Minimums: large 3 MB, archive 1 MB, duplicate 0.5 MB.
-    file("Downloads/setup.dmg", 1'200'000);   // installer, not large
-    file("Downloads/huge.dmg", 4 * MB);       // installer even above the large minimum
-    file("Movies/film.mov", 4 * MB);          // large file
-    file("Movies/clip.mov", 800'000);         // duplicate candidate only
-    file("Downloads/small.zip", 800'000);     // below the archive minimum: candidate only
-    file("Downloads/tiny.zip", 100'000);      // below every minimum
-    file("Downloads/ARCHIVE.ZIP", 1'200'000); // extension compared in lower case
+    file("Downloads/setup.dmg", 1'200'000);    // installer, not large
+    file("Downloads/huge.dmg", 4 * MB);        // installer even above the large minimum
+    file("Movies/film.mov", 4 * MB);           // large file
+    file("Movies/clip.mov", 800'000);          // duplicate candidate only
+    file("Downloads/small.zip", 800'000);      // below the archive minimum: candidate only
+    file("Downloads/tiny.zip", 100'000);       // below every minimum
+    file("Downloads/ARCHIVE.ZIP", 1'200'000);  // extension compared in lower case
 
     DiskScanner scanner = makeScanner();
     const DiskScanner::WalkResult result = scanner.walkHome();
@@ -268,8 +310,8 @@ TEST_F(HomeWalk, ClassifiesFilesByAllocatedSizeAndExtension) {
                 ElementsAre("Downloads/ARCHIVE.ZIP", "Downloads/huge.dmg", "Downloads/setup.dmg"));
     EXPECT_THAT(relative(result.large), ElementsAre("Movies/film.mov"));
     EXPECT_THAT(grouped(result.sizeGroups),
-                ElementsAre("Downloads/ARCHIVE.ZIP", "Downloads/huge.dmg", "Downloads/setup.dmg",
-                            "Downloads/small.zip", "Movies/clip.mov", "Movies/film.mov"));
+                ElementsAre("Downloads/ARCHIVE.ZIP", "Downloads/huge.dmg", "Downloads/setup.dmg", "Downloads/small.zip",
+                            "Movies/clip.mov", "Movies/film.mov"));
     for (const CleanItem& item : result.installers) {
         EXPECT_EQ(item.category, DiskCategory::installers);
         EXPECT_GE(item.size, 1'200'000);  // allocated bytes
@@ -381,8 +423,8 @@ TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {
 }
 
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
-    DiskScanner scanner(smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-                        tmp / "missing");
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, tmp / "missing");
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_TRUE(result.large.empty() && result.installers.empty() && result.artifacts.empty() &&
                 result.sizeGroups.empty());

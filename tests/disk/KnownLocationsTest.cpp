@@ -68,43 +68,33 @@ TEST_F(KnownLocations, NamesDescriptionsAndSafetyFollowTheRule) {
         std::string kind;
     };
     const Expected table[] = {
-        {caches + "com.apple.dt.Xcode", "Xcode", "Xcode's download & documentation cache.",
-         Safety::safe, "App cache"},
-        {caches + "com.example.Viewer", "Viewer", "Cache for Viewer. " + std::string(appCache.what),
-         Safety::safe, "App cache"},
-        {caches + "foo.bar", "foo.bar", "Cache for foo.bar. " + std::string(appCache.what),
-         Safety::safe, "App cache"},
+        {caches + "com.apple.dt.Xcode", "Xcode", "Xcode's download & documentation cache.", Safety::safe, "App cache"},
+        {caches + "com.example.Viewer", "Viewer", "Cache for Viewer. " + std::string(appCache.what), Safety::safe,
+         "App cache"},
+        {caches + "foo.bar", "foo.bar", "Cache for foo.bar. " + std::string(appCache.what), Safety::safe, "App cache"},
         {caches + "com.spotify.client", "client",
-         "Spotify's stream cache \u2014 may include songs downloaded for offline listening.",
-         Safety::caution, "App cache"},
-        {caches + "download.bin", "download.bin",
-         "Cache for download.bin. " + std::string(appCache.what), Safety::safe, "App cache"},
+         "Spotify's stream cache \u2014 may include songs downloaded for offline listening.", Safety::caution,
+         "App cache"},
+        {caches + "download.bin", "download.bin", "Cache for download.bin. " + std::string(appCache.what), Safety::safe,
+         "App cache"},
         {".cache/huggingface", "huggingface",
          "AI models and datasets downloaded from Hugging Face \u2014 can be many GB to "
          "re-download.",
          Safety::caution, "Tool cache"},
-        {".cache/some-tool", "some-tool", std::string(toolCache.what), Safety::caution,
-         "Tool cache"},
+        {".cache/some-tool", "some-tool", std::string(toolCache.what), Safety::caution, "Tool cache"},
         {"Library/Developer/Xcode/DerivedData/My-App-abcdef", "My-App",
-         std::string(rule("Library/Developer/Xcode/DerivedData").what), Safety::safe,
-         "Xcode build cache"},
+         std::string(rule("Library/Developer/Xcode/DerivedData").what), Safety::safe, "Xcode build cache"},
         {"Library/Developer/Xcode/DerivedData/Plain", "Plain",
-         std::string(rule("Library/Developer/Xcode/DerivedData").what), Safety::safe,
-         "Xcode build cache"},
+         std::string(rule("Library/Developer/Xcode/DerivedData").what), Safety::safe, "Xcode build cache"},
         {"Library/Developer/CoreSimulator/Caches", "Caches",
-         std::string(rule("Library/Developer/CoreSimulator/Caches").what), Safety::safe,
-         "Simulator caches"},
-        {".npm/_cacache", "npm cache", std::string(rule(".npm/_cacache").what), Safety::safe,
-         "npm cache"},
+         std::string(rule("Library/Developer/CoreSimulator/Caches").what), Safety::safe, "Simulator caches"},
+        {".npm/_cacache", "npm cache", std::string(rule(".npm/_cacache").what), Safety::safe, "npm cache"},
         {backup + "00008110-AAAA", "Ann\u2019s iPhone",
-         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky,
-         "iPhone/iPad backup"},
+         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky, "iPhone/iPad backup"},
         {backup + "00008110-BBBB", "00008110-BBBB",
-         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky,
-         "iPhone/iPad backup"},
+         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky, "iPhone/iPad backup"},
         {backup + "00008110-CCCC", "00008110-CCCC",
-         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky,
-         "iPhone/iPad backup"},
+         std::string(rule("Library/Application Support/MobileSync/Backup").what), Safety::risky, "iPhone/iPad backup"},
     };
     for (const auto& e : table) {
         const std::string path = home / e.relative;
@@ -123,8 +113,7 @@ TEST_F(KnownLocations, NamesDescriptionsAndSafetyFollowTheRule) {
     const CleanItem* npm = findItem(items, home / ".npm/_cacache");
     EXPECT_EQ(npm->icon, "shippingbox");
     EXPECT_EQ(npm->createdBy, "npm install.");
-    EXPECT_EQ(npm->lossIfDeleted,
-              "Nothing; packages re-download on the next install (needs internet).");
+    EXPECT_EQ(npm->lossIfDeleted, "Nothing; packages re-download on the next install (needs internet).");
 
     // Rule order: DerivedData (rule 1) first, the app caches (rule 32) last.
     EXPECT_EQ(items.front().kind, "Xcode build cache");
@@ -152,8 +141,7 @@ TEST_F(KnownLocations, FloorsAreDecimalByteCounts) {
     {
         auto scanner = makeScanner();
         const auto items = scanner.scanKnownLocations();
-        EXPECT_EQ(ids(items), (std::vector<std::string>{home / ".gradle/caches",
-                                                        home / "Library/Caches/at-floor"}));
+        EXPECT_EQ(ids(items), (std::vector<std::string>{home / ".gradle/caches", home / "Library/Caches/at-floor"}));
     }
     sizes[trashPath()] = 10'000'001;
     auto scanner = makeScanner();
@@ -181,8 +169,7 @@ TEST_F(KnownLocations, FloorsAreDecimalByteCounts) {
 TEST_F(KnownLocations, CancellationBeforeTheFifthRuleStillMeasuresTheTrash) {
     // Rules 1 to 6 (all per-entry rules) hold one large entry each.
     for (std::size_t i = 0; i < 6; ++i)
-        folderOfSize(std::string(DiskKnowledge::pathRules[i].path) + "/entry",
-                     60'000'000);
+        folderOfSize(std::string(DiskKnowledge::pathRules[i].path) + "/entry", 60'000'000);
     sizes[trashPath()] = 20'000'000;
 
     int polls = 0;
@@ -249,15 +236,14 @@ TEST(PrettyBundleName, KeepsTheLastOfMoreThanTwoPieces) {
         {"com.spotify.client", "client"},
         {"Homebrew", "Homebrew"},
         {"foo.bar", "foo.bar"},
-        {"a..b", "a..b"},        // empty pieces do not count
+        {"a..b", "a..b"},  // empty pieces do not count
         {".a.b.", ".a.b."},
         {"..a.b.c", "c"},
         {"a.b.c.", "c"},
         {"...", "..."},
         {"", ""},
     };
-    for (const auto& [name, expected] : table)
-        EXPECT_EQ(DiskScanner::prettyBundleName(name), expected) << name;
+    for (const auto& [name, expected] : table) EXPECT_EQ(DiskScanner::prettyBundleName(name), expected) << name;
 }
 
 TEST(BackupDeviceName, ReadsTheDeviceNameText) {

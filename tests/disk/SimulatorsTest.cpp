@@ -26,8 +26,8 @@ std::string devicePlist(const std::string& body) {
 }
 
 std::string nameAndRuntime(const std::string& name, const std::string& runtime) {
-    return devicePlist("<key>name</key><string>" + name + "</string><key>runtime</key><string>" +
-                       runtime + "</string>");
+    return devicePlist("<key>name</key><string>" + name + "</string><key>runtime</key><string>" + runtime +
+                       "</string>");
 }
 
 class Simulators : public testing::ScannerTest {
@@ -52,10 +52,8 @@ protected:
 
 TEST_F(Simulators, DeviceFoldersBecomeItems) {
     const std::string iphone =
-        device(kUdid1, nameAndRuntime("iPhone 16 Pro", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"),
-               60'000'000);
-    device(kUdid2, nameAndRuntime("iPhone SE", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"),
-           49'999'999);
+        device(kUdid1, nameAndRuntime("iPhone 16 Pro", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 60'000'000);
+    device(kUdid2, nameAndRuntime("iPhone SE", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 49'999'999);
     device(kUdid3, "", 60'000'000);  // no device.plist
     const std::string nameless = device(kUdid4, devicePlist(""), 50'000'000);
     const std::string binary = folderOfSize(std::string(kDevices) + kUdid5, 70'000'000);
@@ -63,8 +61,7 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
     // Valid property lists in folders whose names are not device identifiers:
     // such a name must never reach the tool.
     for (const char* name : {"booted", "all", "--help", "device_set"})
-        device(name, nameAndRuntime("Fake", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"),
-               90'000'000);
+        device(name, nameAndRuntime("Fake", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 90'000'000);
 
     const std::string data = iphone + "/data";
     const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
@@ -83,8 +80,7 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
     EXPECT_EQ(item->whatItIs,
               "A simulated iPhone 16 Pro running iOS 18.2, with every app you installed into it and "
               "their data.");
-    EXPECT_EQ(item->createdBy,
-              "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.");
+    EXPECT_EQ(item->createdBy, "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.");
     EXPECT_EQ(item->lossIfDeleted,
               "Apps and data installed in this simulator (logins, test data, photos added). Xcode "
               "can create a fresh one anytime.");
@@ -106,8 +102,8 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
     ASSERT_NE(noName, nullptr);
     EXPECT_EQ(noName->name, std::string(kUdid4) + " ()");
 
-    EXPECT_EQ(progress, (std::vector<std::string>{"Measuring simulators\u2026",
-                                                  "Asking Xcode about simulator runtimes\u2026"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"Measuring simulators\u2026", "Asking Xcode about simulator runtimes\u2026"}));
 }
 
 TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
@@ -125,8 +121,7 @@ TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
 
 TEST_F(Simulators, TheDefaultToolIsTheSystemsAndItsAbsenceGivesNoRuntimes) {
     auto scanner = makeScanner();
-    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, home.path()).simulatorTool,
-              "/usr/bin/xcrun");
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, home.path()).simulatorTool, "/usr/bin/xcrun");
     scanner.simulatorTool = tools / "missing";
     EXPECT_TRUE(scanner.scanSimulators().empty());
 }
@@ -142,8 +137,7 @@ const char* kRuntimeJson = R"({
 TEST_F(Simulators, TheToolsRuntimeListBecomesItems) {
     const std::string log = tools / "arguments";
     auto scanner = makeScanner();
-    scanner.simulatorTool = fakeTool("printf '%s\\n' \"$@\" > '" + log + "'\ncat <<'EOF'\n" +
-                                     kRuntimeJson + "\nEOF");
+    scanner.simulatorTool = fakeTool("printf '%s\\n' \"$@\" > '" + log + "'\ncat <<'EOF'\n" + kRuntimeJson + "\nEOF");
     const auto items = scanner.scanSimulators();
     ASSERT_EQ(items.size(), 1u);
     const CleanItem& runtime = items[0];
@@ -154,20 +148,18 @@ TEST_F(Simulators, TheToolsRuntimeListBecomesItems) {
     EXPECT_EQ(runtime.url, std::nullopt);
     EXPECT_EQ(runtime.action, CleanAction::simctlDeleteRuntime("ABC"));
     ASSERT_TRUE(runtime.lastOpened);
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(runtime.lastOpened->time_since_epoch())
-                  .count(),
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(runtime.lastOpened->time_since_epoch()).count(),
               1714566896);
 
     EXPECT_EQ(harrowfen::testing::readFile(log), "simctl\nruntime\nlist\n-j\n");
 }
 
 TEST_F(Simulators, AFailingOrMisbehavingToolGivesDevicesOnly) {
-    const std::string iphone = device(
-        kUdid1, nameAndRuntime("iPhone 16 Pro", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"),
-        60'000'000);
+    const std::string iphone =
+        device(kUdid1, nameAndRuntime("iPhone 16 Pro", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 60'000'000);
     const std::string cases[] = {
         "cat <<'EOF'\n" + std::string(kRuntimeJson) + "\nEOF\nexit 1",  // valid JSON, status 1
-        "echo '[{\"sizeBytes\": 8000000000, \"deletable\": true}]'",       // an array
+        "echo '[{\"sizeBytes\": 8000000000, \"deletable\": true}]'",    // an array
         "echo 'Error: this is not JSON'",
         "echo '{\"a\": {\"sizeBytes\": 5, \"deletable\": true}, \"b\": 3}'",  // one value not an object
         "echo ''",
@@ -230,14 +222,11 @@ TEST(RuntimeList, EntriesFollowStrictTypes) {
       "k19": {"sizeBytes": 10, "deletable": true, "identifier": "date-as-number", "lastUsedAt": 5},
       "k20": {"sizeBytes": 9000000000000000000, "deletable": true, "identifier": "large"}
     })");
-    EXPECT_EQ(ids(items), (std::vector<std::string>{"runtime:ok", "runtime:wrong-texts",
-                                                    "runtime:k13", "runtime:k14",
-                                                    "runtime:bad-date", "runtime:date-as-number",
-                                                    "runtime:large"}));
+    EXPECT_EQ(ids(items), (std::vector<std::string>{"runtime:ok", "runtime:wrong-texts", "runtime:k13", "runtime:k14",
+                                                    "runtime:bad-date", "runtime:date-as-number", "runtime:large"}));
     ASSERT_EQ(items.size(), 7u);
     EXPECT_EQ(items[0].name, "iOS 18.2 Simulator Runtime");
-    EXPECT_EQ(items[0].whatItIs,
-              "The full iOS 18.2 operating system image that simulators of that version boot from.");
+    EXPECT_EQ(items[0].whatItIs, "The full iOS 18.2 operating system image that simulators of that version boot from.");
     EXPECT_EQ(items[0].createdBy, "Xcode \u203a Settings \u203a Components (downloaded on demand).");
     EXPECT_EQ(items[0].lossIfDeleted,
               "You can't run iOS 18.2 simulators until you download it again in Xcode (several GB). "
@@ -257,7 +246,14 @@ TEST(RuntimeList, EntriesFollowStrictTypes) {
 
 TEST(RuntimeList, AnythingButAnObjectOfObjectsGivesNothing) {
     const char* cases[] = {
-        "", "null", "[]", "[{}]", "\"text\"", "42", "{", "{\"a\": {\"sizeBytes\": 5, \"deletable\": true}} trailing",
+        "",
+        "null",
+        "[]",
+        "[{}]",
+        "\"text\"",
+        "42",
+        "{",
+        "{\"a\": {\"sizeBytes\": 5, \"deletable\": true}} trailing",
         "{\"a\": {\"sizeBytes\": 5, \"deletable\": true}, \"b\": []}",
         "{\"a\": {\"sizeBytes\": 5, \"deletable\": true}, \"b\": null}",
     };

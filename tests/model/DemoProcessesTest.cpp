@@ -21,8 +21,8 @@ TEST(DemoProcesses, Memory) {
 TEST(DemoProcesses, GroupsInOrderWithTheirTotals) {
     const auto groups = Demo::processGroups();
     const std::vector<std::pair<std::string, std::uint64_t>> expected = {
-        {"Xcode", 2'621'440'000},   {"Google Chrome", 2'206'203'904}, {"Slack", 943'718'400},
-        {"node", 671'088'640},      {"Simulator", 325'058'560},       {"Music", 220'200'960}};
+        {"Xcode", 2'621'440'000}, {"Google Chrome", 2'206'203'904}, {"Slack", 943'718'400},
+        {"node", 671'088'640},    {"Simulator", 325'058'560},       {"Music", 220'200'960}};
     ASSERT_EQ(groups.size(), expected.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         EXPECT_EQ(groups[i].id, expected[i].first);

@@ -25,22 +25,36 @@ constexpr auto I = DiskCategory::installers;
 constexpr auto L = DiskCategory::large;
 
 const Expected kExpected[] = {
-    {R, "iOS 18.2 Simulator Runtime", "iOS 18.2 Simulator Runtime", 8'500'000'000, "Simulator runtime", Safety::caution, "cpu", "Xcode \u203a Settings \u203a Components."},
-    {R, "Library/Developer/CoreSimulator/Devices/4C0D", "iPhone 16 Pro (iOS 18.2)", 5'200'000'000, "Simulator device", Safety::safe, "iphone.gen3", "Xcode / Simulator.app."},
-    {R, "Library/Developer/Xcode/DerivedData/Weather-abcd", "Weather", 3'900'000'000, "Xcode build cache", Safety::safe, "hammer", "Xcode, every time you build or index a project."},
-    {R, "Projects/storefront/node_modules", "storefront/node_modules", 2'700'000'000, "node_modules", Safety::safe, "shippingbox", "npm / yarn / pnpm install."},
-    {R, ".gradle/caches", "Gradle cache", 2'400'000'000, "Gradle cache", Safety::safe, "cube", "Gradle (Android Studio)."},
-    {R, "Library/Developer/Xcode/iOS DeviceSupport/17.5", "17.5 (21F90)", 1'900'000'000, "Device debug symbols", Safety::safe, "iphone", "Xcode, when you connected a device."},
+    {R, "iOS 18.2 Simulator Runtime", "iOS 18.2 Simulator Runtime", 8'500'000'000, "Simulator runtime", Safety::caution,
+     "cpu", "Xcode \u203a Settings \u203a Components."},
+    {R, "Library/Developer/CoreSimulator/Devices/4C0D", "iPhone 16 Pro (iOS 18.2)", 5'200'000'000, "Simulator device",
+     Safety::safe, "iphone.gen3", "Xcode / Simulator.app."},
+    {R, "Library/Developer/Xcode/DerivedData/Weather-abcd", "Weather", 3'900'000'000, "Xcode build cache", Safety::safe,
+     "hammer", "Xcode, every time you build or index a project."},
+    {R, "Projects/storefront/node_modules", "storefront/node_modules", 2'700'000'000, "node_modules", Safety::safe,
+     "shippingbox", "npm / yarn / pnpm install."},
+    {R, ".gradle/caches", "Gradle cache", 2'400'000'000, "Gradle cache", Safety::safe, "cube",
+     "Gradle (Android Studio)."},
+    {R, "Library/Developer/Xcode/iOS DeviceSupport/17.5", "17.5 (21F90)", 1'900'000'000, "Device debug symbols",
+     Safety::safe, "iphone", "Xcode, when you connected a device."},
     {R, ".Trash", "Trash", 1'600'000'000, "Deleted files", Safety::safe, "trash", "You."},
     {R, "Library/Caches/Homebrew", "Homebrew", 1'100'000'000, "App cache", Safety::safe, "internaldrive", "Homebrew."},
-    {D, "Desktop/Product Demo.mov", "Product Demo.mov", 2'300'000'000, "Duplicate video", Safety::safe, "film", "A second export saved to the Desktop."},
-    {D, "Downloads/dataset (1).zip", "dataset (1).zip", 900'000'000, "Duplicate archive", Safety::safe, "doc.zipper", "Downloaded twice."},
-    {I, "Downloads/Xcode_16.2.xip", "Xcode_16.2.xip", 3'100'000'000, "Xcode archive", Safety::safe, "shippingbox", nullptr},
-    {I, "Downloads/ubuntu-24.04-arm64.iso", "ubuntu-24.04-arm64.iso", 2'800'000'000, "Disc image", Safety::caution, "opticaldisc", nullptr},
-    {I, "Downloads/Docker.dmg", "Docker.dmg", 600'000'000, "Disk image installer", Safety::safe, "opticaldiscdrive", nullptr},
-    {L, "VMs/Windows11.vhdx", "Windows11.vhdx", 22'000'000'000, "Virtual machine disk", Safety::risky, "pc", "Saved by you or an app into ~/VMs."},
-    {L, "Movies/Conference talk.mov", "Conference talk.mov", 6'400'000'000, "Video", Safety::caution, "film", "Saved by you into ~/Movies."},
-    {L, "Models/llama-3-8b.Q4.gguf", "llama-3-8b.Q4.gguf", 4'700'000'000, "AI model / binary blob", Safety::caution, "brain", nullptr},
+    {D, "Desktop/Product Demo.mov", "Product Demo.mov", 2'300'000'000, "Duplicate video", Safety::safe, "film",
+     "A second export saved to the Desktop."},
+    {D, "Downloads/dataset (1).zip", "dataset (1).zip", 900'000'000, "Duplicate archive", Safety::safe, "doc.zipper",
+     "Downloaded twice."},
+    {I, "Downloads/Xcode_16.2.xip", "Xcode_16.2.xip", 3'100'000'000, "Xcode archive", Safety::safe, "shippingbox",
+     nullptr},
+    {I, "Downloads/ubuntu-24.04-arm64.iso", "ubuntu-24.04-arm64.iso", 2'800'000'000, "Disc image", Safety::caution,
+     "opticaldisc", nullptr},
+    {I, "Downloads/Docker.dmg", "Docker.dmg", 600'000'000, "Disk image installer", Safety::safe, "opticaldiscdrive",
+     nullptr},
+    {L, "VMs/Windows11.vhdx", "Windows11.vhdx", 22'000'000'000, "Virtual machine disk", Safety::risky, "pc",
+     "Saved by you or an app into ~/VMs."},
+    {L, "Movies/Conference talk.mov", "Conference talk.mov", 6'400'000'000, "Video", Safety::caution, "film",
+     "Saved by you into ~/Movies."},
+    {L, "Models/llama-3-8b.Q4.gguf", "llama-3-8b.Q4.gguf", 4'700'000'000, "AI model / binary blob", Safety::caution,
+     "brain", nullptr},
 };
 
 std::int64_t total(const std::vector<CleanItem>& items) {
@@ -79,8 +93,10 @@ TEST(Demo, SixteenItemsInListOrderWithTheirFields) {
             EXPECT_EQ(item.kind, e.kind);
             EXPECT_EQ(item.safety, e.safety);
             EXPECT_EQ(item.icon, e.icon);
-            if (e.createdBy) EXPECT_EQ(item.createdBy, e.createdBy);
-            else EXPECT_EQ(item.createdBy.rfind("Downloaded from ", 0), 0u);
+            if (e.createdBy)
+                EXPECT_EQ(item.createdBy, e.createdBy);
+            else
+                EXPECT_EQ(item.createdBy.rfind("Downloaded from ", 0), 0u);
             EXPECT_FALSE(item.whatItIs.empty());
             EXPECT_FALSE(item.lossIfDeleted.empty());
             if (category == R && index == 1) {
@@ -106,8 +122,7 @@ TEST(Demo, SixteenItemsInListOrderWithTheirFields) {
     EXPECT_EQ(map.at(R)[3].lossIfDeleted, "Run `npm install` again before the project runs.");
     EXPECT_EQ(map.at(I)[0].whatItIs,
               "A signed archive of Xcode. Looks like the installer for Xcode, which is already installed.");
-    EXPECT_EQ(map.at(R)[6].whatItIs,
-              "Files already moved to the Trash. They still use disk space until it's emptied.");
+    EXPECT_EQ(map.at(R)[6].whatItIs, "Files already moved to the Trash. They still use disk space until it's emptied.");
 }
 
 TEST(Demo, TotalsAndSafeSum) {

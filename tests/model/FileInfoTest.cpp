@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ namespace {
 
 // What the disk holds for one path, asked independently of the code under test.
 std::int64_t blocksOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return -1;
     return static_cast<std::int64_t>(info.st_blocks) * 512;
 }
@@ -130,12 +130,11 @@ TEST(FileInfoLastOpened, FromTheRecentlyUsedList) {
 
     EXPECT_EQ(FileInfo::lastOpened("/home/ann/Documents/report.pdf"), isoTime("2026-01-05T10:30:00.500Z"));
     // No visited date: the modified date; the name's bytes decoded, invalid UTF-8 included.
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Downloads/caf\xC3\xA9 menu\xFF.zip"),
-              isoTime("2026-02-01T12:00:05Z"));
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Downloads/caf\xC3\xA9 menu\xFF.zip"), isoTime("2026-02-01T12:00:05Z"));
     // Listed twice (once through localhost, with an unreadable visited date): the later date.
     EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
-    for (const char* absent : {"/home/ann/undated.txt", "/home/ann/remote.txt", "/page.html",
-                               "/home/ann/Documents", "/home/ann/Documents/report.pdf/"})
+    for (const char* absent : {"/home/ann/undated.txt", "/home/ann/remote.txt", "/page.html", "/home/ann/Documents",
+                               "/home/ann/Documents/report.pdf/"})
         EXPECT_EQ(FileInfo::lastOpened(absent), std::nullopt) << absent;
 
     // A changed list is read again.

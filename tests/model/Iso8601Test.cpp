@@ -22,10 +22,10 @@ TEST(Iso8601, ParsesInternetDateTimes) {
         {"2024-05-01T12:34:56Z", 1714566896},
         {"2024-05-01T14:34:56+02:00", 1714566896},
         {"2024-05-01T07:04:56-05:30", 1714566896},
-        {"2024-02-29T00:00:00Z", 1709164800},        // leap day
-        {"2000-02-29T23:59:59Z", 951868799},         // divisible by 400
+        {"2024-02-29T00:00:00Z", 1709164800},  // leap day
+        {"2000-02-29T23:59:59Z", 951868799},   // divisible by 400
         {"1969-12-31T23:59:59Z", -1},
-        {"2025-01-01T00:30:00+01:00", 1735687800},   // offset crosses the year
+        {"2025-01-01T00:30:00+01:00", 1735687800},  // offset crosses the year
     };
     for (const auto& c : cases) {
         const auto parsed = parseInternetDateTime(c.text);
@@ -36,8 +36,8 @@ TEST(Iso8601, ParsesInternetDateTimes) {
 
 TEST(Iso8601, DatesBeyondTheClocksRangeAreNone) {
     // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
-    for (const char* text : {"9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "0000-01-01T00:00:00Z",
-                             "1677-01-01T00:00:00+01:00"})
+    for (const char* text :
+         {"9999-12-31T23:59:59Z", "2263-01-01T00:00:00Z", "0000-01-01T00:00:00Z", "1677-01-01T00:00:00+01:00"})
         EXPECT_FALSE(parseInternetDateTime(text).has_value()) << text;
     const auto late = parseInternetDateTime("2261-12-31T23:59:59Z");
     ASSERT_TRUE(late.has_value());
@@ -48,8 +48,8 @@ TEST(Iso8601, RejectsEverythingElse) {
     const char* bad[] = {
         "",
         "2024-05-01",
-        "2024-05-01T12:34:56",          // no zone
-        "2024-05-01T12:34:56.123Z",     // fractional seconds
+        "2024-05-01T12:34:56",       // no zone
+        "2024-05-01T12:34:56.123Z",  // fractional seconds
         "2024-05-01 12:34:56Z",
         "2024-05-01t12:34:56Z",
         "2024-05-01T12:34:56z",
@@ -57,7 +57,7 @@ TEST(Iso8601, RejectsEverythingElse) {
         "24-05-01T12:34:56Z",
         "2024-5-01T12:34:56Z",
         "20240501T123456Z",
-        "2023-02-29T00:00:00Z",         // not a leap year
+        "2023-02-29T00:00:00Z",  // not a leap year
         "1900-02-29T00:00:00Z",
         "2024-13-01T00:00:00Z",
         "2024-00-01T00:00:00Z",
@@ -74,7 +74,8 @@ TEST(Iso8601, RejectsEverythingElse) {
         "2024-05-01T12:34:56ZZ",
         "+024-05-01T12:34:56Z",
         "2024-05-01T12:34:56\xef\xbc\xba",  // full-width Z
-        "\xd9\xa2" "024-05-01T12:34:56Z",   // a non-ASCII digit
+        "\xd9\xa2"
+        "024-05-01T12:34:56Z",  // a non-ASCII digit
     };
     for (const char* text : bad) EXPECT_FALSE(parseInternetDateTime(text).has_value()) << text;
 }

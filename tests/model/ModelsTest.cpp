@@ -66,8 +66,7 @@ TEST(CleanAction, EqualityByCaseAndPayload) {
     const CleanAction strayPayload{CleanAction::Kind::emptyTrash, "x"};
     EXPECT_EQ(strayPayload, CleanAction::emptyTrash());
     EXPECT_EQ(hashValue(strayPayload), hashValue(CleanAction::emptyTrash()));
-    EXPECT_NE(hashValue(CleanAction::simctlDeleteDevice("X")),
-              hashValue(CleanAction::simctlDeleteRuntime("X")));
+    EXPECT_NE(hashValue(CleanAction::simctlDeleteDevice("X")), hashValue(CleanAction::simctlDeleteRuntime("X")));
 }
 
 TEST(CleanItem, EveryFieldTakesPartInEqualityAndHash) {

@@ -14,8 +14,7 @@ namespace {
 constexpr std::uint32_t me = 501;
 constexpr std::int32_t ownPid = 4242;
 
-ProcInfo process(std::int32_t pid, std::int32_t ppid, std::optional<std::string> bundle,
-                 std::uint64_t memory = 0) {
+ProcInfo process(std::int32_t pid, std::int32_t ppid, std::optional<std::string> bundle, std::uint64_t memory = 0) {
     ProcInfo p;
     p.pid = pid;
     p.ppid = ppid;
@@ -64,19 +63,24 @@ TEST(ProcGroup, MainAndTotalMemory) {
         std::uint64_t total;
     };
     const std::vector<Case> cases = {
-        {"single process",
-         {process(7, 300, std::nullopt, 123)}, 7, 123},
+        {"single process", {process(7, 300, std::nullopt, 123)}, 7, 123},
         {"heaviest outside a bundle, second in a bundle with parent 1",
-         {process(7, 1, std::nullopt, 900), process(8, 1, "/Applications/A.app", 100)}, 8, 1000},
+         {process(7, 1, std::nullopt, 900), process(8, 1, "/Applications/A.app", 100)},
+         8,
+         1000},
         {"no process has parent 1: first, even with a bundle",
          {process(7, 50, "/Applications/A.app", 900), process(8, 50, "/Applications/A.app", 100)},
-         7, 1000},
+         7,
+         1000},
         {"first qualifying process wins over later ones",
          {process(7, 2, "/Applications/A.app", 3), process(8, 1, "/Applications/A.app", 2),
           process(9, 1, "/Applications/A.app", 1)},
-         8, 6},
+         8,
+         6},
         {"parent 1 without a bundle does not qualify",
-         {process(7, 9, std::nullopt, 5), process(8, 1, std::nullopt, 5)}, 7, 10},
+         {process(7, 9, std::nullopt, 5), process(8, 1, std::nullopt, 5)},
+         7,
+         10},
     };
     for (const Case& c : cases) {
         ProcGroup group{"g", "G", std::nullopt, c.processes};

@@ -22,9 +22,7 @@ std::string tool(const TempFolder& dir, const std::string& name, const std::stri
     return path;
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Ends a process a fake tool left behind (its pid written to `pidFile`).
 void killLeftover(const std::string& pidFile) {
@@ -106,10 +104,9 @@ TEST(Shell, ATimedOutToolIsTerminatedAndNeverReportsZero) {
 TEST(Shell, AToolThatIgnoresTermIsKilledAfterTheGrace) {
     TempFolder dir;
     auto start = Clock::now();
-    Shell::Result result =
-        Shell::run(tool(dir, "stubborn", "trap '' TERM; while :; do sleep 0.05; done"), {}, 0.3);
+    Shell::Result result = Shell::run(tool(dir, "stubborn", "trap '' TERM; while :; do sleep 0.05; done"), {}, 0.3);
     const double elapsed = secondsSince(start);
-    EXPECT_GE(elapsed, 2.2);   // the limit plus the 2 s grace
+    EXPECT_GE(elapsed, 2.2);  // the limit plus the 2 s grace
     EXPECT_LT(elapsed, 5.0);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, SIGKILL);

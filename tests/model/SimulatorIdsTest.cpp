@@ -16,10 +16,10 @@ TEST(SimulatorIds, DeviceIdsMustHaveUuidForm) {
         "--help",
         "-A1B2C3D-E5F6-4789-8ABC-DEF012345678",
         "A1B2C3D4E5F64789 8ABCDEF012345678XXXX",
-        "A1B2C3D4-E5F6-4789-8ABC-DEF01234567",     // one digit short
-        "A1B2C3D4-E5F6-4789-8ABC-DEF0123456789",   // one digit long
-        "A1B2C3D4-E5F6-4789-8ABC-DEF01234567G",    // not hexadecimal
-        "A1B2C3D4E-5F6-4789-8ABC-DEF012345678",    // dash misplaced
+        "A1B2C3D4-E5F6-4789-8ABC-DEF01234567",    // one digit short
+        "A1B2C3D4-E5F6-4789-8ABC-DEF0123456789",  // one digit long
+        "A1B2C3D4-E5F6-4789-8ABC-DEF01234567G",   // not hexadecimal
+        "A1B2C3D4E-5F6-4789-8ABC-DEF012345678",   // dash misplaced
         "A1B2C3D4-E5F6-4789-8ABC-DEF01234567/",
         "../../../../tmp/x-aaaa-bbbb-cccc-dddddddd",
     };

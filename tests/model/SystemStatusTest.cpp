@@ -25,18 +25,18 @@ TEST(DiskStatus, LevelAndUsedFraction) {
         double used;
     };
     const Case cases[] = {
-        {0, 0, AlertLevel::normal, 0.0},                                // failed query
+        {0, 0, AlertLevel::normal, 0.0},  // failed query
         {-5, 0, AlertLevel::normal, 0.0},
         {494'000'000'000, 11'400'000'000, AlertLevel::critical, 0.976923},  // ratio ~0.023
-        {200'000'000'000, 24'000'000'000, AlertLevel::warning, 0.88},   // ratio 0.12 but < 25 GB
+        {200'000'000'000, 24'000'000'000, AlertLevel::warning, 0.88},       // ratio 0.12 but < 25 GB
         {200'000'000'000, 25'000'000'000, AlertLevel::normal, 0.875},
-        {100'000'000'000, 9'000'000'000, AlertLevel::critical, 0.91},   // < 10 GB left
-        {500'000'000'000, 40'000'000'000, AlertLevel::warning, 0.92},   // ratio 0.08
-        {1'000'000'000'000, 50'000'000'000, AlertLevel::warning, 0.95}, // ratio exactly 0.05
-        {1'000'000'000'000, 100'000'000'000, AlertLevel::normal, 0.90}, // ratio exactly 0.10
+        {100'000'000'000, 9'000'000'000, AlertLevel::critical, 0.91},       // < 10 GB left
+        {500'000'000'000, 40'000'000'000, AlertLevel::warning, 0.92},       // ratio 0.08
+        {1'000'000'000'000, 50'000'000'000, AlertLevel::warning, 0.95},     // ratio exactly 0.05
+        {1'000'000'000'000, 100'000'000'000, AlertLevel::normal, 0.90},     // ratio exactly 0.10
         {300'000'000'000, 10'000'000'000, AlertLevel::critical, 0.966667},  // 10 GB, ratio 0.033
-        {50'000'000'000, 60'000'000'000, AlertLevel::normal, 0.0},      // available > total
-        {i64max, -i64max, AlertLevel::critical, 2.0},                   // no overflow
+        {50'000'000'000, 60'000'000'000, AlertLevel::normal, 0.0},          // available > total
+        {i64max, -i64max, AlertLevel::critical, 2.0},                       // no overflow
     };
     for (const Case& c : cases) {
         DiskStatus status{c.total, c.available, c.available};
@@ -98,13 +98,13 @@ TEST(Meminfo, ParsesTheFieldsInBytesAndIgnoresGarbage) {
     const std::string text =
         "MemTotal:       1000 kB\n"
         "MemFree:          20 kB\n"
-        "Cached:  abc kB\n"               // not a number: 0
-        "Buffers:  12 MB\n"               // unknown unit: 0
+        "Cached:  abc kB\n"                          // not a number: 0
+        "Buffers:  12 MB\n"                          // unknown unit: 0
         "AnonPages:   99999999999999999999999 kB\n"  // saturates
-        "KernelStack 7 kB\n"              // no colon: ignored
+        "KernelStack 7 kB\n"                         // no colon: ignored
         "PageTables:   3 kB\r\n"
         "garbage line without anything\n"
-        "SUnreclaim:     5";              // no unit, no final newline
+        "SUnreclaim:     5";  // no unit, no final newline
     platform::MeminfoCounters c = platform::parseMeminfo(text);
     EXPECT_EQ(c.memTotal, 1000 * KiB);
     EXPECT_EQ(c.memFree, 20 * KiB);

@@ -14,9 +14,8 @@ namespace {
 // A stat line whose command name holds spaces and ") ": fields after the last
 // ")" are the only safe ones to count.
 std::string statLine(const std::string& comm, unsigned long flags, unsigned long long start) {
-    return "4242 (" + comm + ") S 1 4242 4242 0 -1 " + std::to_string(flags) +
-           " 98 0 0 0 3 1 0 0 20 0 1 0 " + std::to_string(start) +
-           " 3133440 409 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 7 0 0 0 0 0\n";
+    return "4242 (" + comm + ") S 1 4242 4242 0 -1 " + std::to_string(flags) + " 98 0 0 0 3 1 0 0 20 0 1 0 " +
+           std::to_string(start) + " 3133440 409 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 7 0 0 0 0 0\n";
 }
 
 }  // namespace
@@ -58,9 +57,9 @@ TEST(ProcFs, StatmAnonymousIsResidentLessShared) {
     const Case cases[] = {
         {"2068 262 230 4 0 83 0\n", 32u * 4096u},
         {"10 7 7 1 0 1 0\n", 0u},
-        {"10 7\n", std::nullopt},                 // cut short
-        {"10 7 x 1 0 1 0\n", std::nullopt},       // not a number
-        {"10 7 8 1 0 1 0\n", std::nullopt},       // shared above resident
+        {"10 7\n", std::nullopt},                              // cut short
+        {"10 7 x 1 0 1 0\n", std::nullopt},                    // not a number
+        {"10 7 8 1 0 1 0\n", std::nullopt},                    // shared above resident
         {"1 18446744073709551615 0 0 0 0 0\n", std::nullopt},  // x page size overflows
         {"", std::nullopt},
     };

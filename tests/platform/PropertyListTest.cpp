@@ -35,8 +35,7 @@ TEST(PropertyList, ReadsAnXmlDictionary) {
     const auto list = readPropertyList(temp.writeFile("device.plist", kDevicePlist));
     ASSERT_TRUE(list.isDictionary());
     EXPECT_EQ(PropertyList::asString(list.value("name")), "iPad Air \u2013 11 \u201cM2\u201d");
-    EXPECT_EQ(PropertyList::asString(list.value("runtime")),
-              "com.apple.CoreSimulator.SimRuntime.iOS-17-5");
+    EXPECT_EQ(PropertyList::asString(list.value("runtime")), "com.apple.CoreSimulator.SimRuntime.iOS-17-5");
     EXPECT_EQ(PropertyList::asBool(list.value("isDeleted")), true);
     // Values of another type are not texts or flags.
     EXPECT_EQ(PropertyList::asString(list.value("state")), std::nullopt);
@@ -49,16 +48,16 @@ TEST(PropertyList, ReadsABinaryFixture) {
     const auto list = readPropertyList(HARROWFEN_FIXTURES "/device-binary.plist");
     ASSERT_TRUE(list.isDictionary());
     EXPECT_EQ(PropertyList::asString(list.value("name")), "iPhone 16 Pro");
-    EXPECT_EQ(PropertyList::asString(list.value("runtime")),
-              "com.apple.CoreSimulator.SimRuntime.iOS-18-2");
+    EXPECT_EQ(PropertyList::asString(list.value("runtime")), "com.apple.CoreSimulator.SimRuntime.iOS-18-2");
     EXPECT_EQ(PropertyList::asBool(list.value("isDeleted")), false);
 }
 
 TEST(PropertyList, ANonDictionaryRootHasNoValues) {
     TempFolder temp;
-    const auto list = readPropertyList(temp.writeFile(
-        "array.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>name</string>"
-                       "</array></plist>"));
+    const auto list =
+        readPropertyList(temp.writeFile("array.plist",
+                                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>name</string>"
+                                        "</array></plist>"));
     ASSERT_TRUE(list);
     EXPECT_FALSE(list.isDictionary());
     EXPECT_EQ(list.value("name"), nullptr);
@@ -107,7 +106,7 @@ TEST(PropertyList, GarbageGivesNothing) {
         std::string("\0\1\2\3\xff\xfe", 6),
         "bplist00",
         "bplist00" + std::string(64, '\xff'),
-        binary.substr(0, binary.size() / 2),  // truncated binary
+        binary.substr(0, binary.size() / 2),              // truncated binary
         kDevicePlist.substr(0, kDevicePlist.size() / 2),  // truncated XML
     };
     for (const auto& content : cases) {
@@ -115,9 +114,8 @@ TEST(PropertyList, GarbageGivesNothing) {
         EXPECT_FALSE(list) << content.size();
     }
     // A key without a value may parse, but yields no text under that key.
-    const auto keyOnly = readPropertyList(temp.writeFile(
-        "key.plist",
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key></dict></plist>"));
+    const auto keyOnly = readPropertyList(
+        temp.writeFile("key.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key></dict></plist>"));
     EXPECT_EQ(PropertyList::asString(keyOnly.value("a")), std::nullopt);
     EXPECT_FALSE(parsePropertyList(nullptr, 0));
     EXPECT_FALSE(parsePropertyList("x", 0));

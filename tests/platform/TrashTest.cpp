@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 bool exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -156,7 +155,8 @@ TEST(PercentEncodePath, KeepsUnreservedBytesAndSlashes) {
 }
 
 TEST_F(TrashFixture, AnItemOnAnotherFileSystemFailsWithThatError) {
-    struct stat shm{}, trashFs{};
+    struct stat shm {
+    }, trashFs{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(data.path().c_str(), &trashFs) != 0 || shm.st_dev == trashFs.st_dev)
         GTEST_SKIP() << "no second file system to move from";
     std::unique_ptr<TempFolder> other;

@@ -37,9 +37,8 @@ TEST(TreeWalk, OffersEveryEntryOnceWithDepthAndNeverFollowsLinks) {
     tmp.makeFolder("empty");
     ::symlink((elsewhere / "outside").c_str(), (tmp / "a/link").c_str());
 
-    const std::map<std::string, int> expected = {
-        {"a", 1}, {"a/b", 2}, {"a/b/c", 3}, {"a/b/c/deep", 4}, {"a/.hidden", 2},
-        {"a/link", 2}, {"top", 1}, {"empty", 1}};
+    const std::map<std::string, int> expected = {{"a", 1},         {"a/b", 2},    {"a/b/c", 3}, {"a/b/c/deep", 4},
+                                                 {"a/.hidden", 2}, {"a/link", 2}, {"top", 1},   {"empty", 1}};
     EXPECT_EQ(walkAll(tmp.path()), expected);
 }
 

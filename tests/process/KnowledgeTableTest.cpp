@@ -11,18 +11,65 @@ using namespace harrowfen;
 namespace PK = harrowfen::ProcessKnowledge;
 
 TEST(KnownProcesses, FiftyNineUniqueRowsInListOrder) {
-    const std::vector<std::string_view> expected = {
-        "kernel_task", "launchd", "WindowServer", "loginwindow", "Dock", "Finder",
-        "SystemUIServer", "ControlCenter", "mds", "mds_stores", "mdworker_shared",
-        "photoanalysisd", "photolibraryd", "cloudd", "bird", "fileproviderd", "backupd",
-        "softwareupdated", "coreaudiod", "trustd", "syspolicyd", "XprotectService",
-        "corespotlightd", "suggestd", "nsurlsessiond", "com.apple.WebKit.WebContent",
-        "com.apple.WebKit.GPU", "com.apple.WebKit.Networking", "Safari", "Google Chrome", "Xcode",
-        "SourceKitService", "sourcekit-lsp", "swift-frontend", "clang", "XCBBuildService",
-        "Simulator", "launchd_sim", "node", "python3", "python", "java", "com.docker.backend",
-        "com.apple.Virtualization.VirtualMachine", "qemu-system-aarch64", "ollama", "Electron",
-        "Code Helper (Renderer)", "Slack", "Discord", "Spotify", "zoom.us", "Mail", "Messages",
-        "Photos", "Music", "Notes", "Terminal", "iTerm2"};
+    const std::vector<std::string_view> expected = {"kernel_task",
+                                                    "launchd",
+                                                    "WindowServer",
+                                                    "loginwindow",
+                                                    "Dock",
+                                                    "Finder",
+                                                    "SystemUIServer",
+                                                    "ControlCenter",
+                                                    "mds",
+                                                    "mds_stores",
+                                                    "mdworker_shared",
+                                                    "photoanalysisd",
+                                                    "photolibraryd",
+                                                    "cloudd",
+                                                    "bird",
+                                                    "fileproviderd",
+                                                    "backupd",
+                                                    "softwareupdated",
+                                                    "coreaudiod",
+                                                    "trustd",
+                                                    "syspolicyd",
+                                                    "XprotectService",
+                                                    "corespotlightd",
+                                                    "suggestd",
+                                                    "nsurlsessiond",
+                                                    "com.apple.WebKit.WebContent",
+                                                    "com.apple.WebKit.GPU",
+                                                    "com.apple.WebKit.Networking",
+                                                    "Safari",
+                                                    "Google Chrome",
+                                                    "Xcode",
+                                                    "SourceKitService",
+                                                    "sourcekit-lsp",
+                                                    "swift-frontend",
+                                                    "clang",
+                                                    "XCBBuildService",
+                                                    "Simulator",
+                                                    "launchd_sim",
+                                                    "node",
+                                                    "python3",
+                                                    "python",
+                                                    "java",
+                                                    "com.docker.backend",
+                                                    "com.apple.Virtualization.VirtualMachine",
+                                                    "qemu-system-aarch64",
+                                                    "ollama",
+                                                    "Electron",
+                                                    "Code Helper (Renderer)",
+                                                    "Slack",
+                                                    "Discord",
+                                                    "Spotify",
+                                                    "zoom.us",
+                                                    "Mail",
+                                                    "Messages",
+                                                    "Photos",
+                                                    "Music",
+                                                    "Notes",
+                                                    "Terminal",
+                                                    "iTerm2"};
     ASSERT_EQ(PK::knownRows().size(), 59u);
     std::vector<std::string_view> names;
     for (const auto& row : PK::knownRows()) {
@@ -52,8 +99,7 @@ TEST(KnownProcesses, TrickyTextsAreByteExact) {
          "Cloud folders pause until it restarts."},
         {"coreaudiod", "Core Audio \xE2\x80\x94 every sound goes through it.", "Audio cuts out briefly."},
         {"trustd", "Certificate & code-signature validation.", "Restarts automatically."},
-        {"com.apple.WebKit.WebContent",
-         "One web page/tab rendered by WebKit (Safari, Mail, or an app's web view).",
+        {"com.apple.WebKit.WebContent", "One web page/tab rendered by WebKit (Safari, Mail, or an app's web view).",
          "That tab or web view shows 'page reloaded' or goes blank."},
         {"com.apple.Virtualization.VirtualMachine",
          "A virtual machine (Docker, UTM, Parallels, Xcode Cloud\xE2\x80\xA6) \xE2\x80\x94 its RAM is "
@@ -77,20 +123,19 @@ TEST(KnownProcesses, TrickyTextsAreByteExact) {
 TEST(KnownProcesses, LookupIsWholeNameAndCaseSensitive) {
     EXPECT_EQ(PK::knownProcess("python")->what, "A Python program.");
     EXPECT_EQ(PK::knownProcess("python3")->what, "A Python program.");
-    for (const char* name : {"Python3", "python3.11", "PYTHON", "python ", " node", "", "Chrome",
-                             "Google Chrome Helper (Renderer)"})
+    for (const char* name :
+         {"Python3", "python3.11", "PYTHON", "python ", " node", "", "Chrome", "Google Chrome Helper (Renderer)"})
         EXPECT_FALSE(PK::knownProcess(name)) << name;
     EXPECT_EQ(PK::knownProcess("Code Helper (Renderer)")->what, "A VS Code window or extension host.");
 }
 
 TEST(ProtectedNames, SessionProcessesAndTheProgram) {
     const std::set<std::string, std::less<>> expected = {
-        "kernel_task", "launchd", "WindowServer", "loginwindow", "SystemUIServer", "ControlCenter",
-        "Dock", "Harrowfen",
+        "kernel_task", "launchd", "WindowServer", "loginwindow", "SystemUIServer", "ControlCenter", "Dock", "Harrowfen",
         // Linux session processes
-        "systemd", "init", "Xorg", "Xwayland", "gnome-shell", "gnome-session-binary",
-        "kwin_wayland", "kwin_x11", "plasmashell", "dbus-daemon", "dbus-broker", "pipewire",
-        "wireplumber", "pipewire-pulse", "pulseaudio", "gdm", "sddm", "lightdm"};
+        "systemd", "init", "Xorg", "Xwayland", "gnome-shell", "gnome-session-binary", "kwin_wayland", "kwin_x11",
+        "plasmashell", "dbus-daemon", "dbus-broker", "pipewire", "wireplumber", "pipewire-pulse", "pulseaudio", "gdm",
+        "sddm", "lightdm"};
     EXPECT_EQ(PK::protectedNames(), expected);
     EXPECT_TRUE(PK::isProtected("Dock"));
     EXPECT_TRUE(PK::isProtected("Harrowfen"));
@@ -100,9 +145,8 @@ TEST(ProtectedNames, SessionProcessesAndTheProgram) {
 }
 
 TEST(Shells, ElevenNamesCaseSensitive) {
-    const std::set<std::string, std::less<>> expected = {
-        "zsh", "bash", "sh", "fish", "login", "tmux", "screen", "Terminal", "iTerm2", "Warp",
-        "Ghostty"};
+    const std::set<std::string, std::less<>> expected = {"zsh",    "bash",     "sh",     "fish", "login",  "tmux",
+                                                         "screen", "Terminal", "iTerm2", "Warp", "Ghostty"};
     EXPECT_EQ(PK::shells(), expected);
     EXPECT_TRUE(PK::isShell("Terminal") && PK::knownProcess("Terminal"));
     EXPECT_TRUE(PK::isShell("iTerm2") && PK::knownProcess("iTerm2"));

@@ -68,13 +68,12 @@ TEST(LaunchItems, ReadsOnlyUsableJobsAndLaterFoldersWin) {
 
     temp.writeFile("user/agent.plist", xmlPlist(key("Program", "/opt/nolabel")));
     temp.writeFile("user/both.plist", xmlPlist(key("Label", "com.both") + key("Program", "/opt/program") +
-                                         arguments("<string>/opt/arguments</string>")));
-    temp.writeFile("user/args.plist",
-          xmlPlist(key("Label", "com.args") + "<key>Program</key><integer>3</integer>" +
-                   arguments("<string>/opt/first</string><string>--flag</string>")));
+                                               arguments("<string>/opt/arguments</string>")));
+    temp.writeFile("user/args.plist", xmlPlist(key("Label", "com.args") + "<key>Program</key><integer>3</integer>" +
+                                               arguments("<string>/opt/first</string><string>--flag</string>")));
     temp.writeFile("user/empty.plist", xmlPlist(key("Label", "com.empty") + arguments("")));
-    temp.writeFile("user/mixed.plist", xmlPlist(key("Label", "com.mixed") +
-                                          arguments("<string>/opt/mixed</string><integer>1</integer>")));
+    temp.writeFile("user/mixed.plist",
+                   xmlPlist(key("Label", "com.mixed") + arguments("<string>/opt/mixed</string><integer>1</integer>")));
     temp.writeFile("user/X.PLIST", xmlPlist(key("Program", "/opt/upper")));
     temp.writeFile("user/after.plist.bak", xmlPlist(key("Program", "/opt/backup")));
     temp.writeFile("user/sub/inner.plist", xmlPlist(key("Program", "/opt/inner")));
@@ -82,16 +81,15 @@ TEST(LaunchItems, ReadsOnlyUsableJobsAndLaterFoldersWin) {
     const char garbage[] = "\x00\xff not a property list";
     temp.writeFile("user/garbage.plist", std::string(garbage, sizeof garbage - 1));
     temp.writeFile("user/array.plist",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>/opt/array</string></array></plist>");
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>/opt/array</string></array></plist>");
     ASSERT_EQ(::mkfifo((user + "/x.plist").c_str(), 0600), 0);
     // A valid job just over the size limit is refused.
-    temp.writeFile("user/huge.plist", xmlPlist(key("Program", "/opt/huge") + "<!--" +
-                                         std::string(PK::launchItemSizeLimit, ' ') + "-->"));
+    temp.writeFile("user/huge.plist",
+                   xmlPlist(key("Program", "/opt/huge") + "<!--" + std::string(PK::launchItemSizeLimit, ' ') + "-->"));
 
     temp.writeFile("agents/binary.plist", binaryPlist("com.binary", "/opt/binary"));
     temp.writeFile("user/shared.plist", xmlPlist(key("Label", "user.shared") + key("Program", "/opt/shared")));
-    temp.writeFile("daemons/shared.plist",
-          xmlPlist(key("Label", "daemon.shared") + key("Program", "/opt/shared")));
+    temp.writeFile("daemons/shared.plist", xmlPlist(key("Label", "daemon.shared") + key("Program", "/opt/shared")));
 
     const PK::LaunchItems items = PK::loadLaunchItems({
         {user, "user Launch Agent"},

@@ -8,8 +8,7 @@ using namespace harrowfen::ProcessGrouping;
 
 namespace {
 
-ProcInfo proc(std::int32_t pid, const std::string& path, std::uint64_t memory,
-              std::int32_t responsible = 0) {
+ProcInfo proc(std::int32_t pid, const std::string& path, std::uint64_t memory, std::int32_t responsible = 0) {
     ProcInfo p;
     p.pid = pid;
     p.ppid = 1;
@@ -46,8 +45,7 @@ TEST(ProcessGrouping, AppNames) {
     EXPECT_EQ(withoutAppSuffixes("plain"), "plain");
 
     std::vector<ProcInfo> in = {proc(10, "/Applications/My.apple.app/Contents/MacOS/x", 1),
-                                proc(11, "/Applications/Named.app/Contents/MacOS/y", 1),
-                                proc(12, "/usr/bin/z", 1)};
+                                proc(11, "/Applications/Named.app/Contents/MacOS/y", 1), proc(12, "/usr/bin/z", 1)};
     in[2].appName = "stale";
     auto named = nameProcesses(in, {{11, "Localized", true}, {11, "Second", true}}, defaultDisplayName);
     EXPECT_EQ(named[0].appName, std::optional<std::string>("Myle"));
@@ -67,7 +65,7 @@ TEST(ProcessGrouping, HelpersXpcServicesAndNames) {
         proc(24, "/System/Library/Frameworks/WebKit.framework/XPCServices/WebContent.xpc/WebContent", 40, 20),
         // Responsible for itself: never moved.
         proc(25, "/Applications/Other.app/Contents/XPCServices/S.xpc/S", 7),
-        proc(26, "/opt/a/tool", 9),  // same file name as pid 20: same group
+        proc(26, "/opt/a/tool", 9),           // same file name as pid 20: same group
         proc(27, "/tmp/x.xpc/gone", 3, 999),  // responsible pid not in the snapshot
     };
     const auto groups = groupAll(snapshot);
@@ -77,7 +75,7 @@ TEST(ProcessGrouping, HelpersXpcServicesAndNames) {
     EXPECT_EQ(b->name, "Browser");
     EXPECT_EQ(b->iconPath, std::optional<std::string>(browser));
     EXPECT_EQ(pidsOf(*b), (std::vector<std::int32_t>{21, 22, 23}));  // by memory
-    EXPECT_EQ(b->processes[2].appName, std::nullopt);  // P itself joins, not renamed
+    EXPECT_EQ(b->processes[2].appName, std::nullopt);                // P itself joins, not renamed
 
     const ProcGroup* web = findGroup(groups, "name:WebContent");
     ASSERT_TRUE(web);
@@ -102,8 +100,8 @@ TEST(ProcessGrouping, HelpersXpcServicesAndNames) {
 
 TEST(ProcessGrouping, StableOrdersAndFirstProcessNamesTheGroup) {
     // Equal memory keeps snapshot order; equal totals keep first-appearance order.
-    std::vector<ProcInfo> snapshot = {proc(30, "/bin/b", 10), proc(31, "/bin/a", 10),
-                                      proc(32, "/bin/b", 10), proc(33, "/bin/a", 10)};
+    std::vector<ProcInfo> snapshot = {proc(30, "/bin/b", 10), proc(31, "/bin/a", 10), proc(32, "/bin/b", 10),
+                                      proc(33, "/bin/a", 10)};
     auto groups = groupAll(snapshot);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].id, "name:b");
@@ -111,9 +109,9 @@ TEST(ProcessGrouping, StableOrdersAndFirstProcessNamesTheGroup) {
     EXPECT_EQ(groups[1].id, "name:a");
 
     // Group name from the first process that falls in: here the running app's name.
-    auto named = groupAll({proc(40, "/Applications/Ed.app/Contents/MacOS/Ed", 1),
-                           proc(41, "/Applications/Ed.app/Contents/MacOS/Ed", 9)},
-                          {{40, "Editor", true}});
+    auto named = groupAll(
+        {proc(40, "/Applications/Ed.app/Contents/MacOS/Ed", 1), proc(41, "/Applications/Ed.app/Contents/MacOS/Ed", 9)},
+        {{40, "Editor", true}});
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].name, "Editor");
     EXPECT_EQ(pidsOf(named[0]), (std::vector<std::int32_t>{41, 40}));

@@ -142,7 +142,9 @@ struct Fixture {
             return m;
         };
         d.snapshot = [source = source] { return source->take(); };
-        d.launchItems = [] { return ProcessKnowledge::LaunchItems{{"/usr/bin/agent", {"org.agent", "/L/a.plist", "Launch Agent"}}}; };
+        d.launchItems = [] {
+            return ProcessKnowledge::LaunchItems{{"/usr/bin/agent", {"org.agent", "/L/a.plist", "Launch Agent"}}};
+        };
         d.timers = timers;
         d.signaller = signaller;
         return d;
@@ -159,7 +161,9 @@ struct Spy {
     int count() const { return n; }
 };
 
-bool settled(ProcessMonitor& m) { return waitFor([&] { return !m.refreshing(); }); }
+bool settled(ProcessMonitor& m) {
+    return waitFor([&] { return !m.refreshing(); });
+}
 
 }  // namespace
 
@@ -311,8 +315,7 @@ TEST(ProcessMonitor, ExplainFindsParentAndLaunchItem) {
     ProcessMonitor monitor(f.deps());
     monitor.start();
     ASSERT_TRUE(settled(monitor));
-    EXPECT_EQ(monitor.explain(monitor.byPID().at(21)).who,
-              "A command typed in a terminal (parent: zsh, PID 20).");
+    EXPECT_EQ(monitor.explain(monitor.byPID().at(21)).who, "A command typed in a terminal (parent: zsh, PID 20).");
     EXPECT_NE(monitor.explain(monitor.byPID().at(22)).who.find("org.agent"), std::string::npos);
 }
 

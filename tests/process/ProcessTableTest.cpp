@@ -81,12 +81,12 @@ TEST(ProcessTable, ParsesLinesAndDropsTheBadOnes) {
         "  44     1   502  2048  abc       12 tool\n"
         "   2     0     0     0  0.0    05:06 kthreadd\n"
         "   0     0     0    16  0.0    05:06 /sbin/whatever\n"
-        "   7     1     0    16  0.0    05:06\n"                              // six columns
-        "  x8     1     0    16  0.0    05:06 badpid\n"                      // pid not a number
-        "  -9     1     0    16  0.0    05:06 negative\n"                    // pid below 0
-        "2147483648 1   0    16  0.0    05:06 bigpid\n"                      // outside 32 bits
-        "  10     1 4294967296 16 0.0   05:06 biguid\n"                      // outside 32 bits
-        "  11     1     0 18014398509481984 0.0 05:06 hugerss\n"             // x 1,024 overflows
+        "   7     1     0    16  0.0    05:06\n"                  // six columns
+        "  x8     1     0    16  0.0    05:06 badpid\n"           // pid not a number
+        "  -9     1     0    16  0.0    05:06 negative\n"         // pid below 0
+        "2147483648 1   0    16  0.0    05:06 bigpid\n"           // outside 32 bits
+        "  10     1 4294967296 16 0.0   05:06 biguid\n"           // outside 32 bits
+        "  11     1     0 18014398509481984 0.0 05:06 hugerss\n"  // x 1,024 overflows
         "  12     1     0 18014398509481983 0.0 05:06 largestrss\n"
         "  13    +1    -0    +5  -0.5 00:01 signs\n";
     const Snapshot s = parse(ps, proc.readers());
@@ -143,9 +143,9 @@ TEST(ProcessTable, ElapsedTimeTable) {
         {"x-00:10", 10},
         {"1-", 86'400},
         {"::7::", 7},
-        {"106751991167301-00:00:00", 0},              // days x 86,400 overflow
-        {"9223372036854775807:00", 0},                 // the fold overflows
-        {"99999999999999999999:05", 5},                // no number in range: dropped
+        {"106751991167301-00:00:00", 0},  // days x 86,400 overflow
+        {"9223372036854775807:00", 0},    // the fold overflows
+        {"99999999999999999999:05", 5},   // no number in range: dropped
         {"106751991167300-00:00:00", 9'223'372'036'854'720'000},
         {"106751991167300-15:30:07", 9'223'372'036'854'775'807},
         {"106751991167300-15:30:08", 0},  // the day sum overflows
@@ -155,7 +155,7 @@ TEST(ProcessTable, ElapsedTimeTable) {
 
 TEST(ProcessTable, CpuFigures) {
     const std::vector<std::pair<std::string, double>> cases = {
-        {"1,5", 1.5}, {"12.25", 12.25}, {"+2", 2.0}, {"-0.5", -0.5}, {"nan", 0.0}, {"inf", 0.0},
+        {"1,5", 1.5}, {"12.25", 12.25}, {"+2", 2.0}, {"-0.5", -0.5}, {"nan", 0.0},   {"inf", 0.0},
         {"abc", 0.0}, {"", 0.0},        {" 1", 0.0}, {"1.5x", 0.0},  {"1e400", 0.0},
     };
     for (const auto& [text, cpu] : cases) EXPECT_EQ(parseCPU(text), cpu) << text;

@@ -27,8 +27,7 @@ SleepingChild::~SleepingChild() {
 int SleepingChild::reap() {
     int status = 0;
     if (m_pid <= 1 || m_reaped) return status;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
     m_reaped = true;
     return status;
 }
