@@ -283,7 +283,8 @@ TEST(Scan, EndToEndMatchesTheScannerOnTheSameFolder) {
     ASSERT_TRUE(processEventsUntil([&] { return !state.scanning(); }));
     EXPECT_EQ(state.items(), direct);
     EXPECT_EQ(state.scannedCategories().size(), 4u);
-    EXPECT_EQ(state.items(Cat::duplicates).size(), 1u);
+    // Three files of equal (zero) content: one kept, two listed.
+    EXPECT_EQ(state.items(Cat::duplicates).size(), 2u);
     EXPECT_FALSE(state.items(Cat::installers).empty());
     EXPECT_FALSE(state.items(Cat::large).empty());
 }
