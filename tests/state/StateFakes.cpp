@@ -65,6 +65,7 @@ AppState::Dependencies StateFixture::dependencies() {
     deps.clocks = time->clocks();
     deps.diskStatus = [this] {
         ++diskReads;
+        diskReadTimes.push_back(time->monotonic);
         log->add("disk");
         return diskNow;
     };
@@ -81,7 +82,7 @@ AppState::Dependencies StateFixture::dependencies() {
     deps.monitor.signaller = nullptr;
     deps.monitor.timers = time;
     deps.scanner = [](const AppState::ScanJob&) {};
-    deps.allocatedSize = [](const std::string&) { return std::int64_t{0}; };
+    deps.allocatedSize = [this](const std::string&) { return trashSize; };
     return deps;
 }
 
