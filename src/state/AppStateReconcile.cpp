@@ -53,7 +53,7 @@ void AppState::reconcile(const std::unordered_set<std::string>& removedIDs,
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (!gone[i] && list[i].id == keptId) gone[i] = true;
             if (!keeper) continue;
-            const std::string shown = Fmt::displayPath(*keeper, m_deps.home);
+            const std::string shown = Fmt::displayPath(*keeper, m_deps.system.home);
             const std::string whatItIs =
                 "Byte-for-byte identical to " + shown + " (" + std::to_string(group.size()) + " copies left).";
             const std::string loss = "Nothing \u2014 an identical copy stays at " + shown + ".";
@@ -91,7 +91,7 @@ void AppState::scheduleDiskReread(std::size_t step) {
 }
 
 void AppState::refreshTrashItem() {
-    const std::string trash = platform::trashFolder(m_deps.home);
+    const std::string trash = platform::trashFolder(m_deps.system.dataHome);
     auto size = std::make_shared<std::int64_t>(0);
     runInBackground(
         [trash, size, measure = m_deps.allocatedSize] {

@@ -164,7 +164,7 @@ TEST(RefreshTrashItem, RebuildsTheItemInSizeOrderOrDropsItAtZero) {
     const CleanItem& trash = list[2];
     EXPECT_EQ(trash.size, 5);
     EXPECT_EQ(trash.name, "Trash");
-    EXPECT_EQ(trash.url, platform::trashFolder("/h"));
+    EXPECT_EQ(trash.url, platform::trashFolder(state->system().dataHome));
     EXPECT_EQ(trash.kind, "Deleted files");
     EXPECT_EQ(trash.whatItIs, "Files already moved to the Trash. They still occupy disk space until emptied.");
     EXPECT_EQ(trash.createdBy, "You (and Harrowfen's 'Move to Trash').");

@@ -179,7 +179,7 @@ TEST(Scan, EndsWhenTheScannerThrowsThereIsNoHomeOrNoThread) {
          true, 1},
         {"no home folder",
          [](AppState::Dependencies& d, bool& called) {
-             d.home.clear();
+             d.system.home.clear();
              d.scanner = [&called](const AppState::ScanJob&) { called = true; };
          },
          false, 0},
@@ -213,7 +213,7 @@ TEST(Scan, TheThresholdIsReadAtEachScanStart) {
         seen.push_back(job.options.largeFileMin);
         EXPECT_EQ(job.options.archiveMin, 20'000'000);
         EXPECT_EQ(job.options.duplicateMin, 20'000'000);
-        EXPECT_EQ(job.home, "/h");
+        EXPECT_EQ(job.system.home, "/h");
     };
     AppState state(std::move(deps));
     for (const QVariant& stored : {QVariant(), QVariant(1000), QVariant(-5), QVariant(QStringLiteral("750"))}) {
@@ -244,7 +244,7 @@ TEST(Scan, DestroyingTheStoreWhileARealScanRuns) {
     for (int i = 0; i < 200; ++i) home.writeFile("f" + std::to_string(i / 20) + "/file" + std::to_string(i), "x");
     StateFixture fixture;
     AppState::Dependencies deps = fixture.dependencies();
-    deps.home = home.path();
+    deps.system = platform::SystemContext::forHome(home.path());
     deps.scanner = AppState::Dependencies::runDiskScanner;
     for (int delayMs : {0, 1, 5}) {
         auto state = std::make_unique<AppState>(deps);
@@ -270,13 +270,13 @@ TEST(Scan, EndToEndMatchesTheScannerOnTheSameFolder) {
     std::map<Cat, std::vector<CleanItem>> direct;
     DiskScanner scanner(
         options, nullptr, [&](Cat category, std::vector<CleanItem> list) { direct[category] = std::move(list); },
-        home.path());
+        platform::SystemContext::forHome(home.path()));
     scanner.run();
 
     StateFixture fixture;
     fixture.settings->setValue(Settings::largeFileMinMBKey, 2);
     AppState::Dependencies deps = fixture.dependencies();
-    deps.home = home.path();
+    deps.system = platform::SystemContext::forHome(home.path());
     deps.scanner = AppState::Dependencies::runDiskScanner;
     AppState state(std::move(deps));
     state.scan();

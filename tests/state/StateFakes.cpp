@@ -60,9 +60,10 @@ void FakeTime::advance(double seconds) {
 
 AppState::Dependencies StateFixture::dependencies() {
     AppState::Dependencies deps;
-    deps.home = "/h";
+    deps.system = platform::SystemContext::forHome("/h");
+    deps.system.clock = time->wallClock();
     deps.runsFromBundle = true;
-    deps.clocks = time->clocks();
+    deps.monotonic = time->monotonicClock();
     deps.diskStatus = [this] {
         ++diskReads;
         diskReadTimes.push_back(time->monotonic);

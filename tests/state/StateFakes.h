@@ -43,8 +43,11 @@ public:
     // Only the clocks, as a wall clock set back or forward would.
     void setWallBack(double seconds) { wall -= toDuration(seconds); }
 
-    Clocks clocks() {
-        return {[this] { return wall; }, [this] { return monotonic; }};
+    platform::SystemContext::Clock wallClock() {
+        return [this] { return wall; };
+    }
+    MonotonicClock monotonicClock() {
+        return [this] { return monotonic; };
     }
     std::size_t pendingOnce() const;
     // Delays of the one-shot calls, each as asked for, in order.
