@@ -63,7 +63,7 @@ ItemsByCategory makeItems(long count, const std::string& keeper) {
         const DiskCategory category = allDiskCategories[static_cast<std::size_t>(i % 4)];
         CleanItem item = makeItem(i, category);
         if (category == DiskCategory::duplicates) {
-            item.groupID = "g" + std::to_string(i / 12);
+            item.groupID = std::to_string(i / 12);
             item.keeperPath = keeper;
         }
         items[category].push_back(item);
