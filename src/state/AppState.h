@@ -122,9 +122,6 @@ public:
     // When each notification key was last posted, on the monotonic clock.
     const std::map<std::string, MonotonicTime>& lastNotified() const { return m_lastNotified; }
     bool demo() const { return m_deps.launch.demo; }
-    // The wall clock the store dates its records with; screens show relative
-    // dates ("Scanned 5 minutes ago") against it.
-    TimePoint now() const { return m_deps.clocks.now(); }
     const platform::SystemContext& system() const { return m_deps.system; }
     const std::string& home() const { return m_deps.system.home; }
 

@@ -203,7 +203,8 @@ void OverviewHero::refresh() {
     m_selectSafe->setEnabled(safeTotal != 0);
     const auto& lastScan = m_state.lastScan();
     m_scanned->setVisible(lastScan.has_value());
-    if (lastScan) m_scanned->setText(QStringLiteral("Scanned ") + qText(Fmt::relative(lastScan, m_state.now())));
+    if (lastScan)
+        m_scanned->setText(QStringLiteral("Scanned ") + qText(Fmt::relative(lastScan, m_state.system().now())));
 
     const CleanItem* trash = trashItem(m_state);
     if (trash) {

@@ -75,7 +75,7 @@ void results(AppState& state, bool withTrash) {
                               21'000'000'000, Safety::risky, "externaldrive")});
     state.setScannedCategories(
         {DiskCategory::rebuildable, DiskCategory::duplicates, DiskCategory::installers, DiskCategory::large});
-    state.setLastScan(state.now() - 5min);
+    state.setLastScan(state.system().now() - 5min);
 }
 
 struct State {

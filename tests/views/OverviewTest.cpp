@@ -116,7 +116,7 @@ TEST_F(OverviewTest, ScanningThenTheFirstPublication) {
 TEST_F(OverviewTest, LaterScanKeepsTheResultsAndShowsSpinners) {
     open();
     publish(DiskCategory::large, testing::itemList(DiskCategory::large, 1, 300'000'000));
-    state().setLastScan(state().now() - 2h);
+    state().setLastScan(state().system().now() - 2h);
     state().setScanning(true);
     state().setScannedCategories({});
     settle();
