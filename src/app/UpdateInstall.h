@@ -1,0 +1,22 @@
+#pragma once
+// Putting an unpacked, checked bundle in the place of the installed one.
+
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace harrowfen {
+
+// A new, empty folder beside `bundle` (same file system, so that the bundles
+// can be exchanged), named ".NAME.update-XXXXXX", with every symbolic link in
+// its path resolved; none when it cannot be made.
+std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle);
+
+// Exchanges `staged` and `bundle` in one step (renameat2 RENAME_EXCHANGE), so
+// that at every moment one complete bundle is at `bundle`; then removes
+// `stagingFolder`, which holds the old bundle by then. Nothing is removed when
+// the exchange fails. The reason on failure.
+std::optional<QString> exchangeBundles(const std::string& staged, const std::string& bundle,
+                                       const std::string& stagingFolder);
+
+}  // namespace harrowfen
