@@ -85,7 +85,8 @@ void FeedUpdateController::feedArrived(bool byUser) {
     QString error;
     const auto feed = parseUpdateFeed(fetch->body(), m_setup.feed, &error);
     if (!feed) return end(byUser, error);
-    const std::int64_t newest = m_staged ? std::max(m_staged->feed.build, m_setup.installedBuild) : m_setup.installedBuild;
+    const std::int64_t newest =
+        m_staged ? std::max(m_staged->feed.build, m_setup.installedBuild) : m_setup.installedBuild;
     if (feed->build <= newest) {
         if (byUser && m_dialogs) m_dialogs->showUpToDate(m_staged ? m_staged->feed.version : m_setup.installedVersion);
         return end(false);
@@ -150,10 +151,9 @@ void FeedUpdateController::archiveArrived(const UpdateFeed& feed, bool byUser, c
     if (!error.isEmpty()) return end(byUser, error);
     if (byUser && m_dialogs) m_dialogs->closeDialogs();
     end(false);
-    m_delegate.updateWillInstallOnQuit(UpdateDescription{feed.version},
-                                       [guard = QPointer(this)] {
-                                           if (guard) guard->installAndRelaunch();
-                                       });
+    m_delegate.updateWillInstallOnQuit(UpdateDescription{feed.version}, [guard = QPointer(this)] {
+        if (guard) guard->installAndRelaunch();
+    });
 }
 
 // Unpacks the checked archive beside the installed bundle and checks what it

@@ -31,14 +31,14 @@ namespace harrowfen {
 class UpdateFetch;
 
 struct FeedUpdateSetup {
-    QUrl feed;                        // an allowed update address
-    QByteArray publicKey;             // raw Ed25519 key, 32 bytes
-    std::string bundle;               // the installed bundle
-    QString installedVersion;         // its display version
-    std::int64_t installedBuild = 0;  // its build number
-    std::string cacheFolder;          // downloads go here (made when missing)
-    std::chrono::milliseconds idleTimeout{30000};      // a request without any data for this long fails
-    std::chrono::milliseconds feedTimeout{60000};      // the whole feed request
+    QUrl feed;                                           // an allowed update address
+    QByteArray publicKey;                                // raw Ed25519 key, 32 bytes
+    std::string bundle;                                  // the installed bundle
+    QString installedVersion;                            // its display version
+    std::int64_t installedBuild = 0;                     // its build number
+    std::string cacheFolder;                             // downloads go here (made when missing)
+    std::chrono::milliseconds idleTimeout{30000};        // a request without any data for this long fails
+    std::chrono::milliseconds feedTimeout{60000};        // the whole feed request
     std::chrono::milliseconds downloadTimeout{3600000};  // the whole archive download
     // The program's settings, where the automatic-download choice and the last-check date are kept.
     std::function<std::unique_ptr<QSettings>()> openSettings;

@@ -21,8 +21,8 @@ public:
     void checkInBackground() override {}
     void checkByUser() override {}
     bool automaticDownloads() const override {
-        return platform::storedBool(platform::openSettings()->value(
-                                        QLatin1String(FeedUpdateController::kAutomaticDownloadsKey)))
+        return platform::storedBool(
+                   platform::openSettings()->value(QLatin1String(FeedUpdateController::kAutomaticDownloadsKey)))
             .value_or(false);
     }
     void setAutomaticDownloads(bool on) override {

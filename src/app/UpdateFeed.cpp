@@ -63,8 +63,8 @@ std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& json, const QUrl& fe
     const QJsonValue sha256 = object.value(QLatin1String("sha256"));
     const QJsonValue signature = object.value(QLatin1String("signature"));
     const QJsonValue notes = object.value(QLatin1String("notes"));
-    if (!build || !length || *length == 0 || !version.isString() || version.toString().isEmpty() ||
-        !url.isString() || !sha256.isString() || !signature.isString() || !(notes.isString() || notes.isUndefined())) {
+    if (!build || !length || *length == 0 || !version.isString() || version.toString().isEmpty() || !url.isString() ||
+        !sha256.isString() || !signature.isString() || !(notes.isString() || notes.isUndefined())) {
         return refuse(error, QStringLiteral("The update feed lacks a field or holds one of the wrong type."));
     }
     feed.build = *build;
@@ -74,12 +74,11 @@ std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& json, const QUrl& fe
 
     const QByteArray hex = sha256.toString().toLatin1();
     feed.sha256 = QByteArray::fromHex(hex);
-    if (hex.size() != 2 * kSha256Bytes || feed.sha256.size() != kSha256Bytes ||
-        feed.sha256.toHex() != hex.toLower()) {
+    if (hex.size() != 2 * kSha256Bytes || feed.sha256.size() != kSha256Bytes || feed.sha256.toHex() != hex.toLower()) {
         return refuse(error, QStringLiteral("The update feed's SHA-256 is not 64 hexadecimal digits."));
     }
-    const auto decoded = QByteArray::fromBase64Encoding(signature.toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(signature.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kEd25519SignatureBytes) {
         return refuse(error, QStringLiteral("The update feed's signature is not an Ed25519 signature."));
     }

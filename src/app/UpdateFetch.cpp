@@ -41,7 +41,7 @@ UpdateFetch::~UpdateFetch() {
 }
 
 void UpdateFetch::readAvailable() {
-    if (m_done || !m_reply) return;
+    if (m_done || !m_reply || !m_reply->isOpen()) return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) return;  // reported when it finishes
     const QByteArray chunk = m_reply->readAll();
@@ -67,14 +67,16 @@ void UpdateFetch::replyFinished() {
     readAvailable();
     if (m_done) return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_reply->error() == QNetworkReply::OperationCanceledError ||
-        m_reply->error() == QNetworkReply::TimeoutError) {
+    const auto error = m_reply->error();
+    const bool cutShort = m_limits.exactLength && m_received < m_limits.maxBytes;
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         fail(QStringLiteral("The update server took too long."));
-    } else if (m_reply->error() != QNetworkReply::NoError || status != 200) {
-        fail(QStringLiteral("The update server could not be reached (%1).")
-                 .arg(status != 0 ? QString::number(status) : m_reply->errorString()));
-    } else if (m_limits.exactLength && m_received != m_limits.maxBytes) {
+    } else if (status != 0 && status != 200) {
+        fail(QStringLiteral("The update server could not be reached (%1).").arg(status));
+    } else if (cutShort && status == 200) {
         fail(QStringLiteral("The update download was cut short."));
+    } else if (error != QNetworkReply::NoError || status != 200) {
+        fail(QStringLiteral("The update server could not be reached (%1).").arg(m_reply->errorString()));
     } else {
         m_done = true;
         m_deadline.stop();

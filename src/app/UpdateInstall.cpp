@@ -15,8 +15,8 @@ std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle) {
     const std::string_view path = platform::withoutTrailingSlash(bundle);
     const auto name = platform::lastPathComponent(path);
     if (name == path) return std::nullopt;
-    std::string pattern = std::string(path.substr(0, path.size() - name.size())) + "." + std::string(name) +
-                          ".update-XXXXXX";
+    std::string pattern =
+        std::string(path.substr(0, path.size() - name.size())) + "." + std::string(name) + ".update-XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::nullopt;
     std::string resolved = platform::canonicalPath(pattern);
     if (resolved.empty()) {

@@ -15,8 +15,8 @@ constexpr int kEd25519KeyBytes = 32;
 }  // namespace
 
 std::optional<QByteArray> parseUpdatePublicKey(const std::string& base64) {
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(base64),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(base64), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kEd25519KeyBytes) return std::nullopt;
     return decoded.decoded;
 }
