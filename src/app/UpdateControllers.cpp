@@ -6,6 +6,7 @@
 #include "app/BundleRename.h"
 #include "app/FeedUpdateController.h"
 #include "app/UpdateSignature.h"
+#include "app/Updater.h"
 #include "platform/Home.h"
 #include "platform/Settings.h"
 
@@ -56,7 +57,7 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
     setup.feed = feed;
     setup.publicKey = *publicKey;
     setup.bundle = bundle.location;
-    setup.installedVersion = QString::fromStdString(info.shortVersion.value_or("development"));
+    setup.installedVersion = Updater::version(bundle);
     setup.installedBuild = info.buildVersion ? parseBuildNumber(*info.buildVersion).value_or(0) : 0;
     setup.cacheFolder = cache;
     setup.openSettings = platform::openSettings;

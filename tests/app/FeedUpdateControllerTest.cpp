@@ -14,6 +14,7 @@
 
 #include "UpdateTestSupport.h"
 #include "app/Updater.h"
+#include "platform/Process.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
 
@@ -259,6 +260,34 @@ TEST_F(FeedUpdate, ANotStartedUpdaterNeverChecks) {
     QTimer::singleShot(200, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(server.requests("/feed.json"), 0);
+}
+
+TEST_F(FeedUpdate, AReleaseMadeByTheReleaseScriptIsInstalled) {
+    const std::string release = temp / "release/Harrowfen.app";
+    fs::create_directories(temp / "release");
+    fs::copy(HARROWFEN_PROBE_BUNDLE, release, fs::copy_options::recursive);
+    temp.writeFile("release/Harrowfen.app/Info.plist", infoPlist("9.9", 999));
+    const std::string key = temp.writeFile("release-key.pem", keys.privateKeyPem());
+    const std::string notes = temp.writeFile("notes.txt", "Faster \"scans\".\n\tAnd a \\ backslash.\n");
+    const auto run = platform::runProcess("/bin/bash",
+                                          {std::string(HARROWFEN_SOURCE_DIR) + "/scripts/make-release", "--bundle",
+                                           release, "--key", key, "--out", temp / "dist", "--notes", notes},
+                                          60);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const QByteArray feed = QByteArray::fromStdString(testing::readFile(temp / "dist/feed.json"));
+    server.serve("/feed.json", {feed});
+    server.serve("/Harrowfen-9.9.tar.gz",
+                 {QByteArray::fromStdString(testing::readFile(temp / "dist/Harrowfen-9.9.tar.gz"))});
+    EXPECT_EQ(QJsonDocument::fromJson(feed).object().value("notes").toString(),
+              "Faster \"scans\".\n\tAnd a \\ backslash.\n");
+
+    auto updater = makeUpdater();
+    controller->setAutomaticDownloads(true);
+    ASSERT_TRUE(check(false));
+    EXPECT_EQ(controller->lastError(), "");
+    EXPECT_EQ(updater->readyVersion(), QString("9.9"));
+    ASSERT_TRUE(controller->installWaitingUpdate());
+    EXPECT_EQ(platform::readBundleInfo(bundle).buildVersion, "999");
 }
 
 struct Refusal {

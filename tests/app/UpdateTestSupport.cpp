@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sys/stat.h>
 
 #include <QTcpSocket>
@@ -36,6 +37,16 @@ QByteArray KeyPair::sign(const QByteArray& message) const {
                    reinterpret_cast<const unsigned char*>(message.constData()), message.size());
     EVP_MD_CTX_free(context);
     return signature;
+}
+
+std::string KeyPair::privateKeyPem() const {
+    BIO* memory = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(memory, static_cast<EVP_PKEY*>(m_key), nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(memory, &data);
+    std::string pem(data, static_cast<std::size_t>(size));
+    BIO_free(memory);
+    return pem;
 }
 
 QByteArray makeTarGz(const std::vector<ArchiveEntry>& entries) {

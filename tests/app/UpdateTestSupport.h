@@ -21,6 +21,7 @@ public:
 
     QByteArray publicKey() const;  // raw, 32 bytes
     QByteArray sign(const QByteArray& message) const;
+    std::string privateKeyPem() const;  // PKCS#8, as openssl genpkey writes it
 
 private:
     void* m_key;  // EVP_PKEY
