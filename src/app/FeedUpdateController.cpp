@@ -24,6 +24,7 @@ FeedUpdateController::FeedUpdateController(FeedUpdateSetup setup, bool startUpda
       m_delegate(delegate),
       m_dialogs(std::move(dialogs)) {
     if (!m_setup.openSettings) m_setup.openSettings = platform::openSettings;
+    if (m_started) removeLeftUpdateFolders(m_setup.bundle);
     if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { installWaitingUpdate(); });
     }

@@ -11,12 +11,35 @@
 
 namespace harrowfen {
 
-std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle) {
+namespace {
+
+struct UpdateFolderName {
+    std::string folder;  // holding the bundle, with its trailing "/"
+    std::string prefix;  // ".NAME.update-"
+};
+
+std::optional<UpdateFolderName> updateFolderName(const std::string& bundle) {
     const std::string_view path = platform::withoutTrailingSlash(bundle);
     const auto name = platform::lastPathComponent(path);
     if (name == path) return std::nullopt;
-    std::string pattern =
-        std::string(path.substr(0, path.size() - name.size())) + "." + std::string(name) + ".update-XXXXXX";
+    return UpdateFolderName{std::string(path.substr(0, path.size() - name.size())),
+                            "." + std::string(name) + ".update-"};
+}
+
+}  // namespace
+
+void removeLeftUpdateFolders(const std::string& bundle) {
+    const auto name = updateFolderName(bundle);
+    if (!name) return;
+    for (const auto& entry : platform::listFolder(name->folder)) {
+        if (entry.starts_with(name->prefix)) platform::deleteTree(name->folder + entry);
+    }
+}
+
+std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle) {
+    const auto name = updateFolderName(bundle);
+    if (!name) return std::nullopt;
+    std::string pattern = name->folder + name->prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::nullopt;
     std::string resolved = platform::canonicalPath(pattern);
     if (resolved.empty()) {

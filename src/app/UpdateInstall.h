@@ -12,6 +12,10 @@ namespace harrowfen {
 // its path resolved; none when it cannot be made.
 std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle);
 
+// Removes the update folders beside `bundle` that an earlier run left behind
+// (it ended before it could install or discard them).
+void removeLeftUpdateFolders(const std::string& bundle);
+
 // Exchanges `staged` and `bundle` in one step (renameat2 RENAME_EXCHANGE), so
 // that at every moment one complete bundle is at `bundle`; then removes
 // `stagingFolder`, which holds the old bundle by then. Nothing is removed when

@@ -208,6 +208,18 @@ TEST_F(FeedUpdate, AValidUpdateIsDownloadedAnnouncedAndInstalledOnQuitThenStarts
     EXPECT_EQ(status, 3);
 }
 
+TEST_F(FeedUpdate, UpdateFoldersLeftByAnEarlierRunAreRemoved) {
+    temp.writeFile("Apps with spaces \"quoted\"/.Harrowfen.app.update-Ab12Cd/Harrowfen.app/Info.plist", "old");
+    temp.writeFile("Apps with spaces \"quoted\"/.Other.app.update-Ab12Cd/keep", "");
+    temp.writeFile("Apps with spaces \"quoted\"/Harrowfen.app.update-notes", "");
+    auto updater = makeUpdater();
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(apps)) left.push_back(item.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".Other.app.update-Ab12Cd", "Harrowfen.app", "Harrowfen.app.update-notes"}));
+}
+
 TEST_F(FeedUpdate, TheInstallOperationExchangesAtOnceAndRelaunchesTheBundle) {
     publish(newBundleArchive("9.9", 999), "9.9", 999);
     auto updater = makeUpdater();
