@@ -3,8 +3,7 @@
 namespace harrowfen::platform {
 
 std::unique_ptr<QSettings> openSettings() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harrowfen"),
-                                       QStringLiteral("Harrowfen"));
+    return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
 }
 
 std::optional<bool> storedBool(const QVariant& value) {

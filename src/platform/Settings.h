@@ -1,7 +1,7 @@
 #pragma once
-// The program's stored user settings: QSettings in INI form, organisation and
-// application "Harrowfen" ($XDG_CONFIG_HOME/Harrowfen/Harrowfen.ini). Read at
-// each use; written on user action, then synced.
+// The program's stored user settings: QSettings of organisation and
+// application "Harrowfen" (an INI file, $XDG_CONFIG_HOME/Harrowfen/Harrowfen.conf).
+// Read at each use; written on user action, then synced.
 
 #include <QSettings>
 #include <QVariant>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FeedUpdateController.h"
+#include "support/TempFolder.h"
 
 namespace harrowfen {
 namespace {
@@ -13,11 +13,14 @@ struct NoDelegate : UpdaterDelegate {
 
 const std::string kKey = QByteArray(32, '\x07').toBase64().toStdString();
 
+// A started controller tidies the bundle's folder: the bundle lies in a folder of the test's own.
+const testing::TempFolder kApps;
+
 platform::MainBundle bundleWith(std::optional<std::string> feed, std::optional<std::string> key,
                                 bool runsFromBundle = true) {
     platform::MainBundle bundle;
-    bundle.executable = "/opt/Harrowfen.app/bin/Harrowfen";
-    bundle.location = "/opt/Harrowfen.app";
+    bundle.location = kApps / "Harrowfen.app";
+    bundle.executable = bundle.location + "/bin/Harrowfen";
     bundle.runsFromBundle = runsFromBundle;
     bundle.info.shortVersion = "1.0";
     bundle.info.buildVersion = "100";
@@ -26,12 +29,12 @@ platform::MainBundle bundleWith(std::optional<std::string> feed, std::optional<s
     return bundle;
 }
 
-TEST(UpdateControllers, TheFeedControllerOnlyWithAUsableFeedAndKey) {
+TEST(UpdateControllers, StartedOnlyWithAUsableFeedAndKey) {
     NoDelegate delegate;
     struct Case {
         const char* name;
         platform::MainBundle bundle;
-        bool feedController;
+        bool started;
     } cases[] = {
         {"feed and key", bundleWith("https://example.org/feed.json", kKey), true},
         {"no keys", bundleWith(std::nullopt, std::nullopt), false},
@@ -42,13 +45,14 @@ TEST(UpdateControllers, TheFeedControllerOnlyWithAUsableFeedAndKey) {
         {"not in a bundle", bundleWith("https://example.org/feed.json", kKey, false), false},
     };
     for (const auto& c : cases) {
-        const auto controller = makeUpdateController(true, delegate, nullptr, c.bundle);
+        const auto controller = makeUpdateController(true, delegate, nullptr, c.bundle, "/nonexistent/cache");
         ASSERT_TRUE(controller) << c.name;
-        EXPECT_EQ(dynamic_cast<FeedUpdateController*>(controller.get()) != nullptr, c.feedController) << c.name;
-        EXPECT_EQ(controller->canCheck(), c.feedController) << c.name;
+        EXPECT_EQ(controller->canCheck(), c.started) << c.name;
     }
+    // Without a cache folder, nothing can be downloaded.
+    EXPECT_FALSE(makeUpdateController(true, delegate, nullptr, cases[0].bundle, "")->canCheck());
     // Made but not started: it never checks.
-    EXPECT_FALSE(makeUpdateController(false, delegate, nullptr, cases[0].bundle)->canCheck());
+    EXPECT_FALSE(makeUpdateController(false, delegate, nullptr, cases[0].bundle, "/nonexistent/cache")->canCheck());
 }
 
 }  // namespace
