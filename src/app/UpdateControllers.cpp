@@ -5,6 +5,7 @@
 #include "app/BundleRename.h"
 #include "app/FeedUpdateController.h"
 #include "app/UpdateSignature.h"
+#include "app/UpdateWindow.h"
 #include "app/Updater.h"
 #include "platform/Settings.h"
 
@@ -38,6 +39,14 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
     };
     return std::make_unique<FeedUpdateController>(std::move(setup), startUpdater && usable, delegate,
                                                   std::move(dialogs));
+}
+
+UpdateControllerFactory programUpdateControllers(const std::string& cacheFolder) {
+    return [cacheFolder](bool startUpdater, UpdaterDelegate& delegate) {
+        const platform::MainBundle& bundle = platform::mainBundle();
+        return makeUpdateController(startUpdater, delegate, std::make_unique<UpdateWindow>(Updater::version(bundle)),
+                                    bundle, cacheFolder);
+    };
 }
 
 }  // namespace harrowfen

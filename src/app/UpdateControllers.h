@@ -26,4 +26,9 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
                                                        const platform::MainBundle& bundle,
                                                        const std::string& cacheFolder);
 
+// What the program makes its Updater with: makeUpdateController for the
+// running program's bundle, with an UpdateWindow for user-started checks.
+// Needs a QApplication; the Updater must go before it does.
+UpdateControllerFactory programUpdateControllers(const std::string& cacheFolder);
+
 }  // namespace harrowfen

@@ -1,11 +1,11 @@
-// The app tests need a Qt event loop: the update controller's network replies
-// and timers arrive through it.
+// The app tests need a Qt event loop (the update controller's network replies
+// and timers arrive through it) and a widget application for the update window.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
