@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Updater.h"
 #include "support/TempFolder.h"
 
 namespace harrowfen {
@@ -53,6 +54,14 @@ TEST(UpdateControllers, StartedOnlyWithAUsableFeedAndKey) {
     EXPECT_FALSE(makeUpdateController(true, delegate, nullptr, cases[0].bundle, "")->canCheck());
     // Made but not started: it never checks.
     EXPECT_FALSE(makeUpdateController(false, delegate, nullptr, cases[0].bundle, "/nonexistent/cache")->canCheck());
+}
+
+TEST(UpdateControllers, TheProgramsUpdaterOutsideABundleNeverChecks) {
+    Updater updater(programUpdateControllers("/nonexistent/cache"), true);
+    ASSERT_TRUE(updater.controller());
+    EXPECT_FALSE(updater.canCheck());
+    EXPECT_FALSE(Updater::runsUpdates());
+    EXPECT_EQ(Updater::version(), "development");
 }
 
 }  // namespace
