@@ -332,85 +332,58 @@ TEST_P(FeedUpdateRefusal, LeavesEverythingUnchanged) {
     EXPECT_TRUE(shown.back() == "error" || shown.back().starts_with("up to date")) << shown.back();
 }
 
+// Publishes version 9.9 whose archive holds `extra` besides the bundle.
+void publishWithExtraEntry(FeedUpdate& f, const ArchiveEntry& extra) {
+    f.publish(f.newBundleArchive("9.9", 999, [&extra](auto& entries) { entries.push_back(extra); }), "9.9", 999);
+}
+
 const Refusal kRefusals[] = {
     {"bad signature", "signature",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("9.9", 999), "9.9", 999, [&](QJsonObject& feed) {
-             feed["signature"] = QString::fromLatin1(t.keys.sign("other").toBase64());
+         f.publish(f.newBundleArchive("9.9", 999), "9.9", 999, [&](QJsonObject& feed) {
+             feed["signature"] = QString::fromLatin1(f.keys.sign("other").toBase64());
          });
      }},
     {"wrong hash", "checksum",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("9.9", 999), "9.9", 999,
+         f.publish(f.newBundleArchive("9.9", 999), "9.9", 999,
                    [](QJsonObject& feed) { feed["sha256"] = QString(64, QLatin1Char('0')); });
      }},
     {"body longer than stated", "longer than announced",
      [](FeedUpdate& f) {
-         auto& t = f;
-         const QByteArray archive = t.newBundleArchive("9.9", 999);
-         t.publish(archive.left(archive.size() - 100), "9.9", 999);
-         t.server.serve("/update.tar.gz", {archive});
+         const QByteArray archive = f.newBundleArchive("9.9", 999);
+         f.publish(archive.left(archive.size() - 100), "9.9", 999);
+         f.server.serve("/update.tar.gz", {archive});
      }},
     {"truncated download", "cut short",
      [](FeedUpdate& f) {
-         auto& t = f;
-         const QByteArray archive = t.newBundleArchive("9.9", 999);
-         t.publish(archive, "9.9", 999);
-         t.server.serve("/update.tar.gz", {archive.left(archive.size() / 2), 200, archive.size()});
+         const QByteArray archive = f.newBundleArchive("9.9", 999);
+         f.publish(archive, "9.9", 999);
+         f.server.serve("/update.tar.gz", {archive.left(archive.size() / 2), 200, archive.size()});
      }},
     {"body shorter than stated", "cut short",
      [](FeedUpdate& f) {
-         auto& t = f;
-         const QByteArray archive = t.newBundleArchive("9.9", 999);
-         t.publish(archive, "9.9", 999);
-         t.server.serve("/update.tar.gz", {archive.left(archive.size() / 2)});
+         const QByteArray archive = f.newBundleArchive("9.9", 999);
+         f.publish(archive, "9.9", 999);
+         f.server.serve("/update.tar.gz", {archive.left(archive.size() / 2)});
      }},
-    {"older version", "",
-     [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("0.9", 99), "0.9", 99);
-     }},
-    {"equal version", "",
-     [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("1.0", 100), "1.0", 100);
-     }},
+    {"older version", "", [](FeedUpdate& f) { f.publish(f.newBundleArchive("0.9", 99), "0.9", 99); }},
+    {"equal version", "", [](FeedUpdate& f) { f.publish(f.newBundleArchive("1.0", 100), "1.0", 100); }},
     {"archive with ../", "outside its bundle",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(
-             t.newBundleArchive("9.9", 999,
-                                [](auto& entries) {
-                                    entries.push_back({"Harrowfen.app/../../escaped", ArchiveEntry::Type::file, "x"});
-                                }),
-             "9.9", 999);
+         publishWithExtraEntry(f, {"Harrowfen.app/../../escaped", ArchiveEntry::Type::file, "x"});
      }},
     {"archive with an absolute path", "outside its bundle",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(
-             t.newBundleArchive("9.9", 999,
-                                [](auto& entries) {
-                                    entries.push_back({"/tmp/harrowfen-update-escaped", ArchiveEntry::Type::file, "x"});
-                                }),
-             "9.9", 999);
+         publishWithExtraEntry(f, {"/tmp/harrowfen-update-escaped", ArchiveEntry::Type::file, "x"});
      }},
     {"archive with a symbolic link out", "link that leads outside",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(
-             t.newBundleArchive("9.9", 999,
-                                [](auto& entries) {
-                                    entries.push_back({"Harrowfen.app/out", ArchiveEntry::Type::symlink, "../.."});
-                                }),
-             "9.9", 999);
+         publishWithExtraEntry(f, {"Harrowfen.app/out", ArchiveEntry::Type::symlink, "../.."});
      }},
     {"archive without an executable", "no program",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("9.9", 999,
+         f.publish(f.newBundleArchive("9.9", 999,
                                       [](auto& entries) {
                                           std::erase_if(entries, [](const ArchiveEntry& e) {
                                               return e.path == "Harrowfen.app/bin/Harrowfen";
@@ -419,10 +392,7 @@ const Refusal kRefusals[] = {
                    "9.9", 999);
      }},
     {"archive of another version than announced", "version does not match",
-     [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("9.8", 998), "9.9", 999);
-     }},
+     [](FeedUpdate& f) { f.publish(f.newBundleArchive("9.8", 998), "9.9", 999); }},
     {"feed that is not JSON", "not a JSON object",
      [](FeedUpdate& f) { f.server.serve("/feed.json", {"<html>Welcome to our hotel network</html>"}); }},
     {"feed over the cap", "too long",
@@ -434,9 +404,8 @@ const Refusal kRefusals[] = {
      }},
     {"archive server that never answers", "took too long",
      [](FeedUpdate& f) {
-         auto& t = f;
-         t.publish(t.newBundleArchive("9.9", 999), "9.9", 999);
-         t.server.serve("/update.tar.gz", {{}, 200, -1, true});
+         f.publish(f.newBundleArchive("9.9", 999), "9.9", 999);
+         f.server.serve("/update.tar.gz", {{}, 200, -1, true});
      }},
 };
 

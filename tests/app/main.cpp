@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     const harrowfen::testing::ScopedEnv config("XDG_CONFIG_HOME", home.makeFolder(".config").c_str());
     const harrowfen::testing::ScopedEnv cache("XDG_CACHE_HOME", home.makeFolder(".cache").c_str());
     const harrowfen::testing::ScopedEnv data("XDG_DATA_HOME", home.makeFolder(".local/share").c_str());
+    // Offscreen also when CTest lists the tests, which it does without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
