@@ -308,6 +308,8 @@ struct Refusal {
     std::function<void(FeedUpdate&)> arrange;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class FeedUpdateRefusal : public FeedUpdate, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(FeedUpdateRefusal, LeavesEverythingUnchanged) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleFactory>
 
 namespace harrowfen {
 namespace {
@@ -28,7 +27,6 @@ QPushButton* buttonLabelled(UpdateWindow& window, const QString& text) {
 
 class UpdateWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { window.setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     UpdateWindow window{QStringLiteral("1.0")};
 };
 

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     // Offscreen also when CTest lists the tests, which it does without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));  // the fixed look of the screenshots
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
