@@ -4,11 +4,13 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/UpdateFeed.h"
 #include "platform/MainBundle.h"
+#include "platform/PathFacts.h"
 
 namespace harrowfen {
 
@@ -52,6 +54,23 @@ std::optional<std::string> safeEntryPath(const char* raw, std::string& topLevel)
     if (topLevel.empty()) topLevel = first;
     if (first != topLevel) return std::nullopt;
     return joined;
+}
+
+// Whether every symbolic link below `bundle` resolves, through any chain of
+// links, to a place inside it. Each link's own target was checked as text
+// before it was written; a chain ("s/../.." where s leads elsewhere) can
+// still lead out, which only resolving shows.
+bool resolvedLinksStayInside(const std::string& bundle) {
+    const std::string root = platform::canonicalPath(bundle);
+    if (root.empty()) return false;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(bundle, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_symlink(error)) continue;
+        const std::string resolved = platform::canonicalPath(it->path().string());
+        if (resolved != root && !resolved.starts_with(root + "/")) return false;
+    }
+    return !error;
 }
 
 QString refusal(const char* what) { return QStringLiteral("The update archive %1.").arg(QLatin1String(what)); }
@@ -124,7 +143,9 @@ std::variant<UnpackedBundle, QString> unpackUpdate(const std::string& archivePat
     if (status != ARCHIVE_EOF) return refusal("is damaged");
     if (archive_write_close(writer.get()) != ARCHIVE_OK) return refusal("cannot be unpacked");
     if (topLevel.empty()) return refusal("is empty");
-    return UnpackedBundle{folder + "/" + topLevel};
+    const std::string bundle = folder + "/" + topLevel;
+    if (!resolvedLinksStayInside(bundle)) return refusal("holds a link that leads outside it");
+    return UnpackedBundle{bundle};
 }
 
 std::optional<QString> checkUnpackedBundle(const std::string& bundle, std::int64_t build, const QString& version) {

@@ -119,7 +119,7 @@ public:
 
     std::unique_ptr<Updater> makeUpdater(std::unique_ptr<UpdateDialogs> dialogs = {}) {
         FeedUpdateSetup setup;
-        setup.feed = server.url("/feed.json");
+        setup.feed = server.url(feedPath);
         setup.publicKey = keys.publicKey();
         setup.bundle = bundle;
         setup.installedVersion = "1.0";
@@ -177,6 +177,7 @@ public:
     FeedUpdateController* controller = nullptr;
     std::string relaunched;
     int archives = 0;
+    QString feedPath = "/feed.json";
 };
 
 TEST_F(FeedUpdate, AValidUpdateIsDownloadedAnnouncedAndInstalledOnQuitThenStarts) {
@@ -247,6 +248,16 @@ TEST_F(FeedUpdate, AUserStartedCheckShowsItsDialogs) {
     shown.clear();
     ASSERT_TRUE(check(true));
     EXPECT_EQ(shown, (std::vector<std::string>{"checking", "up to date 9.9"}));
+}
+
+TEST_F(FeedUpdate, RedirectsToAllowedAddressesAreFollowed) {
+    publish(newBundleArchive("9.9", 999), "9.9", 999);
+    server.serve("/moved.json", {{}, 302, -1, false, server.url("/feed.json").toEncoded()});
+    feedPath = "/moved.json";
+    auto updater = makeUpdater();
+    controller->setAutomaticDownloads(true);
+    ASSERT_TRUE(check(false));
+    EXPECT_EQ(updater->readyVersion(), QString("9.9"));
 }
 
 TEST_F(FeedUpdate, ABackgroundCheckWithoutAutomaticDownloadsOnlyOffers) {
@@ -399,6 +410,10 @@ const Refusal kRefusals[] = {
      [](FeedUpdate& f) { f.server.serve("/feed.json", {"<html>Welcome to our hotel network</html>"}); }},
     {"feed over the cap", "too long",
      [](FeedUpdate& f) { f.server.serve("/feed.json", {"{\"pad\": \"" + QByteArray(70 * 1024, 'x') + "\"}"}); }},
+    {"feed redirected to plain http elsewhere", "elsewhere",
+     [](FeedUpdate& f) {
+         f.server.serve("/feed.json", {{}, 302, -1, false, "http://192.0.2.1/feed.json"});
+     }},
     {"feed missing", "404", [](FeedUpdate&) {}},
     {"server that never answers", "took too long",
      [](FeedUpdate& f) {

@@ -78,6 +78,20 @@ TEST(UpdateArchive, RefusesEntriesOutsideTheBundle) {
     }
 }
 
+TEST(UpdateArchive, RefusesAChainOfLinksThatLeadsOut) {
+    TempFolder temp;
+    const std::string into = temp.makeFolder("into");
+    auto entries = validBundle();
+    // Each target stays inside when read as text; resolved, the second one leaves the bundle.
+    entries.push_back({"Harrowfen.app/a", Type::folder, {}, 0755});
+    entries.push_back({"Harrowfen.app/a/b", Type::folder, {}, 0755});
+    entries.push_back({"Harrowfen.app/a/b/s", Type::symlink, "../../share", 0777});
+    entries.push_back({"Harrowfen.app/a/b/out", Type::symlink, "s/../..", 0777});
+    const auto result = unpackUpdate(writeArchive(temp, entries), into);
+    ASSERT_TRUE(std::holds_alternative<QString>(result));
+    EXPECT_TRUE(std::get<QString>(result).contains("link"));
+}
+
 TEST(UpdateArchive, NeverWritesThroughALinkInsideTheBundle) {
     TempFolder temp;
     const std::string into = temp.makeFolder("into");

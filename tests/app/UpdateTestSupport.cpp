@@ -144,9 +144,12 @@ void LoopbackServer::answer(QTcpSocket* socket) {
     const Response response = found != m_responses.constEnd() ? *found : Response{"not found", 404};
     if (response.silent) return;
     const qint64 length = response.declaredLength >= 0 ? response.declaredLength : response.body.size();
-    socket->write("HTTP/1.1 " + QByteArray::number(response.status) +
-                  " Status\r\nContent-Length: " + QByteArray::number(length) +
-                  "\r\nContent-Type: application/octet-stream\r\n" + "Connection: close\r\n\r\n" + response.body);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "Content-Type: application/octet-stream\r\n";
+    if (!response.location.isEmpty()) head += "Location: " + response.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + response.body);
     socket->disconnectFromHost();
 }
 

@@ -47,11 +47,12 @@ std::vector<ArchiveEntry> entriesOfFolder(const std::string& folder, const std::
 class LoopbackServer : public QObject {
 public:
     struct Response {
-        QByteArray body;
+        QByteArray body{};
         int status = 200;
         // Sent as Content-Length instead of the body's length when not negative.
         qint64 declaredLength = -1;
-        bool silent = false;  // accepts the request and never answers
+        bool silent = false;    // accepts the request and never answers
+        QByteArray location{};  // sent as the Location header (with a 3xx status)
     };
 
     LoopbackServer();
