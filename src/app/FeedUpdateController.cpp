@@ -6,10 +6,8 @@
 #include <QDir>
 #include <variant>
 
-#include "app/UpdateArchive.h"
 #include "app/UpdateFetch.h"
 #include "app/UpdateInstall.h"
-#include "app/UpdateSignature.h"
 #include "platform/MainBundle.h"
 #include "platform/Settings.h"
 #include "platform/Trash.h"
@@ -31,6 +29,8 @@ FeedUpdateController::FeedUpdateController(FeedUpdateSetup setup, bool startUpda
 }
 
 FeedUpdateController::~FeedUpdateController() {
+    // A check of a download still running finishes first; what it posts back is dropped with this object.
+    if (m_worker) m_worker->wait();
     delete m_fetch;
     if (m_download) m_download->remove();
     // An update not installed by now waits for the next download.
@@ -140,16 +140,29 @@ void FeedUpdateController::archiveArrived(const UpdateFeed& feed, bool byUser, c
     const bool saved = m_download->flush();
     m_download->close();
     m_download.reset();
-    QString error = fetchError.isEmpty() && !saved ? QStringLiteral("The update cannot be saved.") : fetchError;
-    if (error.isEmpty()) {
-        if (const auto refused = checkUpdateArchive(archive, feed, m_setup.publicKey)) {
-            error = *refused;
-        } else if (const auto unusable = prepare(feed, archive)) {
-            error = *unusable;
-        }
+    if (!fetchError.isEmpty() || !saved) {
+        platform::deleteTree(archive);
+        return end(byUser, fetchError.isEmpty() ? QStringLiteral("The update cannot be saved.") : fetchError);
     }
-    platform::deleteTree(archive);
-    if (!error.isEmpty()) return end(byUser, error);
+    m_worker.reset(QThread::create([this, feed, byUser, archive, key = m_setup.publicKey, bundle = m_setup.bundle] {
+        std::variant<PreparedUpdate, QString> result = QStringLiteral("The update cannot be unpacked.");
+        try {
+            result = prepareUpdate(archive, feed, key, bundle);
+        } catch (...) {}
+        QMetaObject::invokeMethod(
+            this, [this, feed, byUser, result] { prepared(feed, byUser, result); }, Qt::QueuedConnection);
+    }));
+    m_worker->start();
+}
+
+void FeedUpdateController::prepared(const UpdateFeed& feed, bool byUser,
+                                    const std::variant<PreparedUpdate, QString>& result) {
+    m_worker->wait();  // it has posted this as its last step
+    m_worker.reset();
+    if (const auto* error = std::get_if<QString>(&result)) return end(byUser, *error);
+    const auto& update = std::get<PreparedUpdate>(result);
+    discardStaged();
+    m_staged = Staged{update, feed};
     if (byUser && m_dialogs) m_dialogs->closeDialogs();
     end(false);
     m_delegate.updateWillInstallOnQuit(UpdateDescription{feed.version}, [guard = QPointer(this)] {
@@ -157,34 +170,13 @@ void FeedUpdateController::archiveArrived(const UpdateFeed& feed, bool byUser, c
     });
 }
 
-// Unpacks the checked archive beside the installed bundle and checks what it
-// holds; on success it becomes the waiting update. The reason on failure.
-std::optional<QString> FeedUpdateController::prepare(const UpdateFeed& feed, const std::string& archive) {
-    const auto folder = makeUpdateFolderBeside(m_setup.bundle);
-    if (!folder) return QStringLiteral("The update cannot be unpacked beside the program.");
-    auto unpacked = unpackUpdate(archive, *folder);
-    std::optional<QString> refused;
-    if (const auto* reason = std::get_if<QString>(&unpacked)) {
-        refused = *reason;
-    } else {
-        refused = checkUnpackedBundle(std::get<UnpackedBundle>(unpacked).path, feed.build, feed.version);
-    }
-    if (refused) {
-        platform::deleteTree(*folder);
-        return refused;
-    }
-    discardStaged();
-    m_staged = Staged{*folder, std::get<UnpackedBundle>(unpacked).path, feed};
-    return std::nullopt;
-}
-
 bool FeedUpdateController::installWaitingUpdate() {
     if (!m_staged) return false;
     const Staged staged = std::move(*m_staged);
     m_staged.reset();
-    if (auto error = exchangeBundles(staged.bundle, m_setup.bundle, staged.folder)) {
+    if (auto error = exchangeBundles(staged.update.bundle, m_setup.bundle, staged.update.folder)) {
         m_lastError = *error;
-        platform::deleteTree(staged.folder);
+        platform::deleteTree(staged.update.folder);
         return false;
     }
     return true;
@@ -215,7 +207,7 @@ void FeedUpdateController::setBusy(bool busy) {
 
 void FeedUpdateController::discardStaged() {
     if (!m_staged) return;
-    platform::deleteTree(m_staged->folder);
+    platform::deleteTree(m_staged->update.folder);
     m_staged.reset();
 }
 

@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
+#include <QThread>
 #include <QUrl>
 #include <chrono>
 #include <cstdint>
@@ -21,10 +22,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/UpdateController.h"
 #include "app/UpdateDialogs.h"
 #include "app/UpdateFeed.h"
+#include "app/UpdateInstall.h"
 
 namespace harrowfen {
 
@@ -79,8 +82,7 @@ signals:
 
 private:
     struct Staged {
-        std::string folder;  // beside the installed bundle
-        std::string bundle;  // inside `folder`
+        PreparedUpdate update;
         UpdateFeed feed;
     };
 
@@ -89,7 +91,7 @@ private:
     void offer(const UpdateFeed& feed, bool byUser);
     void download(const UpdateFeed& feed, bool byUser);
     void archiveArrived(const UpdateFeed& feed, bool byUser, const std::string& archive);
-    std::optional<QString> prepare(const UpdateFeed& feed, const std::string& archive);
+    void prepared(const UpdateFeed& feed, bool byUser, const std::variant<PreparedUpdate, QString>& result);
     void end(bool byUser, const QString& error = {});
     void setBusy(bool busy);
     void discardStaged();
@@ -101,6 +103,8 @@ private:
     QNetworkAccessManager m_network;
     QPointer<UpdateFetch> m_fetch;
     std::unique_ptr<QFile> m_download;
+    // Checks and unpacks a download; the controller waits for it when it goes.
+    std::unique_ptr<QThread> m_worker;
     bool m_busy = false;
     QString m_lastError;
     std::optional<Staged> m_staged;

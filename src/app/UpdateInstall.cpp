@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/UpdateArchive.h"
+#include "app/UpdateSignature.h"
 #include "platform/PathFacts.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
@@ -47,6 +49,29 @@ std::optional<std::string> makeUpdateFolderBeside(const std::string& bundle) {
         return std::nullopt;
     }
     return resolved;
+}
+
+std::variant<PreparedUpdate, QString> prepareUpdate(const std::string& archive, const UpdateFeed& feed,
+                                                    const QByteArray& publicKey, const std::string& installedBundle) {
+    std::variant<PreparedUpdate, QString> result = [&]() -> std::variant<PreparedUpdate, QString> {
+        if (const auto refused = checkUpdateArchive(archive, feed, publicKey)) return *refused;
+        const auto folder = makeUpdateFolderBeside(installedBundle);
+        if (!folder) return QStringLiteral("The update cannot be unpacked beside the program.");
+        auto unpacked = unpackUpdate(archive, *folder);
+        std::optional<QString> refused;
+        if (const auto* reason = std::get_if<QString>(&unpacked)) {
+            refused = *reason;
+        } else {
+            refused = checkUnpackedBundle(std::get<UnpackedBundle>(unpacked).path, feed.build, feed.version);
+        }
+        if (refused) {
+            platform::deleteTree(*folder);
+            return *refused;
+        }
+        return PreparedUpdate{*folder, std::get<UnpackedBundle>(unpacked).path};
+    }();
+    platform::deleteTree(archive);
+    return result;
 }
 
 std::optional<QString> exchangeBundles(const std::string& staged, const std::string& bundle,
