@@ -260,6 +260,31 @@ TEST_F(FeedUpdate, RedirectsToAllowedAddressesAreFollowed) {
     EXPECT_EQ(updater->readyVersion(), QString("9.9"));
 }
 
+TEST_F(FeedUpdate, DestroyedDuringADownloadItLeavesTheBundleAndTidiesUpAtTheNextStart) {
+    publish(newBundleArchive("9.9", 999), "9.9", 999);
+    const std::string before = snapshot(bundle);
+    auto updater = makeUpdater();
+    controller->setAutomaticDownloads(true);
+    controller->checkInBackground();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (server.requests("/update.tar.gz") > 0) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(server.requests("/update.tar.gz"), 1);
+    updater.reset();  // mid-download, or while the download is checked and unpacked
+    EXPECT_EQ(snapshot(bundle), before);
+
+    auto again = makeUpdater();
+    std::vector<std::string> left;
+    for (const auto& item : fs::directory_iterator(apps)) left.push_back(item.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Harrowfen.app"});
+    EXPECT_FALSE(again->readyVersion());
+}
+
 TEST_F(FeedUpdate, ABackgroundCheckWithoutAutomaticDownloadsOnlyOffers) {
     publish(newBundleArchive("9.9", 999), "9.9", 999);
     auto updater = makeUpdater();
