@@ -1,7 +1,5 @@
 #include "app/FeedUpdateController.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <variant>
@@ -183,6 +181,7 @@ bool FeedUpdateController::installWaitingUpdate() {
 }
 
 void FeedUpdateController::installAndRelaunch() {
+    if (!m_staged) return;
     if (!installWaitingUpdate()) {
         if (m_dialogs) m_dialogs->showError(m_lastError);
         return;

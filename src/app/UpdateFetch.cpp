@@ -8,15 +8,25 @@
 
 namespace harrowfen {
 
+namespace {
+
+// A feed or archive moved by its publisher is found after a redirect or two;
+// more than this is a loop.
+constexpr int kMaxRedirects = 5;
+// Bytes Qt holds unread per reply; the limits are checked as data is read.
+constexpr qint64 kReadBuffer = 64 * 1024;
+
+}  // namespace
+
 UpdateFetch::UpdateFetch(QNetworkAccessManager& network, const QUrl& address, const FetchLimits& limits,
                          QIODevice* sink, QObject* parent)
     : QObject(parent), m_sink(sink), m_limits(limits) {
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(limits.idle.count()));
-    request.setMaximumRedirectsAllowed(5);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     m_reply = network.get(request);
-    m_reply->setReadBufferSize(64 * 1024);
+    m_reply->setReadBufferSize(kReadBuffer);
 
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         if (isAllowedUpdateAddress(target)) {

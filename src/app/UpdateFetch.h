@@ -5,7 +5,6 @@
 // allowed update addresses. Main thread only.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
