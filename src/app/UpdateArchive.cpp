@@ -97,7 +97,9 @@ std::variant<UnpackedBundle, QString> unpackUpdate(const std::string& archivePat
     ArchiveReader reader(archive_read_new(), &archive_read_free);
     ArchiveWriter writer(archive_write_disk_new(), &archive_write_free);
     if (!reader || !writer) return refusal("cannot be opened");
-    archive_read_support_filter_all(reader.get());
+    // Only the built-in decompressors: "all" would also start outside programs for some formats.
+    archive_read_support_filter_gzip(reader.get());
+    archive_read_support_filter_xz(reader.get());
     archive_read_support_format_tar(reader.get());
     archive_read_support_format_gnutar(reader.get());
     archive_write_disk_set_options(writer.get(), kExtractFlags);

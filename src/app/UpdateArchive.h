@@ -1,5 +1,5 @@
 #pragma once
-// Unpacking a checked update archive (tar, optionally compressed) and checking
+// Unpacking a checked update archive (tar, plain, gzip or xz) and checking
 // the bundle it holds. Nothing in it is run.
 
 #include <QString>
