@@ -122,6 +122,14 @@ TEST(Updater, StartsTheControllerAsToldAndMirrorsItsInitialState) {
     }
 }
 
+TEST(Updater, ByDefaultTheUpdaterStartsOnlyWhenThisRunUpdates) {
+    Made made;
+    Updater updater(fakeFactory(made));
+    ASSERT_NE(made.controller, nullptr);
+    EXPECT_FALSE(Updater::runsUpdates());  // the test program is not in a bundle
+    EXPECT_FALSE(made.controller->started());
+}
+
 TEST(Updater, ANoticeSetsTheReadyVersionAndASecondOneReplacesIt) {
     Made made;
     Updater updater(fakeFactory(made), true);
