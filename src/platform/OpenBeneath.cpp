@@ -14,6 +14,17 @@ namespace harrowfen::platform {
 
 namespace {
 
+bool hasDotDot(std::string_view relative) {
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        if (relative.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 int openWithOpenat2(int baseFd, const std::string& relative, int flags) {
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags);
@@ -36,11 +47,6 @@ int openByComponents(int baseFd, std::string_view relative, int flags) {
         std::size_t after = end;
         while (after < relative.size() && relative[after] == '/') ++after;
         const bool last = after >= relative.size();
-        if (name == "..") {
-            if (held >= 0) ::close(held);
-            errno = EXDEV;
-            return -1;
-        }
         if (name.empty() || name == ".") {
             if (!last) {
                 start = after;
@@ -64,6 +70,10 @@ int openByComponents(int baseFd, std::string_view relative, int flags) {
 
 int openBeneath(int baseFd, std::string_view relative, int flags) {
     flags |= O_CLOEXEC | O_NOFOLLOW;
+    if (hasDotDot(relative)) {
+        errno = EXDEV;
+        return -1;
+    }
     const std::string path(relative.empty() ? std::string_view(".") : relative);
     if (path.size() < PATH_MAX) {
         const int fd = openWithOpenat2(baseFd, path, flags);
