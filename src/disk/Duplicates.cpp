@@ -1,5 +1,7 @@
 #include "disk/DiskScanner.h"
 
+#include <fcntl.h>
+
 #include <QString>
 #include <map>
 #include <utility>
@@ -7,7 +9,9 @@
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
 #include "model/Util.h"
+#include "platform/OpenBeneath.h"
 #include "platform/PathText.h"
+#include "platform/UniqueFd.h"
 #include "platform/Utf8.h"
 
 namespace harrowfen {
@@ -41,26 +45,37 @@ bool nameLooksCopied(std::string_view name) {
     return false;
 }
 
-struct Hashed {
-    const std::string* path;
-    FileDigest digest;
+// Opens candidates below the home folder's descriptor, never through a
+// symbolic link, and digests them only while they are the files the walk saw.
+class CandidateReader {
+public:
+    explicit CandidateReader(const std::string& home)
+        : m_home(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          m_prefix(home.ends_with('/') ? home : home + "/") {}
+
+    std::optional<FileDigest> digest(const DiskScanner::Candidate& candidate, bool partial,
+                                     std::vector<unsigned char>& buffer,
+                                     const DiskScanner::IsCancelled& isCancelled) const {
+        const std::string& path = candidate.path;
+        if (m_home.get() < 0 || path.size() <= m_prefix.size() || !path.starts_with(m_prefix)) return std::nullopt;
+        const platform::UniqueFd fd(platform::openBeneath(m_home.get(), std::string_view(path).substr(m_prefix.size()),
+                                                          O_RDONLY | O_NONBLOCK | O_NOCTTY));
+        if (fd.get() < 0) return std::nullopt;
+        const std::optional<platform::FileStat> info = platform::statOf(fd.get());
+        if (!info || info->id != candidate.id || !isDuplicateCandidate(info->logicalSize, info->allocatedSize))
+            return std::nullopt;
+        return digestFile(fd.get(), *info, partial, buffer, isCancelled);
+    }
+
+private:
+    platform::UniqueFd m_home;
+    std::string m_prefix;
 };
 
-// Files of one partial bucket, by full digest; a bucket keeps group order and
-// holds each file identity once.
-std::map<std::string, std::vector<Hashed>> fullBuckets(const std::vector<const std::string*>& paths,
-                                                       std::vector<unsigned char>& buffer) {
-    std::map<std::string, std::vector<Hashed>> buckets;
-    for (const std::string* path : paths) {
-        auto digest = digestFile(*path, false, buffer);
-        if (!digest) continue;  // unreadable: matches nothing
-        auto& bucket = buckets[digest->hex];
-        bool sameFile = false;
-        for (const Hashed& member : bucket) sameFile = sameFile || member.digest.id == digest->id;
-        if (!sameFile) bucket.push_back({path, std::move(*digest)});
-    }
-    return buckets;
-}
+struct Hashed {
+    const DiskScanner::Candidate* candidate;
+    FileDigest digest;
+};
 
 }  // namespace
 
@@ -81,33 +96,48 @@ std::int64_t DiskScanner::keeperScore(const std::string& path) {
 
 std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups) {
     std::vector<CleanItem> items;
+    const CandidateReader reader(home);
     // One read buffer for the whole phase: memory stays at one chunk.
     std::vector<unsigned char> buffer;
+    auto cancelled = [this] { return isCancelled && isCancelled(); };
 
     for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group) {
-        const auto& [logicalSize, paths] = *group;
-        if (paths.size() < 2) continue;
-        if (isCancelled && isCancelled()) break;
-        report("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
+        const auto& [logicalSize, candidates] = *group;
+        if (candidates.size() < 2 || logicalSize <= 0) continue;
+        if (cancelled()) break;
+        report("Comparing " + std::to_string(candidates.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
 
-        std::map<std::string, std::vector<const std::string*>> partialBuckets;
-        for (const std::string& path : paths)
-            if (auto digest = digestFile(path, true, buffer)) partialBuckets[digest->hex].push_back(&path);
+        std::map<std::string, std::vector<const Candidate*>> partialBuckets;
+        for (const Candidate& candidate : candidates)
+            if (auto digest = reader.digest(candidate, true, buffer, isCancelled))
+                partialBuckets[digest->hex].push_back(&candidate);
 
-        for (const auto& [partialHex, candidates] : partialBuckets) {
-            if (candidates.size() < 2) continue;
-            for (auto& [fullHex, set] : fullBuckets(candidates, buffer)) {
+        std::vector<CleanItem> groupItems;
+        for (const auto& [partialHex, matches] : partialBuckets) {
+            if (matches.size() < 2) continue;
+            // By full digest; a bucket keeps group order and holds each file
+            // identity once.
+            std::map<std::string, std::vector<Hashed>> fullBuckets;
+            for (const Candidate* candidate : matches) {
+                auto digest = reader.digest(*candidate, false, buffer, isCancelled);
+                if (!digest) continue;  // unreadable or changed: matches nothing
+                auto& bucket = fullBuckets[digest->hex];
+                bool sameFile = false;
+                for (const Hashed& member : bucket) sameFile = sameFile || member.digest.id == digest->id;
+                if (!sameFile) bucket.push_back({candidate, std::move(*digest)});
+            }
+            for (auto& [fullHex, set] : fullBuckets) {
                 if (set.size() < 2) continue;
                 std::size_t keeper = 0;
-                std::int64_t keeperScoreSoFar = keeperScore(*set[0].path);
+                std::int64_t keeperScoreSoFar = keeperScore(set[0].candidate->path);
                 for (std::size_t i = 1; i < set.size(); ++i) {
-                    const std::int64_t score = keeperScore(*set[i].path);
+                    const std::int64_t score = keeperScore(set[i].candidate->path);
                     if (score < keeperScoreSoFar) {
                         keeper = i;
                         keeperScoreSoFar = score;
                     }
                 }
-                const std::string& keeperPath = *set[keeper].path;
+                const std::string& keeperPath = set[keeper].candidate->path;
                 const std::string keeperShown = Fmt::displayPath(keeperPath, home);
                 const TypeTexts type = typeOfKeeper(keeperPath);
                 const std::string whatItIs = "Byte-for-byte identical to " + keeperShown + " (" +
@@ -117,7 +147,7 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                                          "share blocks and free less space.)";
                 for (std::size_t i = 0; i < set.size(); ++i) {
                     if (i == keeper) continue;
-                    const std::string& path = *set[i].path;
+                    const std::string& path = set[i].candidate->path;
                     CleanItem item;
                     item.id = path;
                     item.name = std::string(platform::lastPathComponent(path));
@@ -135,10 +165,15 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                     item.groupID = fullHex;
                     item.icon = "doc.on.doc";
                     item.keeperPath = keeperPath;
-                    items.push_back(std::move(item));
+                    groupItems.push_back(std::move(item));
                 }
             }
         }
+        // A digest cut short by cancellation matched nothing: this group's
+        // sets may be incomplete, so none of them is published.
+        if (cancelled()) break;
+        items.insert(items.end(), std::make_move_iterator(groupItems.begin()),
+                     std::make_move_iterator(groupItems.end()));
     }
     sortBySize(items);
     return items;

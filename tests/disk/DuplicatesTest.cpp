@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "disk/ScannerFixture.h"
 #include "model/Util.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::sizeGroups;
 using harrowfen::testing::TempFolder;
 
 namespace {
@@ -152,8 +154,8 @@ TEST(FindDuplicates, PartialMatchesThatDifferElsewhereAreNotDuplicates) {
     EXPECT_EQ(DiskScanner::hash(h1, true), DiskScanner::hash(h2, true));
 
     Scan scan(dir.path());
-    const auto items =
-        scan.scanner.findDuplicates({{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}});
+    const auto items = scan.scanner.findDuplicates(
+        sizeGroups({{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}}));
     EXPECT_TRUE(items.empty());
     // Only the last MiB differs: the partial digest already separates them.
     std::string tailB = middleA;
@@ -170,7 +172,7 @@ TEST(FindDuplicates, OneItemPerCopyWithTheKeeperAndTheFullDigest) {
     const auto other = dir.writeFile("other.mov", pattern(300'000, 21));
 
     Scan scan(dir.path());
-    const auto items = scan.scanner.findDuplicates({{300'000, {copy, downloaded, keeper, other}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{300'000, {copy, downloaded, keeper, other}}}));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(ids(items), (std::set<std::string>{copy, downloaded}));
     EXPECT_EQ(scan.progress, std::vector<std::string>{"Comparing 4 files of " + Fmt::bytes(300'000) + "\u2026"});
@@ -219,7 +221,7 @@ TEST(FindDuplicates, KindFollowsTheKeepersFileType) {
         const auto keeper = dir.writeFile(row.keeper, content);
         const auto copy = dir.writeFile(row.copy, content);
         Scan scan(dir.path());
-        const auto items = scan.scanner.findDuplicates({{3000, {copy, keeper}}});
+        const auto items = scan.scanner.findDuplicates(sizeGroups({{3000, {copy, keeper}}}));
         ASSERT_EQ(items.size(), 1u) << row.keeper;
         EXPECT_EQ(items[0].keeperPath, keeper);
         EXPECT_EQ(items[0].kind, row.kind);
@@ -232,7 +234,7 @@ TEST(FindDuplicates, TiesKeepTheEarlierFile) {
     const auto x = dir.writeFile("x1", content), y = dir.writeFile("y1", content);
     for (const auto& order : {std::vector<std::string>{x, y}, std::vector<std::string>{y, x}}) {
         Scan scan(dir.path());
-        const auto items = scan.scanner.findDuplicates({{5000, order}});
+        const auto items = scan.scanner.findDuplicates(sizeGroups({{5000, order}}));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].keeperPath, order[0]);
         EXPECT_EQ(items[0].id, order[1]);
@@ -245,7 +247,7 @@ TEST(FindDuplicates, TwoIdenticalPairsInOneGroupAreTwoSets) {
     const auto p1 = dir.writeFile("p1", p), q1 = dir.writeFile("q1", q);
     const auto p2 = dir.writeFile("dir/p2", p), q2 = dir.writeFile("dir/q2", q);
     Scan scan(dir.path());
-    const auto items = scan.scanner.findDuplicates({{40'000, {p1, q1, p2, q2}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{40'000, {p1, q1, p2, q2}}}));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(ids(items), (std::set<std::string>{p2, q2}));
     for (const auto& item : items) {
@@ -270,11 +272,11 @@ TEST(FindDuplicates, VanishedFifoAndLinkedCandidatesMatchNothing) {
     Scan scan(dir.path());
     // Neither a vanished file, a FIFO, a link to /dev/zero nor a second name of
     // the same file makes a set with `a`.
-    EXPECT_TRUE(scan.scanner.findDuplicates({{8192, {a, dir / "gone", fifo, zero, hardLink}}}).empty());
+    EXPECT_TRUE(scan.scanner.findDuplicates(sizeGroups({{8192, {a, dir / "gone", fifo, zero, hardLink}}})).empty());
 
     // A real copy beside them still makes one set of two.
     const auto b = dir.writeFile("b", content);
-    const auto items = scan.scanner.findDuplicates({{8192, {a, dir / "gone", fifo, hardLink, b, zero}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{8192, {a, dir / "gone", fifo, hardLink, b, zero}}}));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].id, b);
     EXPECT_EQ(items[0].keeperPath, a);
@@ -287,7 +289,8 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     const std::string s = pattern(10'000, 60), b = pattern(200'000, 61);
     for (int i = 0; i < 2; ++i) small.push_back(dir.writeFile(std::string("s").append(std::to_string(i)), s));
     for (int i = 0; i < 3; ++i) big.push_back(dir.writeFile(std::string("b").append(std::to_string(i)), b));
-    const DiskScanner::SizeGroups groups = {{10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}};
+    const DiskScanner::SizeGroups groups =
+        sizeGroups({{10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}});
 
     Scan scan(dir.path());
     const auto items = scan.scanner.findDuplicates(groups);
@@ -297,13 +300,17 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     EXPECT_EQ(scan.progress, (std::vector<std::string>{"Comparing 3 files of " + Fmt::bytes(200'000) + "\u2026",
                                                        "Comparing 2 files of " + Fmt::bytes(10'000) + "\u2026"}));
 
-    // Cancelled after the first group: its items only; cancelled at once: nothing.
+    // Cancelled while the second group is read: the first group's items only
+    // (the interrupted group gives none); cancelled at once: nothing.
     Scan stopped(dir.path());
-    int polls = 0;
-    stopped.scanner.isCancelled = [&polls] { return ++polls > 1; };
+    bool cancel = false;
+    stopped.scanner.progress = [&](const std::string& text) {
+        stopped.progress.push_back(text);
+        cancel = stopped.progress.size() == 2;
+    };
+    stopped.scanner.isCancelled = [&cancel] { return cancel; };
     EXPECT_EQ(ids(stopped.scanner.findDuplicates(groups)), (std::set<std::string>{big[1], big[2]}));
-    EXPECT_EQ(polls, 2);
-    EXPECT_EQ(stopped.progress.size(), 1u);
+    EXPECT_EQ(stopped.progress.size(), 2u);
 
     Scan none(dir.path());
     none.scanner.isCancelled = [] { return true; };

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "disk/ScannerFixture.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::pathsOf;
 using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 using ::testing::ElementsAre;
@@ -60,7 +62,7 @@ protected:
     std::vector<std::string> grouped(const DiskScanner::SizeGroups& groups) const {
         std::vector<std::string> paths;
         for (const auto& [size, group] : groups)
-            for (const std::string& path : group) paths.push_back(path.substr(home.size() + 1));
+            for (const auto& candidate : group) paths.push_back(candidate.path.substr(home.size() + 1));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
@@ -336,7 +338,7 @@ TEST_F(HomeWalk, SizeGroupsAreKeyedByLogicalSizeWhileMinimumsUseAllocatedSize) {
 
     ASSERT_EQ(result.sizeGroups.size(), 1u);
     EXPECT_EQ(result.sizeGroups.begin()->first, 600'001);
-    EXPECT_THAT(result.sizeGroups.begin()->second, UnorderedElementsAre(home + "/a.bin", home + "/b/a.bin"));
+    EXPECT_THAT(pathsOf(result.sizeGroups.begin()->second), UnorderedElementsAre(home + "/a.bin", home + "/b/a.bin"));
     EXPECT_THAT(result.large, IsEmpty());
 }
 
