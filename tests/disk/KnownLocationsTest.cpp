@@ -13,6 +13,8 @@ namespace {
 
 using testing::findItem;
 using testing::ids;
+using testing::ScopedEnv;
+using testing::TempFolder;
 
 class KnownLocations : public testing::ScannerTest {};
 
@@ -194,6 +196,25 @@ TEST_F(KnownLocations, AnUnlistableRuleFolderGivesNoItems) {
     auto scanner = makeScanner();
     EXPECT_TRUE(scanner.scanKnownLocations().empty());
     EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/Library/Developer/Xcode/DerivedData"}));
+}
+
+TEST_F(KnownLocations, ALocationReachedThroughALinkAnywhereOnItsPathIsNotListed) {
+    // ~/.cargo, ~/Library and ~/.local lead elsewhere: nothing there is
+    // measured or listed, not even a Trash with its empty-Trash action.
+    TempFolder outside;
+    outside.makeFolder("cargo/registry");
+    outside.makeFolder("Library/Caches/com.example.App");
+    outside.makeFolder("local/share/Trash/files");
+    for (const auto& [link, target] : {std::pair{".cargo", "cargo"}, {"Library", "Library"}, {".local", "local"}})
+        ASSERT_EQ(::symlink((outside / target).c_str(), (home / link).c_str()), 0);
+    ScopedEnv dataHome("XDG_DATA_HOME", (home / ".local/share").c_str());
+    for (const char* reached : {".cargo/registry", "Library/Caches/com.example.App", ".local/share/Trash"})
+        sizes[home / reached] = 90'000'000;
+    folderOfSize(".npm/_cacache", 60'000'000);  // a real folder is still listed
+
+    auto scanner = makeScanner();
+    EXPECT_EQ(ids(scanner.scanKnownLocations()), (std::vector<std::string>{home / ".npm/_cacache"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/.npm/_cacache"}));
 }
 
 TEST_F(KnownLocations, RealAllocatedSizesAndDates) {
