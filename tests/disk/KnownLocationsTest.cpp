@@ -13,7 +13,6 @@ namespace {
 
 using testing::findItem;
 using testing::ids;
-using testing::ScopedEnv;
 using testing::TempFolder;
 
 class KnownLocations : public testing::ScannerTest {};
@@ -207,12 +206,14 @@ TEST_F(KnownLocations, ALocationReachedThroughALinkAnywhereOnItsPathIsNotListed)
     outside.makeFolder("local/share/Trash/files");
     for (const auto& [link, target] : {std::pair{".cargo", "cargo"}, {"Library", "Library"}, {".local", "local"}})
         ASSERT_EQ(::symlink((outside / target).c_str(), (home / link).c_str()), 0);
-    ScopedEnv dataHome("XDG_DATA_HOME", (home / ".local/share").c_str());
     for (const char* reached : {".cargo/registry", "Library/Caches/com.example.App", ".local/share/Trash"})
         sizes[home / reached] = 90'000'000;
     folderOfSize(".npm/_cacache", 60'000'000);  // a real folder is still listed
 
-    auto scanner = makeScanner();
+    platform::SystemContext context = platform::SystemContext::forHome(home.path());  // data below the home
+    DiskScanner scanner(
+        {}, [this](const std::string& text) { progress.push_back(text); }, {}, context);
+    scanner.sizeOf = [this](const std::string& path) { return sizes.contains(path) ? sizes[path] : 0; };
     EXPECT_EQ(ids(scanner.scanKnownLocations()), (std::vector<std::string>{home / ".npm/_cacache"}));
     EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/.npm/_cacache"}));
 }
