@@ -26,6 +26,9 @@ public:
         std::int64_t largeFileMin = 200'000'000;
         std::int64_t archiveMin = 20'000'000;
         std::int64_t duplicateMin = 20'000'000;
+        // Workers of the scan's pool: 0 is one per online core, 1 runs every
+        // phase on the calling thread alone. Results do not depend on it.
+        std::size_t threads = 0;
     };
 
     // A file the walk found worth comparing, and the identity it had then.
