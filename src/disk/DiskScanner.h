@@ -26,6 +26,9 @@ public:
         std::int64_t largeFileMin = 200'000'000;
         std::int64_t archiveMin = 20'000'000;
         std::int64_t duplicateMin = 20'000'000;
+        // Workers of the scan's pool: 0 is one per online core, 1 runs every
+        // phase on the calling thread alone. Results do not depend on it.
+        std::size_t threads = 0;
     };
 
     // A file the walk found worth comparing, and the identity it had then.
@@ -147,13 +150,12 @@ private:
     void report(const std::string& text) const;
     void deliver(DiskCategory category, std::vector<CleanItem> items) const;
     std::int64_t measure(const std::string& path) const;
-
-    // Read once per scan, at the first file described.
-    std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;
-
     // `name` relative to the folder `dirFd`, which `path` names (for the seam).
     std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
     std::int64_t measureTrash(int homeFd, const std::string& trash) const;
+
+    // Read once per scan, at the first file described.
+    std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;
 };
 
 }  // namespace harrowfen

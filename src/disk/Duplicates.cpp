@@ -3,11 +3,13 @@
 #include <fcntl.h>
 
 #include <QString>
+#include <atomic>
 #include <map>
 #include <utility>
 
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
+#include "disk/WorkerPool.h"
 #include "model/Util.h"
 #include "platform/OpenBeneath.h"
 #include "platform/PathText.h"
@@ -97,34 +99,81 @@ std::int64_t DiskScanner::keeperScore(const std::string& path) {
 std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups) {
     std::vector<CleanItem> items;
     const CandidateReader reader(home);
-    // One read buffer for the whole phase: memory stays at one chunk.
-    std::vector<unsigned char> buffer;
-    auto cancelled = [this] { return isCancelled && isCancelled(); };
+    WorkerPool pool(options.threads);
+    // One read buffer per worker: memory stays at one chunk each.
+    std::vector<std::vector<unsigned char>> buffers(pool.size());
+    // The caller's cancellation is polled on this thread only (also every few
+    // milliseconds while it waits); workers see it through `stop` before
+    // every read. With one worker the digests run here and poll it themselves.
+    std::atomic<bool> stop = false;
+    auto cancelled = [this, &stop] {
+        if (!stop && isCancelled && isCancelled()) stop = true;
+        return stop.load();
+    };
+    const IsCancelled workersCancelled =
+        pool.size() == 1 ? IsCancelled(cancelled) : IsCancelled([&stop] { return stop.load(); });
+    const auto poll = [&cancelled] { cancelled(); };
 
-    for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group) {
-        const auto& [logicalSize, candidates] = *group;
-        if (candidates.size() < 2 || logicalSize <= 0) continue;
-        if (cancelled()) break;
-        report("Comparing " + std::to_string(candidates.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
+    // The groups compared, largest size first.
+    std::vector<const SizeGroups::value_type*> groups;
+    for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group)
+        if (group->second.size() >= 2 && group->first > 0) groups.push_back(&*group);
 
+    // Partial digests of every candidate of every group, on the pool.
+    std::vector<const Candidate*> partialWork;
+    for (const auto* group : groups)
+        for (const Candidate& candidate : group->second) partialWork.push_back(&candidate);
+    std::vector<std::optional<FileDigest>> partial(partialWork.size());
+    pool.start(partialWork.size(), [&](std::size_t i, std::size_t worker) {
+        partial[i] = reader.digest(*partialWork[i], true, buffers[worker], workersCancelled);
+    });
+    pool.waitThrough(partialWork.size(), poll);
+    pool.finish();
+
+    // Full digests of the candidates whose partial digest another one of
+    // their group shares: per group, its partial buckets in digest order,
+    // each a range of `fullWork` in group order.
+    struct Range {
+        std::size_t begin, end;
+    };
+    std::vector<const Candidate*> fullWork;
+    std::vector<std::vector<Range>> bucketsOfGroup(groups.size());
+    for (std::size_t g = 0, at = 0; g < groups.size(); ++g) {
         std::map<std::string, std::vector<const Candidate*>> partialBuckets;
-        for (const Candidate& candidate : candidates)
-            if (auto digest = reader.digest(candidate, true, buffer, isCancelled))
-                partialBuckets[digest->hex].push_back(&candidate);
-
-        std::vector<CleanItem> groupItems;
+        for (const Candidate& candidate : groups[g]->second) {
+            if (const auto& digest = partial[at++]) partialBuckets[digest->hex].push_back(&candidate);
+        }
         for (const auto& [partialHex, matches] : partialBuckets) {
             if (matches.size() < 2) continue;
+            bucketsOfGroup[g].push_back({fullWork.size(), fullWork.size() + matches.size()});
+            fullWork.insert(fullWork.end(), matches.begin(), matches.end());
+        }
+    }
+    std::vector<std::optional<FileDigest>> full(fullWork.size());
+    pool.start(fullWork.size(), [&](std::size_t i, std::size_t worker) {
+        full[i] = reader.digest(*fullWork[i], false, buffers[worker], workersCancelled);
+    });
+
+    // Sets, keepers and items group by group, in the single-threaded order;
+    // the pool reads ahead into the next groups meanwhile.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto& [logicalSize, candidates] = *groups[g];
+        if (cancelled()) break;
+        report("Comparing " + std::to_string(candidates.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
+        if (!bucketsOfGroup[g].empty()) pool.waitThrough(bucketsOfGroup[g].back().end, poll);
+
+        std::vector<CleanItem> groupItems;
+        for (const Range& matches : bucketsOfGroup[g]) {
             // By full digest; a bucket keeps group order and holds each file
             // identity once.
             std::map<std::string, std::vector<Hashed>> fullBuckets;
-            for (const Candidate* candidate : matches) {
-                auto digest = reader.digest(*candidate, false, buffer, isCancelled);
+            for (std::size_t i = matches.begin; i < matches.end; ++i) {
+                auto& digest = full[i];
                 if (!digest) continue;  // unreadable or changed: matches nothing
                 auto& bucket = fullBuckets[digest->hex];
                 bool sameFile = false;
                 for (const Hashed& member : bucket) sameFile = sameFile || member.digest.id == digest->id;
-                if (!sameFile) bucket.push_back({candidate, std::move(*digest)});
+                if (!sameFile) bucket.push_back({fullWork[i], std::move(*digest)});
             }
             for (auto& [fullHex, set] : fullBuckets) {
                 if (set.size() < 2) continue;
@@ -175,6 +224,8 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
         items.insert(items.end(), std::make_move_iterator(groupItems.begin()),
                      std::make_move_iterator(groupItems.end()));
     }
+    stop = true;  // what is left of the batch ends at once
+    pool.finish();
     sortBySize(items);
     return items;
 }

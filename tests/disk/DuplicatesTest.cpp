@@ -1,13 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "disk/FileDigest.h"
 #include "disk/ScannerFixture.h"
 #include "model/Util.h"
 #include "support/TempFolder.h"
@@ -349,4 +352,120 @@ TEST(FindDuplicates, RunPublishesTheSetsTheWalkCollectedLast) {
     ASSERT_GE(progress.size(), 2u);
     EXPECT_EQ(progress[progress.size() - 2], "Comparing possible duplicates\u2026");
     EXPECT_EQ(progress.back(), "Comparing 3 files of " + Fmt::bytes(60'000) + "\u2026");
+}
+
+TEST(DuplicateCandidate, EmptyAndSparseFilesAreNeverCompared) {
+    constexpr std::int64_t k64MiB = 64 * 1'048'576;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        std::int64_t logical, allocated;
+        bool candidate;
+    };
+    const Row rows[] = {
+        {0, 0, false},
+        {0, 25'000'000, false},  // empty, preallocated beyond its end
+        {1, 0, true},
+        {30'000'000, 30'003'200, true},
+        {2 * 21'000'000 + k64MiB, 21'000'000, true},
+        {2 * 21'000'000 + k64MiB + 1, 21'000'000, false},
+        {15 * (std::int64_t{1} << 40), 21'000'000, false},  // 15 TiB logical, 21 MB on disk
+        {kMax, kMax / 512 * 512, true},
+        {kMax, 0, false},
+        {-1, 4096, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(isDuplicateCandidate(row.logical, row.allocated), row.candidate)
+            << row.logical << " / " << row.allocated;
+}
+
+TEST(FindDuplicates, EmptyAndSparseFilesMatchNothingEvenWhenListed) {
+    TempFolder dir;
+    // Two empty files with 2 MiB preallocated beyond their end, and two sparse
+    // files of 300 MiB holding 8 KiB: none is read.
+    std::vector<std::string> empty, sparse;
+    for (int i = 0; i < 2; ++i) {
+        const std::string e = dir.writeFile("empty" + std::to_string(i), "");
+        const int fd = ::open(e.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 2 * MiB), 0);
+        ::close(fd);
+        empty.push_back(e);
+        const std::string s = dir.writeFile("sparse" + std::to_string(i), std::string(8192, 's'));
+        ASSERT_EQ(::truncate(s.c_str(), 300 * MiB), 0);
+        sparse.push_back(s);
+    }
+    Scan scan(dir.path());
+    EXPECT_TRUE(scan.scanner.findDuplicates(sizeGroups({{0, empty}, {300 * MiB, sparse}})).empty());
+}
+
+TEST(FullDigest, CancellationIsSeenBeforeEveryChunk) {
+    TempFolder dir;
+    const std::string path = dir.writeFile("big", pattern(20 * MiB, 90));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto info = platform::statOf(fd);
+    ASSERT_TRUE(info);
+    std::vector<unsigned char> buffer;
+
+    int polls = 0;
+    EXPECT_TRUE(digestFile(fd, *info, false, buffer, [&polls] { return ++polls, false; }));
+    EXPECT_GE(polls, static_cast<int>(20 * MiB / kFullChunk));  // at least one per 4 MiB
+    // Cancelled at the third poll: no digest, and nothing read after it.
+    polls = 0;
+    EXPECT_FALSE(digestFile(fd, *info, false, buffer, [&polls] { return ++polls >= 3; }));
+    EXPECT_EQ(polls, 3);
+    polls = 0;
+    EXPECT_FALSE(digestFile(fd, *info, true, buffer, [&polls] { return ++polls >= 2; }));
+    EXPECT_EQ(polls, 2);  // between the head and the tail
+    ::close(fd);
+}
+
+TEST(FindDuplicates, ACandidateThatIsNoLongerTheFileTheWalkSawMatchesNothing) {
+    // Between the walk and the comparison a folder is swapped for a link to
+    // a copy outside the home folder, or a file for another one with the
+    // keeper's content: neither may be reported as identical to the keeper.
+    struct Row {
+        const char* change;
+        void (*apply)(const TempFolder& home, const TempFolder& outside, const std::string& content);
+    };
+    const Row rows[] = {
+        {"folder swapped for a link out",
+         [](const TempFolder& home, const TempFolder& outside, const std::string& content) {
+             outside.writeFile("sub/copy.mov", content);
+             ASSERT_EQ(::rename((home / "sub").c_str(), (home / "sub.old").c_str()), 0);
+             ASSERT_EQ(::symlink((outside / "sub").c_str(), (home / "sub").c_str()), 0);
+         }},
+        {"file replaced by another file",
+         [](const TempFolder& home, const TempFolder& outside, const std::string& content) {
+             const std::string fresh = outside.writeFile("fresh.mov", content);
+             ASSERT_EQ(::rename(fresh.c_str(), (home / "sub/copy.mov").c_str()), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        TempFolder home, outside;
+        const std::string content = pattern(50'000, 95);
+        const std::string keeper = home.writeFile("keep.mov", content);
+        const std::string copy = home.writeFile("sub/copy.mov", pattern(50'000, 96));  // not a duplicate
+        const DiskScanner::SizeGroups groups = sizeGroups({{50'000, {keeper, copy}}});
+        row.apply(home, outside, content);
+        ASSERT_EQ(DiskScanner::hash(copy, false), DiskScanner::hash(keeper, false)) << row.change;
+
+        Scan scan(home.path());
+        EXPECT_TRUE(scan.scanner.findDuplicates(groups).empty()) << row.change;
+        // Walked again, the replaced file is compared (a link is never followed).
+        EXPECT_EQ(scan.scanner.findDuplicates(sizeGroups({{50'000, {keeper, copy}}})).size(),
+                  std::string(row.change).starts_with("file") ? 1u : 0u)
+            << row.change;
+    }
+}
+
+TEST(FindDuplicates, DatesBeyondTheClocksRangeAreHeldAtItsEnd) {
+    TempFolder dir;
+    const std::string content = pattern(4096, 97);
+    const auto a = dir.writeFile("a.bin", content), b = dir.writeFile("b.bin", content);
+    const timespec year3000[2] = {{0, UTIME_OMIT}, {32'503'680'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), year3000, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, b.c_str(), year3000, 0), 0);
+    Scan scan(dir.path());
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{4096, {a, b}}}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].modified, TimePoint::max());
 }

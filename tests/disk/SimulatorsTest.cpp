@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -104,6 +105,20 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
 
     EXPECT_EQ(progress,
               (std::vector<std::string>{"Measuring simulators\u2026", "Asking Xcode about simulator runtimes\u2026"}));
+}
+
+TEST_F(Simulators, DevicesReachedThroughALinkAreNotListed) {
+    // ~/Library/Developer leads elsewhere: the devices there are not this
+    // home folder's.
+    testing::TempFolder outside;
+    outside.writeFile(std::string("CoreSimulator/Devices/") + kUdid1 + "/device.plist",
+                      nameAndRuntime("iPhone", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"));
+    home.makeFolder("Library");
+    ASSERT_EQ(::symlink(outside.path().c_str(), (home / "Library/Developer").c_str()), 0);
+    sizes[home / (std::string(kDevices) + kUdid1)] = 60'000'000;
+    auto scanner = makeScanner();
+    EXPECT_TRUE(scanner.scanSimulators().empty());
+    EXPECT_EQ(progress, std::vector<std::string>{"Asking Xcode about simulator runtimes\u2026"});
 }
 
 TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
