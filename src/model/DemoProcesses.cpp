@@ -1,4 +1,5 @@
 #include "model/DemoProcesses.h"
+
 #include <cstdint>
 #include <string>
 
