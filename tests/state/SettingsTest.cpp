@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 
 #include "state/Settings.h"
@@ -16,6 +18,10 @@ struct ThresholdCase {
     std::int64_t megabytes;
     std::int64_t bytes;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << (c.stored.isValid() ? c.stored.toString().toStdString() : "absent");
+}
 
 class Threshold : public ::testing::TestWithParam<ThresholdCase> {};
 
@@ -43,6 +49,10 @@ struct AlertsCase {
     QVariant stored;
     bool enabled;
 };
+
+void PrintTo(const AlertsCase& c, std::ostream* os) {
+    *os << (c.stored.isValid() ? c.stored.toString().toStdString() : "absent");
+}
 
 class Alerts : public ::testing::TestWithParam<AlertsCase> {};
 
