@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
+#include <ostream>
 
 #include "model/Demo.h"
 #include "state/AlertNotices.h"

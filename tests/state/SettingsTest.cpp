@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <limits>
+#include <ostream>
 
 #include "state/Settings.h"
 #include "support/TempFolder.h"

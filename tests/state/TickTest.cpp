@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
 
 #include "state/AlertNotices.h"
 #include "state/NotificationServer.h"
