@@ -49,22 +49,14 @@ struct Sample {
 };
 
 CleanItem make(DiskCategory category, const Sample& s, TimePoint now) {
-    CleanItem item;
-    item.id = s.relative ? s.relative : s.name;
-    item.name = s.name;
-    if (s.relative) item.url = std::string(kHome) + "/" + s.relative;
-    item.category = category;
-    item.size = s.size;
-    item.kind = s.kind;
-    item.whatItIs = s.what;
-    item.createdBy = s.by;
-    item.lossIfDeleted = s.loss;
-    item.safety = s.safety;
-    item.action = item.url ? CleanAction::trash(*item.url) : CleanAction::emptyTrash();
+    std::optional<std::string> url;
+    if (s.relative) url = std::string(kHome) + "/" + s.relative;
+    const CleanAction action = url ? CleanAction::trash(*url) : CleanAction::emptyTrash();
+    CleanItem item = makeCleanItem(s.relative ? s.relative : s.name, s.name, url, category, s.size,
+                                   {s.kind, s.what, s.by, s.loss, s.safety, s.icon}, action);
     item.modified = now - std::chrono::seconds(s.modifiedDaysAgo * 86'400);
     item.lastOpened = now - std::chrono::seconds(s.openedDaysAgo * 86'400);
     if (s.group) item.groupID = s.group;
-    item.icon = s.icon;
     if (s.keeper) item.keeperPath = s.keeper;
     return item;
 }
