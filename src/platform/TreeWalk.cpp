@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TextParts.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -114,14 +115,12 @@ private:
         std::size_t pathLength = 0;  // length of m_path while this level is read
 
         bool open(int parentFd, const char* name) {
-            const int opened = ::openat(parentFd, name, kDirectoryOpenFlags);
-            if (opened < 0) return false;
-            dir = ::fdopendir(opened);
-            if (!dir) {
-                ::close(opened);
-                return false;
-            }
-            fd = opened;
+            UniqueFd opened(::openat(parentFd, name, kDirectoryOpenFlags));
+            if (!opened.valid()) return false;
+            const int descriptor = opened.get();
+            dir = openDir(opened).release();  // closed in close()
+            if (!dir) return false;
+            fd = descriptor;
             return true;
         }
 
@@ -220,15 +219,13 @@ private:
 
     static bool reopen(int childFd, Level& parent) {
         if (childFd < 0) return false;
-        const int fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
+        UniqueFd fd(::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid()) return false;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 ||
-            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id) {
-            ::close(fd);
+        if (::fstat(fd.get(), &info) != 0 ||
+            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id)
             return false;
-        }
-        parent.fd = fd;
+        parent.fd = fd.release();  // closed in close()
         return true;
     }
 
