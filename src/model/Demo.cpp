@@ -21,17 +21,8 @@ std::string downloadedFrom(const char* host) { return std::string("Downloaded fr
 
 std::vector<std::string> processArguments() {
     // No size limit: the command line is as long as the kernel allowed it to be.
-    const std::string all =
-        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or("");
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\0', start);
-        if (end == std::string::npos) end = all.size();
-        arguments.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
+    return argumentsOfCommandLine(
+        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or(""));
 }
 
 struct Sample {
@@ -70,6 +61,18 @@ std::vector<CleanItem> build(DiskCategory category, const std::vector<Sample>& s
 }
 
 }  // namespace
+
+std::vector<std::string> argumentsOfCommandLine(std::string_view commandLine) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < commandLine.size()) {
+        std::size_t end = commandLine.find('\0', start);
+        if (end == std::string_view::npos) end = commandLine.size();
+        arguments.emplace_back(commandLine.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
 
 bool enabledFor(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end();
