@@ -123,7 +123,8 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     std::vector<Location> locations;
     std::vector<std::shared_ptr<const platform::UniqueFd>> locationFolder;
     for (const auto& rule : DiskKnowledge::pathRules) {
-        auto folderFd = std::make_shared<const platform::UniqueFd>(platform::openBeneath(homeFd.get(), rule.path, O_PATH));
+        auto folderFd =
+            std::make_shared<const platform::UniqueFd>(platform::openBeneath(homeFd.get(), rule.path, O_PATH));
         // O_PATH opens a final symbolic link as itself: it is not listed either.
         const std::optional<platform::FileStat> info =
             folderFd->get() < 0 ? std::nullopt : platform::statOf(folderFd->get());
@@ -168,9 +169,9 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
         for (; at < rule.measuresEnd; ++at) {
             if (sizes[at] < DiskKnowledge::locationFloor) continue;
             const int folderFd = rule.folderFd->get();
-            const std::optional<platform::FileStat> info =
-                locations[at].name.empty() ? platform::statOf(folderFd)
-                                           : platform::statAt(folderFd, locations[at].name.c_str());
+            const std::optional<platform::FileStat> info = locations[at].name.empty()
+                                                               ? platform::statOf(folderFd)
+                                                               : platform::statAt(folderFd, locations[at].name.c_str());
             items.push_back(makeItem(*rule.rule, locations[at].path, sizes[at],
                                      info ? std::optional(info->modified) : std::nullopt));
         }
