@@ -1,20 +1,12 @@
 #include "platform/AllocatedSize.h"
 
-#include <limits>
 #include <unordered_set>
 
 #include "platform/FileStat.h"
+#include "platform/TextParts.h"
 #include "platform/TreeWalk.h"
 
 namespace harrowfen::platform {
-
-namespace {
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
-}
-
-}  // namespace
 
 std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
     const std::optional<FileStat> self = statAt(dirFd, name.c_str());

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/TextParts.h"
+
 namespace harrowfen::platform {
 
 namespace {
@@ -28,10 +30,6 @@ FileType typeFromDirent(unsigned char dType) {
         default:
             return FileType::other;
     }
-}
-
-bool isDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace

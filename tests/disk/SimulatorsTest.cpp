@@ -134,6 +134,24 @@ TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
     EXPECT_EQ(progress.size(), 2u);
 }
 
+// 1.75 MB that ended the program inside the property-list library: "<?>"
+// followed by 250,000 nested arrays, as a device's device.plist and as a
+// device backup's Info.plist. Refused unread; the scan goes on.
+TEST_F(Simulators, ANestingBombInAPropertyListIsRefused) {
+    std::string bomb = "<?>";
+    for (int i = 0; i < 250'000; ++i) bomb += "<array>";
+    const std::string bombed = device(kUdid1, bomb, 60'000'000);
+    const std::string fine =
+        device(kUdid2, nameAndRuntime("iPhone SE", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 60'000'000);
+    auto scanner = makeScanner();
+    const auto items = scanner.scanSimulators();
+    EXPECT_EQ(findItem(items, bombed), nullptr);
+    EXPECT_NE(findItem(items, fine), nullptr);
+
+    home.writeFile("Library/Application Support/MobileSync/Backup/0000/Info.plist", bomb);
+    EXPECT_EQ(DiskScanner::backupDeviceName(home / "Library/Application Support/MobileSync/Backup/0000"), std::nullopt);
+}
+
 TEST_F(Simulators, TheToolComesFromTheSystemAndItsAbsenceGivesNoRuntimes) {
     auto scanner = makeScanner();
     EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, system()).simulatorTool, "/usr/bin/xcrun");
