@@ -72,6 +72,22 @@ public:
     WalkResult run(int dirFd, const std::string& root) {
         Level first;
         if (!first.open(dirFd, root.c_str())) return WalkResult::rootUnreadable;
+        return walk(std::move(first), root);
+    }
+
+    WalkResult runOpen(int folderFd, const std::string& path, int depth) {
+        Level first;
+        if (!first.adopt(folderFd)) return WalkResult::rootUnreadable;
+        m_depthOffset = depth;
+        return walk(std::move(first), path);
+    }
+
+private:
+    // One folder being read: streamed from its descriptor, or, once the
+    // descriptor was given up, from the names read ahead.
+    struct Level;
+
+    WalkResult walk(Level first, const std::string& root) {
         m_path = root;
         first.pathLength = m_path.size();
         m_levels.push_back(std::move(first));
@@ -90,7 +106,7 @@ public:
             entry.m_name = name;
             entry.m_nameLength = std::char_traits<char>::length(name);
             entry.m_parentFd = level.fd;
-            entry.m_depth = static_cast<int>(m_levels.size());
+            entry.m_depth = m_depthOffset + static_cast<int>(m_levels.size());
             entry.m_reportedType = typeFromDirent(dType);
             entry.m_parentPath = m_path;
 
@@ -102,9 +118,6 @@ public:
         return WalkResult::completed;
     }
 
-private:
-    // One folder being read: streamed from its descriptor, or, once the
-    // descriptor was given up, from the names read ahead.
     struct Level {
         DIR* dir = nullptr;     // while streaming
         int fd = -1;            // the folder's descriptor; -1 while given up
@@ -115,12 +128,17 @@ private:
         std::size_t pathLength = 0;  // length of m_path while this level is read
 
         bool open(int parentFd, const char* name) {
-            UniqueFd opened(::openat(parentFd, name, kDirectoryOpenFlags));
-            if (!opened.valid()) return false;
-            const int descriptor = opened.get();
-            dir = openDir(opened).release();  // closed in close()
+            const int opened = ::openat(parentFd, name, kDirectoryOpenFlags);
+            return opened >= 0 && adopt(opened);
+        }
+
+        // Takes the folder descriptor `opened` over (closed on failure).
+        bool adopt(int opened) {
+            UniqueFd owned(opened);
+            if (!owned.valid()) return false;
+            dir = openDir(owned).release();  // closed in close()
             if (!dir) return false;
-            fd = descriptor;
+            fd = opened;
             return true;
         }
 
@@ -231,9 +249,19 @@ private:
 
     WalkVisitFn m_visit;
     void* m_context;
+    int m_depthOffset = 0;
     std::string m_path;  // path of the folder being read
     std::vector<Level> m_levels;
 };
+
+WalkResult walkOpenFolder(int folderFd, const std::string& path, int depth, WalkVisitFn visit, void* context) {
+    if (!visit) {
+        if (folderFd >= 0) ::close(folderFd);
+        return WalkResult::rootUnreadable;
+    }
+    TreeWalker walker(visit, context);
+    return walker.runOpen(folderFd, path, depth);
+}
 
 WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context) {
     if (root.empty() || !visit) return WalkResult::rootUnreadable;
