@@ -1,0 +1,86 @@
+#include "state/CleanActions.h"
+
+#include <algorithm>
+
+#include "model/SimulatorIds.h"
+#include "model/Util.h"
+
+namespace harrowfen {
+
+namespace {
+
+const char* const kTrashListingFailed =
+    "Trash: grant Harrowfen Full Disk Access in System Settings \u203a Privacy & Security";
+
+// The outcome of one item: none when it was removed, else the failure message.
+using Failure = std::optional<std::string>;
+
+Failure removeLocation(const CleanItem& item, bool permanently, const CleanTools& tools, const ListedLocations& listed,
+                       bool& sentToTrash) {
+    const std::string& path = item.action.payload;
+    const auto record = listed.find(path);
+    if (auto change = locationChange(path, record == listed.end() ? nullptr : &record->second, tools.home))
+        return item.name + ": " + *change;
+    const platform::FileOpResult result =
+        permanently ? platform::deleteTree(path) : platform::moveToTrash(path, tools.home);
+    if (!result.ok) return item.name + ": " + result.error;
+    sentToTrash = !permanently;
+    return std::nullopt;
+}
+
+bool toolSucceeds(const CleanTools& tools, const std::vector<std::string>& arguments, double seconds) {
+    return Shell::run(tools.simulatorTool, arguments, seconds).status == 0;
+}
+
+Failure performOne(const CleanItem& item, bool permanently, const CleanTools& tools, const ListedLocations& listed,
+                   bool& sentToTrash) {
+    const std::string& payload = item.action.payload;
+    switch (item.action.kind) {
+        case CleanAction::Kind::trash:
+            return removeLocation(item, permanently, tools, listed, sentToTrash);
+        case CleanAction::Kind::simctlDeleteDevice:
+            if (isSimulatorDeviceId(payload) &&
+                toolSucceeds(tools, {"simctl", "delete", payload}, tools.deviceDeleteSeconds))
+                return std::nullopt;
+            return item.name + ": simctl failed";
+        case CleanAction::Kind::simctlDeleteRuntime:
+            if (isSimulatorRuntimeId(payload) &&
+                toolSucceeds(tools, {"simctl", "runtime", "delete", payload}, tools.runtimeDeleteSeconds))
+                return std::nullopt;
+            return item.name + ": simctl runtime delete failed (may need admin rights)";
+        case CleanAction::Kind::emptyTrash: {
+            const platform::FileOpResult result =
+                tools.emptyTrash ? tools.emptyTrash(tools.home) : platform::emptyTrash(tools.home);
+            if (result.ok) return std::nullopt;
+            return std::string(kTrashListingFailed);
+        }
+    }
+    return item.name + ": unknown action";
+}
+
+}  // namespace
+
+std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items) {
+    std::stable_partition(items.begin(), items.end(),
+                          [](const CleanItem& item) { return item.action.kind == CleanAction::Kind::emptyTrash; });
+    return items;
+}
+
+CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
+                                 const ListedLocations& listed) {
+    CleanOutcome outcome;
+    for (const CleanItem& item : items) {
+        bool sentToTrash = false;
+        if (Failure failure = performOne(item, permanently, tools, listed, sentToTrash)) {
+            outcome.failures.push_back(std::move(*failure));
+            continue;
+        }
+        outcome.removedIds.push_back(item.id);
+        if (item.url) outcome.removedPaths.push_back(*item.url);
+        // Sizes are allocated bytes of one disk: their sum stays far below the limit.
+        if (sentToTrash) outcome.bytesSentToTrash += item.size;
+    }
+    return outcome;
+}
+
+}  // namespace harrowfen
