@@ -1,6 +1,7 @@
 #include "state/CleanActions.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "model/SimulatorIds.h"
 #include "model/Util.h"
@@ -71,7 +72,14 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
     CleanOutcome outcome;
     for (const CleanItem& item : items) {
         bool sentToTrash = false;
-        if (Failure failure = performOne(item, permanently, tools, listed, sentToTrash)) {
+        Failure failure;
+        try {
+            failure = performOne(item, permanently, tools, listed, sentToTrash);
+        } catch (const std::exception& error) {
+            // Out of memory, most likely: this item fails, the next may not.
+            failure = item.name + ": " + error.what();
+        }
+        if (failure) {
             outcome.failures.push_back(std::move(*failure));
             continue;
         }

@@ -1,27 +1,19 @@
 #include "state/LastCopies.h"
 
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "state/PathPrefixSet.h"
 
 namespace harrowfen {
 
-DoomedPaths::DoomedPaths(const std::vector<CleanItem>& items) {
-    for (const CleanItem& item : items)
-        if (item.url) m_paths.insert(*item.url);
-}
-
-bool DoomedPaths::contains(std::string_view path) const {
-    if (m_paths.contains(path)) return true;
-    // Every prefix ending just before or just after a "/": a location without
-    // a trailing "/" matches the first form, one with it the second.
-    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
-        if (m_paths.contains(path.substr(0, slash)) || m_paths.contains(path.substr(0, slash + 1))) return true;
-    }
-    return false;
-}
-
 LastCopyPlan protectLastCopies(const std::vector<CleanItem>& toClean, const std::vector<CleanItem>& duplicates,
                                const ExistsTest& exists) {
-    const DoomedPaths doomed(toClean);
+    std::vector<std::string> locations;
+    for (const CleanItem& item : toClean)
+        if (item.url) locations.push_back(*item.url);
+    const PathPrefixSet doomed(locations);
     std::unordered_set<std::string_view> cleaningIds;
     for (const CleanItem& item : toClean) cleaningIds.insert(item.id);
 
@@ -34,7 +26,7 @@ LastCopyPlan protectLastCopies(const std::vector<CleanItem>& toClean, const std:
         groups[at->second].push_back(&item);
     }
 
-    const auto gone = [&](const std::string& path) { return doomed.contains(path) || !exists(path); };
+    const auto gone = [&](const std::string& path) { return doomed.containsOrIsBelow(path) || !exists(path); };
     std::unordered_set<std::string_view> keptBack;
     LastCopyPlan plan;
     for (const auto& members : groups) {

@@ -4,27 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "model/Models.h"
 
 namespace harrowfen {
-
-// The locations a clean removes. A path is doomed when it equals one of them
-// or lies below one: it begins with it followed by "/" (a location that already
-// ends in "/" is itself the prefix). "/a/bc" is not below "/a/b".
-class DoomedPaths {
-public:
-    // The locations of `items`; items without a location contribute none.
-    explicit DoomedPaths(const std::vector<CleanItem>& items);
-
-    bool contains(std::string_view path) const;
-
-private:
-    std::unordered_set<std::string_view> m_paths;  // views into the items' urls
-};
 
 struct LastCopyPlan {
     std::vector<CleanItem> kept;     // the items to clean less those kept back, in the given order
@@ -36,10 +20,12 @@ using ExistsTest = std::function<bool(const std::string& path)>;
 
 // Groups `duplicates` (the store's current duplicates list) by groupID, or by
 // id for an item without one, in order of first appearance. A group whose
-// every copy (its keeper path, then its members' locations) is doomed or no
-// longer exists keeps back its first member that is among `toClean`, with the
-// note "Kept NAME — it would have been the last copy". A copy that is gone
-// from the disk cannot be the one that stays, so it counts as doomed.
+// every copy (its keeper path, then its members' locations) is doomed keeps
+// back its first member that is among `toClean`, with the note
+// "Kept NAME — it would have been the last copy". A path is doomed when it is
+// the location of an item of `toClean` or lies below one (PathPrefixSet). A
+// copy that `exists` no longer finds cannot be the one that stays, so it
+// counts as doomed too.
 LastCopyPlan protectLastCopies(const std::vector<CleanItem>& toClean, const std::vector<CleanItem>& duplicates,
                                const ExistsTest& exists);
 

@@ -37,20 +37,6 @@ std::vector<std::string> ids(const std::vector<CleanItem>& items) {
 
 }  // namespace
 
-TEST(DoomedPaths, MatchesTheLocationAndWhatLiesBelowItAtASlash) {
-    const DoomedPaths doomed({folder("/h/a"), folder("/h/t/"), folder("/h/x/y")});
-    struct Case {
-        const char* path;
-        bool doomed;
-    };
-    for (const Case& c : {Case{"/h/a", true}, Case{"/h/a/b", true}, Case{"/h/a/b/c", true}, Case{"/h/ab", false},
-                          Case{"/h/ab/c", false}, Case{"/h", false}, Case{"/h/t/u", true}, Case{"/h/t/", true},
-                          Case{"/h/t", false}, Case{"/h/x", false}, Case{"/h/x/y/z", true}, Case{"/h/x/yz", false}}) {
-        EXPECT_EQ(doomed.contains(c.path), c.doomed) << c.path;
-    }
-    EXPECT_FALSE(DoomedPaths({}).contains("/h/a"));
-}
-
 TEST(ProtectLastCopies, KeepsBackTheLastCopyOnlyWhenEveryCopyGoes) {
     // One set: kept copy /h/keep/k, listed copies /h/d/1 and /h/d/2.
     const std::vector<CleanItem> dups = {duplicate("/h/d/1", "g", "/h/keep/k"), duplicate("/h/d/2", "g", "/h/keep/k")};
