@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -144,7 +145,10 @@ TEST_F(CleanFixture, MovingToTheTrashReconcilesReportsAndRebuildsTheTrashItem) {
             if (order.empty() || order.back() != name) order.push_back(name);
         });
 
-    state->clean(selected(), false);
+    // The clean bar hands over the selection in the set's own order; a fixed order here.
+    std::vector<CleanItem> chosen = selected();
+    std::sort(chosen.begin(), chosen.end(), [](const CleanItem& x, const CleanItem& y) { return x.id < y.id; });
+    state->clean(chosen, false);
     waitForClean();
     ASSERT_TRUE(processEventsUntil([this] { return allocatedSizeCalls > 0; }));
     ASSERT_TRUE(processEventsUntil([this] { return state->items(Cat::rebuildable).front().id == "trash"; }));
