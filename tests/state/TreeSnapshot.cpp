@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "disk/DiskScanner.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,8 @@ TreeEntry entryAt(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path);
     switch (status.type()) {
         case fs::file_type::regular:
-            return {'f', readFile(path.string())};
+            // A digest: the files are tens of megabytes.
+            return {'f', DiskScanner::hash(path.string(), false).value_or("unreadable")};
         case fs::file_type::directory:
             return {'d', {}};
         case fs::file_type::symlink:
@@ -39,12 +41,17 @@ bool isAtOrBelow(const std::string& relative, const std::string& folder) {
 
 }  // namespace
 
+void PrintTo(const TreeEntry& entry, std::ostream* out) {
+    *out << entry.type << ':' << ::testing::PrintToString(entry.content);
+}
+
 TreeSnapshot snapshotTree(const std::string& root, const std::vector<std::string>& skip) {
     TreeSnapshot snapshot;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        const std::string relative = fs::relative(it->path(), root).string();
+        // Lexically: fs::relative would resolve the links being recorded.
+        const std::string relative = it->path().lexically_relative(root).string();
         bool skipped = false;
         for (const std::string& folder : skip) skipped = skipped || isAtOrBelow(relative, folder);
         if (skipped) {

@@ -3,6 +3,7 @@
 // nothing it was not asked to change, and putting back what went to the Trash.
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@ namespace harrowfen::testing {
 
 struct TreeEntry {
     char type = '?';      // 'f' file, 'd' folder, 'l' symbolic link, 'p' FIFO, '?' other
-    std::string content;  // a file's bytes, a link's target
+    std::string content;  // a file's SHA-256, a link's target
     bool operator==(const TreeEntry&) const = default;
 };
+
+void PrintTo(const TreeEntry& entry, std::ostream* out);
 
 // Keyed by the path relative to the root; links are recorded, never followed.
 using TreeSnapshot = std::map<std::string, TreeEntry>;
