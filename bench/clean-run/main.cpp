@@ -12,16 +12,12 @@
 // then the store's four lists, one line each, in scan-report's form
 // ({"publish":CATEGORY,"items":[...]}).
 //
-// --before-clean PROGRAM runs PROGRAM (no arguments, no shell; its standard
-// output goes to standard error) after the scan and waits for it, so that a
-// test can change the tree in between. When it fails, nothing is cleaned and
-// clean-run exits with 1. Usage errors exit with 2.
+// --before-clean PROGRAM runs PROGRAM (no arguments, no shell; what it prints
+// goes to standard error once it ends) after the scan and waits for it, so
+// that a test can change the tree in between. When it fails, nothing is
+// cleaned and clean-run exits with 1. Usage errors exit with 2.
 //
 // HOME and XDG_DATA_HOME are pointed at DIR first, so the Trash belongs to it.
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -33,11 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "model/Util.h"
 #include "platform/PathText.h"
 #include "state/AppState.h"
 #include "support/ItemJson.h"
-
-extern char** environ;
 
 using namespace harrowfen;
 
@@ -86,21 +81,15 @@ bool parse(int argc, char** argv, Options& options) {
            options.selectSafe != !options.idsFile.empty();
 }
 
-// Runs `program` without a shell, its standard output sent to standard error,
-// and waits for it. True when it exits with 0.
+// Long enough for any change a test makes; bounded so that nothing hangs.
+constexpr double kBeforeCleanSeconds = 3600;
+
+// Runs `program` without a shell and waits for it; what it prints goes to
+// standard error. True when it exits with 0.
 bool runProgram(const std::string& program) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    std::vector<char*> arguments = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const Shell::Result result = Shell::run(program, {}, kBeforeCleanSeconds);
+    std::fwrite(result.output.data(), 1, result.output.size(), stderr);
+    return result.status == 0;
 }
 
 void waitUntil(const std::function<bool()>& done) {

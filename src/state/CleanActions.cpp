@@ -5,6 +5,7 @@
 
 #include "model/SimulatorIds.h"
 #include "model/Util.h"
+#include "platform/PathFacts.h"
 
 namespace harrowfen {
 
@@ -16,16 +17,24 @@ const char* const kTrashListingFailed =
 // The outcome of one item: none when it was removed, else the failure message.
 using Failure = std::optional<std::string>;
 
-Failure removeLocation(const CleanItem& item, bool permanently, const CleanTools& tools, const ListedLocations& listed,
-                       bool& sentToTrash) {
+// What every item of one clean is carried out with.
+struct Context {
+    bool permanently;
+    const CleanTools& tools;
+    const ListedLocations& listed;
+    std::string realHome;  // the home folder with its links resolved, once per clean
+};
+
+Failure removeLocation(const CleanItem& item, const Context& context, bool& sentToTrash) {
     const std::string& path = item.action.payload;
-    const auto record = listed.find(path);
-    if (auto change = locationChange(path, record == listed.end() ? nullptr : &record->second, tools.home))
+    const auto record = context.listed.find(path);
+    const ListedLocation* listed = record == context.listed.end() ? nullptr : &record->second;
+    if (auto change = locationChange(path, listed, context.tools.home, context.realHome))
         return item.name + ": " + *change;
     const platform::FileOpResult result =
-        permanently ? platform::deleteTree(path) : platform::moveToTrash(path, tools.home);
+        context.permanently ? platform::deleteTree(path) : platform::moveToTrash(path, context.tools.home);
     if (!result.ok) return item.name + ": " + result.error;
-    sentToTrash = !permanently;
+    sentToTrash = !context.permanently;
     return std::nullopt;
 }
 
@@ -33,12 +42,12 @@ bool toolSucceeds(const CleanTools& tools, const std::vector<std::string>& argum
     return Shell::run(tools.simulatorTool, arguments, seconds).status == 0;
 }
 
-Failure performOne(const CleanItem& item, bool permanently, const CleanTools& tools, const ListedLocations& listed,
-                   bool& sentToTrash) {
+Failure performOne(const CleanItem& item, const Context& context, bool& sentToTrash) {
+    const CleanTools& tools = context.tools;
     const std::string& payload = item.action.payload;
     switch (item.action.kind) {
         case CleanAction::Kind::trash:
-            return removeLocation(item, permanently, tools, listed, sentToTrash);
+            return removeLocation(item, context, sentToTrash);
         case CleanAction::Kind::simctlDeleteDevice:
             if (isSimulatorDeviceId(payload) &&
                 toolSucceeds(tools, {"simctl", "delete", payload}, tools.deviceDeleteSeconds))
@@ -70,11 +79,12 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items) {
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
                                  const ListedLocations& listed) {
     CleanOutcome outcome;
+    const Context context{permanently, tools, listed, platform::canonicalPath(tools.home)};
     for (const CleanItem& item : items) {
         bool sentToTrash = false;
         Failure failure;
         try {
-            failure = performOne(item, permanently, tools, listed, sentToTrash);
+            failure = performOne(item, context, sentToTrash);
         } catch (const std::exception& error) {
             // Out of memory, most likely: this item fails, the next may not.
             failure = item.name + ": " + error.what();

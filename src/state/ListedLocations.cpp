@@ -56,7 +56,7 @@ void recordListedLocations(const std::vector<CleanItem>& items, ListedLocations&
 }
 
 std::optional<std::string> locationChange(const std::string& path, const ListedLocation* listed,
-                                          const std::string& home) {
+                                          const std::string& home, const std::string& realHome) {
     if (home.empty() || !isWithin(path, home) || path.size() == home.size())
         return std::string("not inside the home folder") + kLeftAlone;
     if (!platform::statNoFollow(path)) return std::nullopt;
@@ -69,7 +69,6 @@ std::optional<std::string> locationChange(const std::string& path, const ListedL
         return std::string("found ") + kindName(type) + " where " +
                (listed ? kindName(listed->stat.type) : "a file or folder") + " was" + kLeftAlone;
     }
-    const std::string realHome = platform::canonicalPath(home);
     const bool inside = !realHome.empty() && isWithin(now->resolved, realHome);
     if (listed ? now->resolved != listed->resolved : !inside) {
         if (!inside) return std::string("no longer inside the home folder") + kLeftAlone;

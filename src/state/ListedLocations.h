@@ -35,7 +35,9 @@ void recordListedLocations(const std::vector<CleanItem>& items, ListedLocations&
 // when it may be removed, and when nothing is there (the removal reports
 // that). Without a record (`listed` none) the location must be a file or
 // folder inside the home folder.
+// `realHome` is `home` with every link resolved (platform::canonicalPath),
+// worked out once for many calls.
 std::optional<std::string> locationChange(const std::string& path, const ListedLocation* listed,
-                                          const std::string& home);
+                                          const std::string& home, const std::string& realHome);
 
 }  // namespace harrowfen

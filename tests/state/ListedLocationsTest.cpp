@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/PathFacts.h"
 #include "state/ListedLocations.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
@@ -23,6 +24,10 @@ CleanItem itemAt(const std::string& path) {
     item.url = path;
     item.action = CleanAction::trash(path);
     return item;
+}
+
+std::optional<std::string> check(const std::string& path, const ListedLocation* listed, const std::string& home) {
+    return locationChange(path, listed, home, platform::canonicalPath(home));
 }
 
 const std::string kLeftAlone = " \u2014 left alone";
@@ -103,7 +108,7 @@ TEST(ListedLocations, AChangedLocationIsNamedAndAnUnchangedOneGoesAhead) {
         recordListedLocations({itemAt(path)}, listed);
         ASSERT_TRUE(listed.contains(path)) << c.what;
         c.change(home, outside);
-        EXPECT_EQ(locationChange(path, &listed.at(path), home.path()), c.expected) << c.what;
+        EXPECT_EQ(check(path, &listed.at(path), home.path()), c.expected) << c.what;
     }
 }
 
@@ -115,15 +120,14 @@ TEST(ListedLocations, WithoutARecordOnlyFilesAndFoldersInsideTheHomeFolderGoAhea
     fs::create_symlink(outside.path(), home / "p/out");
     outside.writeFile("big.iso", "b");
 
-    EXPECT_EQ(locationChange(file, nullptr, home.path()), std::nullopt);
-    EXPECT_EQ(locationChange(home / "p/build/", nullptr, home.path()), std::nullopt);
-    EXPECT_EQ(locationChange(home / "link", nullptr, home.path()),
+    EXPECT_EQ(check(file, nullptr, home.path()), std::nullopt);
+    EXPECT_EQ(check(home / "p/build/", nullptr, home.path()), std::nullopt);
+    EXPECT_EQ(check(home / "link", nullptr, home.path()),
               "found a symbolic link where a file or folder was" + kLeftAlone);
-    EXPECT_EQ(locationChange(home / "p/out/big.iso", nullptr, home.path()),
-              "no longer inside the home folder" + kLeftAlone);
+    EXPECT_EQ(check(home / "p/out/big.iso", nullptr, home.path()), "no longer inside the home folder" + kLeftAlone);
     for (const std::string& path : {outside / "big.iso", home.path(), home.path() + "x/a", std::string("relative")})
-        EXPECT_EQ(locationChange(path, nullptr, home.path()), "not inside the home folder" + kLeftAlone) << path;
-    EXPECT_EQ(locationChange(file, nullptr, ""), "not inside the home folder" + kLeftAlone);
+        EXPECT_EQ(check(path, nullptr, home.path()), "not inside the home folder" + kLeftAlone) << path;
+    EXPECT_EQ(check(file, nullptr, ""), "not inside the home folder" + kLeftAlone);
 }
 
 TEST(ListedLocations, AHomeFolderReachedThroughALinkIsStillInside) {
@@ -133,6 +137,6 @@ TEST(ListedLocations, AHomeFolderReachedThroughALinkIsStillInside) {
     real.writeFile("a.dmg", "a");
     ListedLocations listed;
     recordListedLocations({itemAt(home + "/a.dmg")}, listed);
-    EXPECT_EQ(locationChange(home + "/a.dmg", &listed.at(home + "/a.dmg"), home), std::nullopt);
-    EXPECT_EQ(locationChange(home + "/a.dmg", nullptr, home), std::nullopt);
+    EXPECT_EQ(check(home + "/a.dmg", &listed.at(home + "/a.dmg"), home), std::nullopt);
+    EXPECT_EQ(check(home + "/a.dmg", nullptr, home), std::nullopt);
 }
