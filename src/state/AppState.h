@@ -36,6 +36,7 @@
 #include "disk/DiskScanner.h"
 #include "model/Models.h"
 #include "model/SystemStatus.h"
+#include "platform/SystemContext.h"
 #include "process/MonitorTimers.h"
 #include "process/ProcessMonitor.h"
 #include "state/BackgroundRunner.h"
@@ -61,7 +62,7 @@ public:
     // One scan as the store hands it to the scanner: run synchronously on the
     // calling (background) thread; the callbacks may be called from it.
     struct ScanJob {
-        std::string home;
+        platform::SystemContext system;
         DiskScanner::Options options;
         DiskScanner::Progress progress;
         DiskScanner::Publish publish;
@@ -73,9 +74,10 @@ public:
     struct Dependencies {
         LaunchArguments launch;
         bool runsFromBundle = false;
-        // Empty: no home folder, so nothing is scanned.
-        std::string home;
-        Clocks clocks = Clocks::system();
+        // The folders, ids, wall clock and tool paths the entry found. An
+        // empty home folder: nothing is scanned.
+        platform::SystemContext system;
+        MonotonicClock monotonic = systemMonotonicClock();
         std::function<DiskStatus()> diskStatus;
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<Notifier> notifier;
@@ -91,8 +93,9 @@ public:
         // emptying of the Trash. Its `home` is replaced by `home` above.
         CleanTools cleanTools;
 
-        // The real machine, with the program's launch arguments.
-        static Dependencies system(const std::vector<std::string>& arguments);
+        // The real machine as `context` describes it, with the program's
+        // launch arguments.
+        static Dependencies real(const platform::SystemContext& context, const std::vector<std::string>& arguments);
         // The real DiskScanner.
         static void runDiskScanner(const ScanJob& job);
     };
@@ -124,7 +127,8 @@ public:
     // When each notification key was last posted, on the monotonic clock.
     const std::map<std::string, MonotonicTime>& lastNotified() const { return m_lastNotified; }
     bool demo() const { return m_deps.launch.demo; }
-    const std::string& home() const { return m_deps.home; }
+    const platform::SystemContext& system() const { return m_deps.system; }
+    const std::string& home() const { return m_deps.system.home; }
 
     // Whole assignments: a value equal to the current one is stored silently.
     void setItems(ItemsByCategory items);

@@ -48,4 +48,10 @@ void DBusNotifier::post(const std::string& key, const std::string& title, const 
     });
 }
 
+std::optional<quint32> DBusNotifier::shownId(const std::string& key) const {
+    const auto it = m_replacesIds.find(key);
+    if (it == m_replacesIds.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace harrowfen

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace harrowfen {
@@ -34,6 +35,8 @@ public:
     // Nothing to ask for: the desktop decides whether notifications show.
     void requestPermission() override {}
     void post(const std::string& key, const std::string& title, const std::string& body) override;
+    // The server's id of the kind's last notification, once its answer came.
+    std::optional<quint32> shownId(const std::string& key) const;
 
     static constexpr const char* applicationName = "Harrowfen";
     static constexpr const char* iconName = "harrowfen";
