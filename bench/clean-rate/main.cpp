@@ -103,12 +103,9 @@ int main(int argc, char** argv) {
     const std::string home = dir + "/home";
     const std::string batch = home + "/batch";
     fs::create_directories(home);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     QCoreApplication app(argc, argv);
 
-    AppState::Dependencies deps = AppState::Dependencies::system({});
-    deps.home = home;
+    AppState::Dependencies deps = AppState::Dependencies::real(platform::SystemContext::forHome(home), {});
     deps.settings = std::make_shared<MemorySettingsStore>();
     deps.notifier = nullptr;
     deps.monitor.snapshot = [] { return ProcessTable::Snapshot{}; };
@@ -136,13 +133,15 @@ int main(int argc, char** argv) {
         };
     };
     const auto tool = [&](std::vector<std::string> command, bool perFile) {
-        return [command, perFile, &batch](const std::vector<std::string>& paths) {
+        return [command, perFile, &batch, &home](const std::vector<std::string>& paths) {
             std::vector<std::string> arguments(command.begin() + 1, command.end());
             if (perFile)
                 arguments.insert(arguments.end(), paths.begin(), paths.end());
             else
                 arguments.push_back(batch);
-            if (Shell::run(command[0], arguments, kToolSeconds).status != 0)
+            // Their Trash is the one of the home folder under test, as ours is.
+            const Shell::Environment environment{{{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}}, {}};
+            if (Shell::run(command[0], arguments, kToolSeconds, environment).status != 0)
                 std::fprintf(stderr, "clean-rate: %s failed\n", command[0].c_str());
         };
     };
@@ -173,7 +172,7 @@ int main(int argc, char** argv) {
             if (fs::exists(batch) && !fs::is_empty(batch))
                 std::fprintf(stderr, "clean-rate: %s left files behind\n", method.name);
             fs::remove_all(batch);
-            platform::emptyTrash(home);
+            platform::emptyTrash(home + "/.local/share");
         }
         const double m = median(seconds);
         std::printf("{\"method\":\"%s\",\"files\":%d,\"runs\":%d,\"medianSeconds\":%.3f,\"filesPerSecond\":%.0f}\n",

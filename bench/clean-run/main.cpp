@@ -17,7 +17,8 @@
 // that a test can change the tree in between. When it fails, nothing is
 // cleaned and clean-run exits with 1. Usage errors exit with 2.
 //
-// HOME and XDG_DATA_HOME are pointed at DIR first, so the Trash belongs to it.
+// The system facts are built around DIR (SystemContext::forHome): the Trash
+// is the one below DIR/.local/share.
 
 #include <QCoreApplication>
 #include <QThread>
@@ -104,12 +105,9 @@ void waitUntil(const std::function<bool()>& done) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return usage();
-    ::setenv("HOME", options.home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (options.home + "/.local/share").c_str(), 1);
     QCoreApplication app(argc, argv);
 
-    AppState::Dependencies deps = AppState::Dependencies::system({});
-    deps.home = options.home;
+    AppState::Dependencies deps = AppState::Dependencies::real(platform::SystemContext::forHome(options.home), {});
     auto settings = std::make_shared<MemorySettingsStore>();
     deps.settings = settings;
     deps.notifier = nullptr;

@@ -89,9 +89,9 @@ public:
         ScanFunction scanner;
         // Allocated size of a file or folder tree (the Trash); background thread.
         std::function<std::int64_t(const std::string& path)> allocatedSize;
-        // What a clean acts with: the simulator tool and its time limits, the
-        // emptying of the Trash. Its `home` is replaced by `home` above.
-        CleanTools cleanTools;
+        // The simulator tool's time limits and the emptying of the Trash; the
+        // folders and the tool's path come from `system`.
+        CleanSeams cleanSeams;
 
         // The real machine as `context` describes it, with the program's
         // launch arguments.

@@ -54,8 +54,7 @@ void AppState::clean(const std::vector<CleanItem>& items, bool permanently) {
     setCleaning(true);
     const std::int64_t availableBefore = m_deps.diskStatus().available;
 
-    CleanTools tools = m_deps.cleanTools;
-    tools.home = m_deps.home;
+    CleanTools tools = CleanTools::of(m_deps.system, m_deps.cleanSeams);
     // Only the records the work needs travel to its thread.
     ListedLocations listed;
     for (const CleanItem& item : plan.kept) {

@@ -32,7 +32,7 @@ Failure removeLocation(const CleanItem& item, const Context& context, bool& sent
     if (auto change = locationChange(path, listed, context.tools.home, context.realHome))
         return item.name + ": " + *change;
     const platform::FileOpResult result =
-        context.permanently ? platform::deleteTree(path) : platform::moveToTrash(path, context.tools.home);
+        context.permanently ? platform::deleteTree(path) : platform::moveToTrash(path, context.tools.dataHome);
     if (!result.ok) return item.name + ": " + result.error;
     sentToTrash = !context.permanently;
     return std::nullopt;
@@ -50,17 +50,17 @@ Failure performOne(const CleanItem& item, const Context& context, bool& sentToTr
             return removeLocation(item, context, sentToTrash);
         case CleanAction::Kind::simctlDeleteDevice:
             if (isSimulatorDeviceId(payload) &&
-                toolSucceeds(tools, {"simctl", "delete", payload}, tools.deviceDeleteSeconds))
+                toolSucceeds(tools, {"simctl", "delete", payload}, tools.seams.deviceDeleteSeconds))
                 return std::nullopt;
             return item.name + ": simctl failed";
         case CleanAction::Kind::simctlDeleteRuntime:
             if (isSimulatorRuntimeId(payload) &&
-                toolSucceeds(tools, {"simctl", "runtime", "delete", payload}, tools.runtimeDeleteSeconds))
+                toolSucceeds(tools, {"simctl", "runtime", "delete", payload}, tools.seams.runtimeDeleteSeconds))
                 return std::nullopt;
             return item.name + ": simctl runtime delete failed (may need admin rights)";
         case CleanAction::Kind::emptyTrash: {
             const platform::FileOpResult result =
-                tools.emptyTrash ? tools.emptyTrash(tools.home) : platform::emptyTrash(tools.home);
+                tools.seams.emptyTrash ? tools.seams.emptyTrash(tools.dataHome) : platform::emptyTrash(tools.dataHome);
             if (result.ok) return std::nullopt;
             return std::string(kTrashListingFailed);
         }

@@ -9,24 +9,35 @@
 #include <vector>
 
 #include "model/Models.h"
+#include "platform/SystemContext.h"
 #include "platform/Trash.h"
 #include "state/ListedLocations.h"
 
 namespace harrowfen {
 
-// Where a clean acts and with what.
-struct CleanTools {
-    // The home folder the items were listed from: every removed path must lie
-    // inside it, and its Trash is the one filled and emptied.
-    std::string home;
-    std::string simulatorTool = "/usr/bin/xcrun";
+// The bounds and seams of a clean that the store's owner may change.
+struct CleanSeams {
     // Simulator removals take long (a runtime is gigabytes); past these the
     // tool is stopped and the item fails.
     double deviceDeleteSeconds = 120;
     double runtimeDeleteSeconds = 300;
-    // Empties the Trash of `home`; empty means platform::emptyTrash. A seam
-    // for tests that need an entry which cannot be deleted.
-    std::function<platform::FileOpResult(const std::string& home)> emptyTrash;
+    // Empties the Trash below a data folder; empty means platform::emptyTrash.
+    // For tests that need an entry which cannot be deleted.
+    std::function<platform::FileOpResult(const std::string& dataHome)> emptyTrash;
+};
+
+// Where a clean acts and with what.
+struct CleanTools {
+    // The home folder the items were listed from: every removed path must lie inside it.
+    std::string home;
+    // The user's data folder: its Trash is the one filled and emptied.
+    std::string dataHome;
+    std::string simulatorTool = "/usr/bin/xcrun";
+    CleanSeams seams;
+
+    static CleanTools of(const platform::SystemContext& system, CleanSeams seams = {}) {
+        return {system.home, system.dataHome, system.tools.simulatorTool, std::move(seams)};
+    }
 };
 
 struct CleanOutcome {

@@ -21,14 +21,14 @@ using Cat = DiskCategory;
 // A store over a real temporary home folder whose Trash lies inside it.
 struct CleanFixture : ::testing::Test {
     TempFolder home;
-    ScopedEnv data{"XDG_DATA_HOME", nullptr};
     StateFixture fixture;
     std::atomic<int> allocatedSizeCalls = 0;
     std::unique_ptr<AppState> state;
 
     std::unique_ptr<AppState> make(std::function<void(AppState::Dependencies&)> adjust = {}) {
         AppState::Dependencies deps = fixture.dependencies();
-        deps.home = home.path();
+        deps.system.home = home.path();
+        deps.system.dataHome = home / ".local/share";
         deps.allocatedSize = [this](const std::string&) {
             ++allocatedSizeCalls;
             return std::int64_t{7'000'000};
@@ -123,7 +123,7 @@ TEST_F(CleanFixture, WhenEveryItemIsKeptBackOnlyTheNotesAreShown) {
 }
 
 TEST_F(CleanFixture, MovingToTheTrashReconcilesReportsAndRebuildsTheTrashItem) {
-    state = make([](AppState::Dependencies& deps) { deps.cleanTools.simulatorTool = "/nonexistent/xcrun"; });
+    state = make([](AppState::Dependencies& deps) { deps.system.tools.simulatorTool = "/nonexistent/xcrun"; });
     const std::string iso = home.writeFile("Downloads/big.iso", "iso");
     home.writeFile("p/node_modules/left/index.js", "js");
     const std::string modules = home / "p/node_modules";
@@ -198,7 +198,7 @@ TEST_F(CleanFixture, DeletingPermanentlyReportsTheSpaceFreedAndNoTrash) {
 
 TEST_F(CleanFixture, EmptyingTheTrashRunsBeforeMovesOfTheSameClean) {
     state = make();
-    ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), home.path()).ok);
+    ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), home / ".local/share").ok);
     const std::string iso = home.writeFile("new.iso", "new");
     CleanItem trashItem = fileItem(trash(), Cat::rebuildable, 20'000'000);
     trashItem.id = "trash";

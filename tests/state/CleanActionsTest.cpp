@@ -10,7 +10,6 @@
 
 using namespace harrowfen;
 using harrowfen::testing::readFile;
-using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -19,13 +18,7 @@ namespace {
 // A home folder with its own Trash, both in temp folders.
 struct CleanActionsFixture : ::testing::Test {
     TempFolder home;
-    ScopedEnv homeEnv{"HOME", home.path().c_str()};
-    ScopedEnv dataEnv{"XDG_DATA_HOME", nullptr};
-    CleanTools tools = [this] {
-        CleanTools t;
-        t.home = home.path();
-        return t;
-    }();
+    CleanTools tools = CleanTools::of(platform::SystemContext::forHome(home.path()));
 
     std::string trash() const { return home / ".local/share/Trash"; }
 
@@ -106,10 +99,10 @@ TEST_F(CleanActionsFixture, AFailedItemGetsItsMessageAndTheNextItemGoesAhead) {
 }
 
 TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries) {
-    ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), home.path()).ok);
-    ASSERT_TRUE(platform::moveToTrash(home.writeFile("stuck.txt", "stuck"), home.path()).ok);
+    ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), tools.dataHome).ok);
+    ASSERT_TRUE(platform::moveToTrash(home.writeFile("stuck.txt", "stuck"), tools.dataHome).ok);
     // An entry the system refuses to delete is passed over by the real emptying.
-    tools.emptyTrash = [](const std::string& at) {
+    tools.seams.emptyTrash = [](const std::string& at) {
         const std::string files = platform::trashFolder(at) + "/files";
         fs::remove(files + "/old.txt");
         return platform::FileOpResult{true, {}};
@@ -119,7 +112,7 @@ TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries)
     EXPECT_TRUE(outcome.failures.empty());
     EXPECT_TRUE(fs::exists(trash() + "/files/stuck.txt"));
 
-    tools.emptyTrash = nullptr;
+    tools.seams.emptyTrash = nullptr;
     outcome = clean({kEmptyTrash}, false);
     EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
     EXPECT_TRUE(fs::is_empty(trash() + "/files"));
@@ -176,8 +169,8 @@ TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
         {"runtime id like an option", tool("exit 0"), CleanAction::simctlDeleteRuntime("-all"), false, ""},
         {"runtime id empty", tool("exit 0"), CleanAction::simctlDeleteRuntime(""), false, ""},
     };
-    tools.deviceDeleteSeconds = 0.3;
-    tools.runtimeDeleteSeconds = 0.3;
+    tools.seams.deviceDeleteSeconds = 0.3;
+    tools.seams.runtimeDeleteSeconds = 0.3;
     for (const Case& c : cases) {
         fs::remove(log);
         tools.simulatorTool = c.toolPath;

@@ -128,7 +128,7 @@ std::vector<Scenario> scenarios() {
          "Cleaned 0 items.\n1 failed: dump.bin: no longer inside the home folder \u2014 left alone"},
         {"the Trash and other files in one clean",
          [](Places& p) {
-             ASSERT_TRUE(platform::moveToTrash(p.home.allocateFile("old.bin", kTrash), p.home.path()).ok);
+             ASSERT_TRUE(platform::moveToTrash(p.home.allocateFile("old.bin", kTrash), p.home / ".local/share").ok);
              p.large("Downloads/movie.mov", 'm');
              p.project("app");
          },
@@ -181,12 +181,12 @@ class CleanTorture : public ::testing::TestWithParam<Scenario> {};
 TEST_P(CleanTorture, NothingIsLost) {
     const Scenario& scenario = GetParam();
     Places places;
-    ScopedEnv data("XDG_DATA_HOME", nullptr);
     scenario.build(places);
 
     StateFixture fixture;
     AppState::Dependencies deps = fixture.dependencies();
-    deps.home = places.home.path();
+    deps.system.home = places.home.path();
+    deps.system.dataHome = places.home / ".local/share";
     deps.scanner = AppState::Dependencies::runDiskScanner;
     AppState state(std::move(deps));
     state.setLargeFileMinMB(1);
