@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +36,7 @@
 #include "model/Util.h"
 #include "platform/Trash.h"
 #include "state/AppState.h"
+#include "support/ToolStore.h"
 
 using namespace harrowfen;
 using Clock = std::chrono::steady_clock;
@@ -105,15 +105,8 @@ int main(int argc, char** argv) {
     fs::create_directories(home);
     QCoreApplication app(argc, argv);
 
-    AppState::Dependencies deps = AppState::Dependencies::real(platform::SystemContext::forHome(home), {});
-    deps.settings = std::make_shared<MemorySettingsStore>();
-    deps.notifier = nullptr;
-    deps.monitor.snapshot = [] { return ProcessTable::Snapshot{}; };
-    deps.monitor.launchItems = [] { return ProcessKnowledge::LaunchItems{}; };
-    auto runner = std::make_shared<ThreadRunner>();
-    deps.runner = runner;
-    AppState state(std::move(deps));
-    state.setAlertsEnabled(false);
+    bench::ToolStore store = bench::makeToolStore(home);
+    AppState& state = *store.state;
 
     const auto storeClean = [&](bool perFile, bool permanently) {
         return [&, perFile, permanently](const std::vector<std::string>& paths) {
@@ -124,10 +117,7 @@ int main(int argc, char** argv) {
                 items.push_back(fileItem(batch));
             state.setItems({{DiskCategory::large, items}});
             state.clean(items, permanently);
-            while (state.cleaning()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                QThread::usleep(100);
-            }
+            bench::processEventsUntil([&] { return !state.cleaning(); });
             if (state.toast()->find("failed") != std::string::npos)
                 std::fprintf(stderr, "clean-rate: %s\n", state.toast()->c_str());
         };
@@ -167,7 +157,7 @@ int main(int argc, char** argv) {
             const Clock::time_point start = Clock::now();
             method.remove(paths);
             seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            runner->waitForAll();
+            store.runner->waitForAll();
             QCoreApplication::processEvents();
             if (fs::exists(batch) && !fs::is_empty(batch))
                 std::fprintf(stderr, "clean-rate: %s left files behind\n", method.name);

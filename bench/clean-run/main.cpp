@@ -21,7 +21,6 @@
 // is the one below DIR/.local/share.
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +33,7 @@
 #include "platform/PathText.h"
 #include "state/AppState.h"
 #include "support/ItemJson.h"
+#include "support/ToolStore.h"
 
 using namespace harrowfen;
 
@@ -93,13 +93,6 @@ bool runProgram(const std::string& program) {
     return result.status == 0;
 }
 
-void waitUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,21 +100,12 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) return usage();
     QCoreApplication app(argc, argv);
 
-    AppState::Dependencies deps = AppState::Dependencies::real(platform::SystemContext::forHome(options.home), {});
-    auto settings = std::make_shared<MemorySettingsStore>();
-    deps.settings = settings;
-    deps.notifier = nullptr;
-    // No process table: the store's monitor has nothing to do here.
-    deps.monitor.snapshot = [] { return ProcessTable::Snapshot{}; };
-    deps.monitor.launchItems = [] { return ProcessKnowledge::LaunchItems{}; };
-    auto runner = std::make_shared<ThreadRunner>();
-    deps.runner = runner;
-    AppState state(std::move(deps));
+    bench::ToolStore store = bench::makeToolStore(options.home);
+    AppState& state = *store.state;
     state.setLargeFileMinMB(options.largeMB);
-    state.setAlertsEnabled(false);
 
     state.scan();
-    waitUntil([&] { return !state.scanning(); });
+    bench::processEventsUntil([&] { return !state.scanning(); });
 
     if (options.selectSafe) {
         state.selectSafe(std::nullopt);
@@ -148,9 +132,9 @@ int main(int argc, char** argv) {
     std::vector<CleanItem> chosen;
     for (const CleanItem* item : state.selectedItems()) chosen.push_back(*item);
     state.clean(chosen, options.permanently);
-    waitUntil([&] { return !state.cleaning(); });
+    bench::processEventsUntil([&] { return !state.cleaning(); });
     // The Trash measurement that may follow: its job, then its step here.
-    runner->waitForAll();
+    store.runner->waitForAll();
     QCoreApplication::processEvents();
 
     std::string line = "{\"toast\":";
