@@ -53,22 +53,13 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
 }
 
 CleanItem makeTrashItem(const std::string& folder, std::int64_t size) {
-    CleanItem item;
-    item.id = "trash";
-    item.name = "Trash";
-    item.url = folder;
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = "Deleted files";
-    item.whatItIs =
-        "Files you already moved to the Trash. They still occupy disk space until the Trash is "
-        "emptied.";
-    item.createdBy = "You (and this app's 'Move to Trash').";
-    item.lossIfDeleted = "Files in the Trash are deleted permanently and can't be put back.";
-    item.safety = Safety::safe;
-    item.action = CleanAction::emptyTrash();
-    item.icon = "trash";
-    return item;
+    return makeCleanItem("trash", "Trash", folder, DiskCategory::rebuildable, size,
+                         {"Deleted files",
+                          "Files you already moved to the Trash. They still occupy disk space until the Trash is "
+                          "emptied.",
+                          "You (and this app's 'Move to Trash').",
+                          "Files in the Trash are deleted permanently and can't be put back.", Safety::safe, "trash"},
+                         CleanAction::emptyTrash());
 }
 
 }  // namespace

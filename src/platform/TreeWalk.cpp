@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TextParts.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -133,12 +134,10 @@ private:
 
         // Takes the folder descriptor `opened` over (closed on failure).
         bool adopt(int opened) {
-            if (opened < 0) return false;
-            dir = ::fdopendir(opened);
-            if (!dir) {
-                ::close(opened);
-                return false;
-            }
+            UniqueFd owned(opened);
+            if (!owned.valid()) return false;
+            dir = openDir(owned).release();  // closed in close()
+            if (!dir) return false;
             fd = opened;
             return true;
         }
@@ -238,15 +237,13 @@ private:
 
     static bool reopen(int childFd, Level& parent) {
         if (childFd < 0) return false;
-        const int fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
+        UniqueFd fd(::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid()) return false;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 ||
-            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id) {
-            ::close(fd);
+        if (::fstat(fd.get(), &info) != 0 ||
+            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id)
             return false;
-        }
-        parent.fd = fd;
+        parent.fd = fd.release();  // closed in close()
         return true;
     }
 
