@@ -8,10 +8,14 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # libraries
   qt6-base-dev qt6-qpa-plugins libgl-dev libssl-dev libplist-dev
+  # updates: unpacking the update archive (tar.gz) with libarchive's secure extraction
+  libarchive-dev
   # tests, benchmarks and the format check
   clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tools the program and its tests call
   procps
+  # scripts/make-release signs update archives with it; the update tests run that script
+  openssl
 )
 
 missing=()
