@@ -226,3 +226,22 @@ TEST(ProcessTable, ImmutableFactsAreReadOncePerProcess) {
         EXPECT_EQ(statReads[42], before + 1) << row.why;
     }
 }
+
+// ps lists itself; the snapshot leaves that one process out and keeps
+// everything else, its own parent (this program) included.
+TEST(ProcessTable, TheSnapshotLeavesOutItsOwnPs) {
+    FakeProc proc;
+    proc.stats = {{1, {false, 1}}, {900, {false, 2}}, {4242, {false, 3}}};
+    Shell::Result ps;
+    ps.status = 0;
+    ps.pid = 4242;
+    ps.output = "1 0 0 100 0.0 01:00 init\n900 1 501 100 0.0 00:10 Harrowfen\n4242 900 501 100 0.0 00:00 ps\n";
+    const Snapshot snapshot = fromPs(ps, proc.readers());
+    ASSERT_EQ(snapshot.processes.size(), 2u);
+    EXPECT_EQ(findPid(snapshot, 4242), nullptr);
+    EXPECT_NE(findPid(snapshot, 900), nullptr);
+    EXPECT_EQ(snapshot.startTimes.count(4242), 0u);
+
+    ps.status = 1;  // a failed ps gives nothing
+    EXPECT_TRUE(fromPs(ps, proc.readers()).processes.empty());
+}
