@@ -1,6 +1,7 @@
 #include "views/ProcessListModel.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include "views/Text.h"
 
@@ -32,7 +33,10 @@ std::vector<ProcessListModel::Row> ProcessListModel::buildRows(const std::set<st
     return rows;
 }
 
-void ProcessListModel::update(std::vector<FilteredGroup> groups, const std::set<std::string>& expanded) {
+void ProcessListModel::update(std::shared_ptr<const std::vector<ProcGroup>> source, std::vector<FilteredGroup> groups,
+                              const std::set<std::string>& expanded) {
+    // The old source stays alive until the rows no longer point into it.
+    const auto previous = std::exchange(m_source, std::move(source));
     m_groups = std::move(groups);
     m_barScale = ProcessFilter::barScale(m_groups);
     std::vector<Row> target = buildRows(expanded);

@@ -11,6 +11,7 @@
 
 #include <QAbstractListModel>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,7 +33,10 @@ public:
 
     // The quit rules' user and own pid.
     void setRules(std::uint32_t uid, std::int32_t ownPid);
-    void update(std::vector<FilteredGroup> groups, const std::set<std::string>& expanded);
+    // `groups` points into `source`, which the model keeps until the next
+    // update: the rows never point into a store that has moved on.
+    void update(std::shared_ptr<const std::vector<ProcGroup>> source, std::vector<FilteredGroup> groups,
+                const std::set<std::string>& expanded);
     void marksChanged();
 
     static std::string groupKey(const std::string& groupId) { return "g:" + groupId; }
@@ -77,6 +81,7 @@ private:
     const ProcessMarks& m_marks;
     std::uint32_t m_uid = 0;
     std::int32_t m_ownPid = 0;
+    std::shared_ptr<const std::vector<ProcGroup>> m_source;
     std::vector<FilteredGroup> m_groups;
     double m_barScale = 1.0;
     std::vector<Row> m_rows;

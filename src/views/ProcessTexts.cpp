@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 
 #include "model/Util.h"
 #include "views/Text.h"
@@ -13,6 +14,14 @@ QString plural(std::int64_t count) { return count == 1 ? QString() : QStringLite
 
 QString bytes(std::uint64_t count) { return qText(Fmt::bytesOfUnsigned(count)); }
 
+// One decimal as C's "%.1f" gives it (3.25 is "3.2"), whatever the locale.
+QString oneDecimal(double value) {
+    char buffer[400];  // room for the largest double in fixed notation
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    if (result.ec != std::errc()) return QStringLiteral("0.0");
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
 }  // namespace
 
 QString pid(std::int32_t pid) { return QStringLiteral("PID %1").arg(pid); }
@@ -23,9 +32,9 @@ QString groupSubtitle(std::int64_t processCount, std::int32_t mainPid) {
     return processCount == 1 ? pid(mainPid) : QStringLiteral("%1 processes").arg(processCount);
 }
 
-QString cpuWithUnit(double cpu) { return QStringLiteral("%1% CPU").arg(cpu, 0, 'f', 1); }
+QString cpuWithUnit(double cpu) { return oneDecimal(cpu) + "% CPU"; }
 
-QString cpuPercent(double cpu) { return QStringLiteral("%1%").arg(cpu, 0, 'f', 1); }
+QString cpuPercent(double cpu) { return oneDecimal(cpu) + "%"; }
 
 double usedFraction(const MemStats& stats) {
     if (stats.total == 0) return 0;

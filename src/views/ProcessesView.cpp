@@ -107,7 +107,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     connect(m_quitBar->forceQuitButton(), &QPushButton::clicked, this, [this] { requestQuit(true); });
     connect(m_quitBar->quitButton(), &QPushButton::clicked, this, [this] { requestQuit(false); });
 
-    connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(rows | inspected); });
+    connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source | rows | inspected); });
     connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(marks | inspected); });
     connect(&monitor, &ProcessMonitor::launchItemsChanged, this, [this] { schedule(inspected); });
     connect(&monitor, &ProcessMonitor::statsChanged, this, [this] { schedule(stats); });
@@ -167,16 +167,17 @@ void ProcessesView::refresh() {
     const unsigned dirty = m_dirty;
     m_dirty = 0;
     if (dirty & stats) m_summary->setStats(m_state.processes().stats());
-    if (dirty & rows) updateRows();
+    if (dirty & (rows | source)) updateRows(dirty & source);
     if (dirty & (rows | marks)) updateMarks();
     if (dirty & inspected) updateInspector();
 }
 
-void ProcessesView::updateRows() {
+void ProcessesView::updateRows(bool newSource) {
     const ProcessMonitor& monitor = m_state.processes();
+    if (newSource || !m_groups) m_groups = std::make_shared<const std::vector<ProcGroup>>(monitor.groups());
     const int scroll = m_list->verticalScrollBar()->value();
     m_selecting = true;
-    m_model->update(ProcessFilter::apply(monitor.groups(), m_search, m_onlyMine, monitor.uid()), m_expanded);
+    m_model->update(m_groups, ProcessFilter::apply(*m_groups, m_search, m_onlyMine, monitor.uid()), m_expanded);
     m_selecting = false;
     selectFocusedRow();
     m_list->verticalScrollBar()->setValue(scroll);

@@ -14,10 +14,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "model/Models.h"
 #include "views/ProcessMarks.h"
 
 class QListView;
@@ -77,11 +79,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum Part : unsigned { stats = 1, rows = 2, marks = 4, inspected = 8, all = 15 };
+    // What an update redoes; `source` takes a new copy of the monitor's groups.
+    enum Part : unsigned { stats = 1, rows = 2, marks = 4, inspected = 8, source = 16, all = 31 };
 
     void schedule(unsigned parts);
     void refresh();
-    void updateRows();
+    void updateRows(bool newSource);
     void updateMarks();
     void updateInspector();
     void selectFocusedRow();
@@ -98,6 +101,10 @@ private:
     std::optional<std::string> m_focused;
     std::set<std::string> m_expanded;
     ProcessMarks m_marked;
+    // The monitor's groups as of the last update. The list points into this
+    // copy, never into the monitor, whose groups change before the coalesced
+    // update runs (and a paint may come in between).
+    std::shared_ptr<const std::vector<ProcGroup>> m_groups;
     QString m_search;
     bool m_onlyMine = false;
     std::optional<bool> m_confirm;
