@@ -20,10 +20,9 @@ struct ColorRow {
 
 // The platform's named colours, light and dark. Text colours carry their
 // opacity, so they keep working on any background.
-constexpr std::array<ColorRow, 17> colorTable = {{
+constexpr std::array<ColorRow, 16> colorTable = {{
     {ColorRole::primary, qRgba(0, 0, 0, 217), qRgba(255, 255, 255, 217)},
     {ColorRole::secondary, qRgba(0, 0, 0, 140), qRgba(255, 255, 255, 140)},
-    {ColorRole::tertiary, qRgba(0, 0, 0, 77), qRgba(255, 255, 255, 77)},
     {ColorRole::accent, qRgb(0, 122, 255), qRgb(10, 132, 255)},
     {ColorRole::window, qRgb(238, 238, 240), qRgb(30, 30, 32)},
     {ColorRole::groupedPanel, qRgb(255, 255, 255), qRgb(44, 44, 46)},
@@ -193,19 +192,19 @@ void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool la
     button->setFont(font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
     if (large) button->setMinimumHeight(30);
     if (style == ButtonStyle::prominent) {
-        // Drawn from a style sheet: Fusion lightens a palette's button colour,
-        // which turns a saturated tint such as red into a washed-out pink
-        // that reads as disabled.
+        // Filled with the tint, white text; the style sheet is made from the
+        // theme's colours when the button is styled.
         const QColor fill = color(tint);
-        const QColor text = color(ColorRole::onAccent);
         const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 6px;"
-                           " padding: 4px 14px; }"
-                           "QPushButton:pressed { background-color: %3; }"
-                           "QPushButton:disabled { background-color: %4; color: %5; }")
-                .arg(css(fill), css(text), css(fill.darker(115)), css(withOpacity(fill, 0.45)),
-                     css(withOpacity(text, 0.8))));
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+                                             "border-radius: 6px; padding: 4px 14px; }"
+                                             "QPushButton:hover { background-color: %3; }"
+                                             "QPushButton:pressed { background-color: %4; }"
+                                             "QPushButton:disabled { background-color: %5; color: %6; }"
+                                             "QPushButton:focus { outline: none; }")
+                                  .arg(css(fill), css(color(ColorRole::onAccent)), css(fill.lighter(108)),
+                                       css(fill.darker(115)), css(withOpacity(fill, 0.4)),
+                                       css(withOpacity(color(ColorRole::onAccent), 0.75))));
     }
 }
 
