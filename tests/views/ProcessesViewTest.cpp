@@ -17,6 +17,7 @@
 
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
+#include "views/Confirmation.h"
 #include "views/MemorySummary.h"
 #include "views/ProcessInspector.h"
 #include "views/ProcessListModel.h"
@@ -100,7 +101,7 @@ struct Screen {
     }
     void cancel() {
         ASSERT_TRUE(dialog());
-        dialog()->button(QMessageBox::Cancel)->click();
+        confirmationButton(dialog(), "Cancel")->click();
         view->flush();
     }
     std::vector<std::int32_t> signalled(int signal) const {
