@@ -1,0 +1,15 @@
+#pragma once
+// Divider lines: a one-pixel line in the separator colour between parts of a
+// screen, and the background of the bars at the bottom of a screen (the bar
+// material with a divider over the top edge).
+
+class QFrame;
+class QPainter;
+class QRect;
+
+namespace harrowfen {
+
+QFrame* divider();
+void paintBottomBar(QPainter& painter, const QRect& rect);
+
+}  // namespace harrowfen
