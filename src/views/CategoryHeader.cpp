@@ -3,11 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "model/Util.h"
 #include "views/CategoryListing.h"
+#include "views/ElidedLabel.h"
 #include "views/Icons.h"
 #include "views/SymbolView.h"
 #include "views/Text.h"
@@ -18,12 +19,12 @@ namespace harrowfen {
 CategoryHeader::CategoryHeader(QWidget* parent)
     : QWidget(parent),
       m_symbol(new SymbolView("folder", theme::TextRole::title, theme::ColorRole::blue)),
-      m_title(new QLabel),
-      m_subtitle(new QLabel),
+      m_title(new ElidedLabel(theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold)),
+      m_subtitle(new ElidedLabel(theme::TextRole::callout, theme::ColorRole::secondary)),
       m_figures(new QWidget),
       m_total(new QLabel),
       m_count(new QLabel),
-      m_select(new QToolButton),
+      m_select(new QPushButton),
       m_menu(new QMenu(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 14, 20, 14);
@@ -32,12 +33,11 @@ CategoryHeader::CategoryHeader(QWidget* parent)
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    theme::styleLabel(m_title, theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold);
-    theme::styleLabel(m_subtitle, theme::TextRole::callout, theme::ColorRole::secondary);
+    names->addStretch(1);
     names->addWidget(m_title);
     names->addWidget(m_subtitle);
-    row->addLayout(names);
-    row->addStretch(1);
+    names->addStretch(1);
+    row->addLayout(names, 1);
 
     auto* figures = new QHBoxLayout(m_figures);
     figures->setContentsMargins(0, 0, 0, 0);
@@ -59,10 +59,8 @@ CategoryHeader::CategoryHeader(QWidget* parent)
     m_deselect = m_menu->addAction(QString());
     m_select->setText(QStringLiteral("Select"));
     m_select->setIcon(icons::icon("checklist", theme::ColorRole::primary));
-    m_select->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_select->setPopupMode(QToolButton::InstantPopup);
     m_select->setMenu(m_menu);
-    m_select->setFont(theme::font(theme::TextRole::body));
+    theme::styleButton(m_select, theme::ButtonStyle::bordered);
     figures->addWidget(m_select, 0, Qt::AlignVCenter);
     row->addWidget(m_figures);
 }

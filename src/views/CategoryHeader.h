@@ -9,10 +9,11 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
+class QPushButton;
 
 namespace harrowfen {
 
+class ElidedLabel;
 class SymbolView;
 
 class CategoryHeader : public QWidget {
@@ -23,11 +24,11 @@ public:
     // Shows the total and count (and the menu) when `scanned`, else hides them.
     void setFigures(bool scanned, std::int64_t total, std::int64_t count);
 
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* subtitleLabel() const { return m_subtitle; }
+    ElidedLabel* titleLabel() const { return m_title; }
+    ElidedLabel* subtitleLabel() const { return m_subtitle; }
     QLabel* totalLabel() const { return m_total; }
     QLabel* countLabel() const { return m_count; }
-    QToolButton* selectButton() const { return m_select; }
+    QPushButton* selectButton() const { return m_select; }
     // "Select all Safe", "Select everything", a divider, "Deselect all in …".
     QMenu* selectMenu() const { return m_menu; }
     QAction* selectSafeAction() const { return m_selectSafe; }
@@ -37,12 +38,12 @@ public:
 
 private:
     SymbolView* m_symbol;
-    QLabel* m_title;
-    QLabel* m_subtitle;
+    ElidedLabel* m_title;
+    ElidedLabel* m_subtitle;
     QWidget* m_figures;
     QLabel* m_total;
     QLabel* m_count;
-    QToolButton* m_select;
+    QPushButton* m_select;
     QMenu* m_menu;
     QAction* m_selectSafe;
     QAction* m_selectEverything;

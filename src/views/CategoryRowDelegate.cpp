@@ -74,18 +74,11 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
     const double midY = row.top() + row.height() / 2.0;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-
-    // Checkbox.
-    QStyleOptionButton check;
-    check.rect = checkboxRect(row);
-    check.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-    check.palette = option.palette;
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, &painter, widget);
+    const QRect check = checkboxRect(row);
+    paintCheckbox(painter, check, checked);
 
     // File icon.
-    double x = check.rect.right() + 1 + spacing;
+    double x = check.right() + 1 + spacing;
     FileIcon::paint(painter, QRectF(x, midY - iconSide / 2, iconSide, iconSide), item.url, item.icon);
     x += iconSide + spacing;
 
@@ -153,6 +146,31 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     UsageBar::paint(
         painter, bar,
         {Segment(listing::barFraction(item.size, m_model.maxSize()), theme::color(color(m_model.category())))});
+    painter.restore();
+}
+
+void CategoryRowDelegate::paintCheckbox(QPainter& painter, const QRectF& box, bool checked) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    constexpr double radius = 4;
+    if (checked) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::color(theme::ColorRole::accent));
+        painter.drawRoundedRect(shape, radius, radius);
+        QPen tick(theme::color(theme::ColorRole::onAccent), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(tick);
+        painter.setBrush(Qt::NoBrush);
+        const double w = box.width();
+        const QPointF points[] = {box.topLeft() + QPointF(w * 0.25, w * 0.52),
+                                  box.topLeft() + QPointF(w * 0.43, w * 0.70),
+                                  box.topLeft() + QPointF(w * 0.76, w * 0.32)};
+        painter.drawPolyline(points, 3);
+    } else {
+        painter.setPen(QPen(theme::withOpacity(theme::color(theme::ColorRole::secondary), 0.8), 1.0));
+        painter.setBrush(theme::withOpacity(theme::color(theme::ColorRole::primary), 0.04));
+        painter.drawRoundedRect(shape, radius, radius);
+    }
     painter.restore();
 }
 

@@ -32,6 +32,9 @@ public:
 
     // Where the checkbox of a row in `rowRect` lies.
     static QRect checkboxRect(const QRect& rowRect);
+    // The row's checkbox, drawn in the theme's colours (filled accent with a
+    // tick when checked).
+    static void paintCheckbox(QPainter& painter, const QRectF& box, bool checked);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

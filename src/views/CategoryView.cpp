@@ -50,6 +50,10 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     root->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
+    // The column's edge: a one-pixel line in the separator colour.
+    splitter->setHandleWidth(1);
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                                .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
     root->addWidget(splitter);
 
     // The main column.
@@ -63,8 +67,8 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     m_search->setPlaceholderText(QStringLiteral("Filter"));
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(kSearchWidth);
-    m_search->installEventFilter(this);
     toolbarRow->addWidget(m_search);
+    m_search->installEventFilter(this);
     column->addWidget(m_toolbar);
     column->addWidget(m_header);
     column->addWidget(new Divider);

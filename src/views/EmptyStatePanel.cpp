@@ -11,7 +11,7 @@ namespace harrowfen {
 
 namespace {
 constexpr double kSymbolSide = 44;
-constexpr int kTextWidth = 320;
+constexpr int kSideMargin = 40;
 }  // namespace
 
 EmptyStatePanel::EmptyStatePanel(QWidget* parent)
@@ -21,7 +21,7 @@ EmptyStatePanel::EmptyStatePanel(QWidget* parent)
       m_description(new QLabel),
       m_button(new QPushButton) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(kSideMargin, 20, kSideMargin, 20);
     column->setSpacing(8);
     column->addStretch(1);
     column->addWidget(m_symbol, 0, Qt::AlignHCenter);
@@ -33,8 +33,7 @@ EmptyStatePanel::EmptyStatePanel(QWidget* parent)
     theme::styleLabel(m_description, theme::TextRole::callout, theme::ColorRole::secondary);
     m_description->setAlignment(Qt::AlignHCenter);
     m_description->setWordWrap(true);
-    m_description->setMaximumWidth(kTextWidth);
-    column->addWidget(m_description, 0, Qt::AlignHCenter);
+    column->addWidget(m_description);
     column->addSpacing(6);
     theme::styleButton(m_button, theme::ButtonStyle::prominent);
     column->addWidget(m_button, 0, Qt::AlignHCenter);

@@ -94,12 +94,14 @@ void ItemInspector::rebuild() {
     header->addWidget(new FileIcon(m_item.url, m_item.icon, kIconSide), 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
+    names->addStretch(1);
     m_name = new ClampedText(2, theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold);
     m_name->setText(qText(m_item.name));
     names->addWidget(m_name);
     m_kind = new QLabel(qText(m_item.kind));
     theme::styleLabel(m_kind, theme::TextRole::caption, theme::ColorRole::secondary);
     names->addWidget(m_kind);
+    names->addStretch(1);
     header->addLayout(names, 1);
     column->addLayout(header);
 
