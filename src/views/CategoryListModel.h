@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Models.h"
@@ -55,19 +56,40 @@ public:
 
 private:
     struct Row {
-        std::string key;     // the item's id, or the set's key for a title row
-        std::size_t at = 0;  // position in the store's list (item rows)
-        QString title;       // title rows
-        bool section = false;
-        bool operator==(const Row& other) const { return section == other.section && key == other.key; }
+        std::size_t at = 0;        // position in the store's list (item rows)
+        std::size_t keyStart = 0;  // the item's id, or the set's key, in Rows::keys
+        std::size_t keyLength = 0;
+        int title = -1;  // title rows: index in Rows::titles
+        bool section() const { return title >= 0; }
     };
-    std::vector<Row> buildRows(const std::vector<CleanItem>& list, const QString& search) const;
-    void moveTo(std::vector<Row> rows);
+    // Keys live in one buffer: a keystroke over 100,000 rows makes no
+    // allocation per row.
+    struct Rows {
+        std::vector<Row> rows;
+        std::string keys;
+        std::vector<QString> titles;
+        std::string_view key(const Row& row) const {
+            return std::string_view(keys).substr(row.keyStart, row.keyLength);
+        }
+        std::string_view key(std::size_t i) const { return key(rows[i]); }
+        void add(std::string_view key, std::size_t at, int title);
+        void clear();
+        bool sameRows(const Rows& other) const;
+    };
+    // Fills m_next.
+    void buildRows(const std::vector<CleanItem>& list, const QString& search);
+    // Makes m_next the shown rows.
+    void moveToNext();
 
     const AppState& m_state;
     DiskCategory m_category = DiskCategory::rebuildable;
     bool m_started = false;
-    std::vector<Row> m_rows;
+    Rows m_rows;
+    // The rows being built, and the filter's positions: kept between updates
+    // so that a keystroke reuses their memory (fresh pages cost more than
+    // the search itself at 100,000 rows).
+    Rows m_next;
+    std::vector<std::size_t> m_kept;
     std::int64_t m_maxSize = 0;
     int m_shownItems = 0;
 };

@@ -53,15 +53,26 @@ bool Search::matches(const CleanItem& item, std::string_view home) const {
     if (m_text.isEmpty()) return true;
     if (contains(item.name) || contains(item.kind)) return true;
     // An item without url has an empty location, which matches nothing.
-    return item.url && contains(Fmt::displayPath(*item.url, home));
+    if (!item.url) return false;
+    const std::string_view path = *item.url;
+    if (home.empty() || !path.starts_with(home)) return contains(path);
+    // Fmt::displayPath's "~" form, built in place.
+    m_location.assign(1, '~');
+    m_location.append(path.substr(home.size()));
+    return contains(m_location);
+}
+
+void filter(const std::vector<CleanItem>& list, const QString& text, std::string_view home,
+            std::vector<std::size_t>& kept) {
+    const Search search(text);
+    kept.clear();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (search.matches(list[i], home)) kept.push_back(i);
 }
 
 std::vector<std::size_t> filter(const std::vector<CleanItem>& list, const QString& text, std::string_view home) {
-    const Search search(text);
     std::vector<std::size_t> kept;
-    kept.reserve(search.empty() ? list.size() : list.size() / 4);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (search.matches(list[i], home)) kept.push_back(i);
+    filter(list, text, home, kept);
     return kept;
 }
 

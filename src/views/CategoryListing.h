@@ -36,10 +36,15 @@ private:
     QString m_text;
     std::string m_asciiLower;  // set when the text is plain ASCII
     bool m_ascii = false;
+    // Room for one display location at a time: no allocation per item.
+    mutable std::string m_location;
 };
 
 // Positions in `list` of the items the search keeps, in list order.
 std::vector<std::size_t> filter(const std::vector<CleanItem>& list, const QString& search, std::string_view home);
+// The same into `kept` (cleared first; its memory is reused).
+void filter(const std::vector<CleanItem>& list, const QString& search, std::string_view home,
+            std::vector<std::size_t>& kept);
 
 // One set of identical files as the duplicates screen lists it.
 struct DuplicateSection {

@@ -161,6 +161,10 @@ void CategoryView::focusItem(const std::string& id) {
     refreshInspector();
 }
 
+void CategoryView::setInspectorShown(bool shown) { m_inspectorStack->setVisible(shown); }
+
+bool CategoryView::inspectorShown() const { return !m_inspectorStack->isHidden(); }
+
 void CategoryView::setCleanFunction(const CleanFunction& clean) {
     m_clean = clean;
     m_cleanBar->setCleanFunction(clean);

@@ -66,6 +66,11 @@ public:
     // Focuses the item with this id, as selecting its row does.
     void focusItem(const std::string& id);
 
+    // Whether the inspector column shows (the main window's toggle); it
+    // stays as it is when the category changes.
+    void setInspectorShown(bool shown);
+    bool inspectorShown() const;
+
     // Where cleans go (the store's `clean` unless replaced: tests).
     void setCleanFunction(const CleanFunction& clean);
     // Runs a pending refresh now (tests and benchmarks).
