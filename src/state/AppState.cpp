@@ -2,7 +2,6 @@
 
 #include "model/Demo.h"
 #include "model/Util.h"
-#include "platform/Home.h"
 
 namespace harrowfen {
 
@@ -10,18 +9,19 @@ namespace {
 const std::vector<CleanItem> kNoItems;
 }  // namespace
 
-AppState::Dependencies AppState::Dependencies::system(const std::vector<std::string>& arguments) {
+AppState::Dependencies AppState::Dependencies::real(const platform::SystemContext& context,
+                                                    const std::vector<std::string>& arguments) {
     Dependencies deps;
     deps.launch = LaunchArguments::from(arguments);
     deps.runsFromBundle = isBundleExecutable(currentExecutablePath());
-    deps.home = platform::homeFolder();
-    deps.clocks = Clocks::system();
-    deps.diskStatus = [] { return DiskStatus::current(); };
-    deps.settings = std::make_shared<QtSettingsStore>();
+    deps.system = context;
+    deps.monotonic = systemMonotonicClock();
+    deps.diskStatus = [home = context.home] { return DiskStatus::ofHome(home); };
+    deps.settings = std::make_shared<QtSettingsStore>(context.configHome);
     deps.notifier = std::make_shared<DBusNotifier>();
     deps.timers = std::make_shared<QtMonitorTimers>();
     deps.runner = std::make_shared<ThreadRunner>();
-    deps.monitor = ProcessMonitor::Dependencies::system(deps.launch.demo);
+    deps.monitor = ProcessMonitor::Dependencies::system(context, deps.launch.demo);
     deps.scanner = runDiskScanner;
     deps.allocatedSize = [](const std::string& path) { return FileInfo::allocatedSize(path); };
     return deps;
@@ -31,8 +31,8 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_queue(std::make_shared<MainQueue>(this)) {
     if (!m_deps.runner) m_deps.runner = std::make_shared<ThreadRunner>();
     if (!m_deps.settings) m_deps.settings = std::make_shared<MemorySettingsStore>();
-    if (!m_deps.clocks.now || !m_deps.clocks.monotonic) m_deps.clocks = Clocks::system();
-    if (!m_deps.diskStatus) m_deps.diskStatus = [] { return DiskStatus::current(); };
+    if (!m_deps.monotonic) m_deps.monotonic = systemMonotonicClock();
+    if (!m_deps.diskStatus) m_deps.diskStatus = [home = m_deps.system.home] { return DiskStatus::ofHome(home); };
 
     // 1 and 2: empty results, idle, the disk as it stands.
     m_disk = m_deps.diskStatus();
@@ -44,10 +44,10 @@ AppState::AppState(Dependencies dependencies, QObject* parent)
     m_processes->start();
     // 6
     if (m_deps.launch.demo) {
-        m_items = Demo::items(m_deps.clocks.now());
+        m_items = Demo::items(m_deps.system.now());
         ++m_itemsVersion;
         m_scannedCategories = CategorySet(allDiskCategories.begin(), allDiskCategories.end());
-        m_lastScan = m_deps.clocks.now();
+        m_lastScan = m_deps.system.now();
     }
     // 7: the first firing comes 10 s from now; the tick below covers the start.
     if (m_deps.timers) m_deps.timers->startRepeating(this, tickSeconds, [this] { tick(); });

@@ -36,6 +36,7 @@
 #include "disk/DiskScanner.h"
 #include "model/Models.h"
 #include "model/SystemStatus.h"
+#include "platform/SystemContext.h"
 #include "process/MonitorTimers.h"
 #include "process/ProcessMonitor.h"
 #include "state/BackgroundRunner.h"
@@ -59,7 +60,7 @@ public:
     // One scan as the store hands it to the scanner: run synchronously on the
     // calling (background) thread; the callbacks may be called from it.
     struct ScanJob {
-        std::string home;
+        platform::SystemContext system;
         DiskScanner::Options options;
         DiskScanner::Progress progress;
         DiskScanner::Publish publish;
@@ -71,9 +72,10 @@ public:
     struct Dependencies {
         LaunchArguments launch;
         bool runsFromBundle = false;
-        // Empty: no home folder, so nothing is scanned.
-        std::string home;
-        Clocks clocks = Clocks::system();
+        // The folders, ids, wall clock and tool paths the entry found. An
+        // empty home folder: nothing is scanned.
+        platform::SystemContext system;
+        MonotonicClock monotonic = systemMonotonicClock();
         std::function<DiskStatus()> diskStatus;
         std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<Notifier> notifier;
@@ -86,8 +88,9 @@ public:
         // Allocated size of a file or folder tree (the Trash); background thread.
         std::function<std::int64_t(const std::string& path)> allocatedSize;
 
-        // The real machine, with the program's launch arguments.
-        static Dependencies system(const std::vector<std::string>& arguments);
+        // The real machine as `context` describes it, with the program's
+        // launch arguments.
+        static Dependencies real(const platform::SystemContext& context, const std::vector<std::string>& arguments);
         // The real DiskScanner.
         static void runDiskScanner(const ScanJob& job);
     };
@@ -119,10 +122,8 @@ public:
     // When each notification key was last posted, on the monotonic clock.
     const std::map<std::string, MonotonicTime>& lastNotified() const { return m_lastNotified; }
     bool demo() const { return m_deps.launch.demo; }
-    // The wall clock the store dates its records with; screens show relative
-    // dates ("Scanned 5 minutes ago") against it.
-    TimePoint now() const { return m_deps.clocks.now(); }
-    const std::string& home() const { return m_deps.home; }
+    const platform::SystemContext& system() const { return m_deps.system; }
+    const std::string& home() const { return m_deps.system.home; }
 
     // Whole assignments: a value equal to the current one is stored silently.
     void setItems(ItemsByCategory items);

@@ -3,7 +3,7 @@
 namespace harrowfen {
 
 void AppState::Dependencies::runDiskScanner(const ScanJob& job) {
-    DiskScanner scanner(job.options, job.progress, job.publish, job.home);
+    DiskScanner scanner(job.options, job.progress, job.publish, job.system);
     scanner.isCancelled = job.isCancelled;
     scanner.run();
 }
@@ -17,7 +17,7 @@ void AppState::scan() {
     m_cancelFlag = std::make_shared<CancelFlag>();
 
     ScanJob job;
-    job.home = m_deps.home;
+    job.system = m_deps.system;
     job.options.largeFileMin = Settings::largeFileMinBytes(*m_deps.settings);
     // The callbacks run on the scanner's thread and only queue small jobs;
     // `this` is used only inside those jobs, which run while the store lives.
@@ -37,7 +37,7 @@ void AppState::scan() {
     runInBackground(
         [job = std::move(job), scanner = m_deps.scanner] {
             // Without a home folder there is nothing to scan; the scan ends at once.
-            if (job.home.empty() || !scanner) return;
+            if (job.system.home.empty() || !scanner) return;
             scanner(job);
         },
         [this] { finishScan(); });
@@ -46,7 +46,7 @@ void AppState::scan() {
 void AppState::finishScan() {
     setScanning(false);
     setScanStatus({});
-    setLastScan(m_deps.clocks.now());
+    setLastScan(m_deps.system.now());
     readDisk();
 }
 

@@ -20,7 +20,7 @@ void AppState::tick() {
 
 void AppState::notify(const std::string& key, double everySeconds, const std::string& title, const std::string& body) {
     if (!m_deps.runsFromBundle) return;
-    const MonotonicTime now = m_deps.clocks.monotonic();
+    const MonotonicTime now = m_deps.monotonic();
     if (const auto last = m_lastNotified.find(key); last != m_lastNotified.end()) {
         const std::chrono::duration<double> since = now - last->second;
         if (since.count() < everySeconds) return;

@@ -1,24 +1,18 @@
 #pragma once
-// The two clocks the store reads: the wall clock for dates it records or shows
-// (the scan time, the sample items' dates) and a monotonic clock for intervals
-// (notification spacing), which setting the wall clock back cannot stretch.
+// The store's monotonic clock, for intervals (notification spacing): setting
+// the wall clock back cannot stretch them. Dates the store records or shows
+// come from the SystemContext's wall clock.
 
 #include <chrono>
 #include <functional>
 
-#include "model/Models.h"
-
 namespace harrowfen {
 
 using MonotonicTime = std::chrono::steady_clock::time_point;
+using MonotonicClock = std::function<MonotonicTime()>;
 
-struct Clocks {
-    std::function<TimePoint()> now;
-    std::function<MonotonicTime()> monotonic;
-
-    static Clocks system() {
-        return {[] { return std::chrono::system_clock::now(); }, [] { return std::chrono::steady_clock::now(); }};
-    }
-};
+inline MonotonicClock systemMonotonicClock() {
+    return [] { return std::chrono::steady_clock::now(); };
+}
 
 }  // namespace harrowfen

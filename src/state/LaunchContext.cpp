@@ -4,13 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/Demo.h"
+
 namespace harrowfen {
 
 LaunchArguments LaunchArguments::from(const std::vector<std::string>& arguments) {
     const auto has = [&](std::string_view flag) {
         return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
     };
-    return {has("--demo"), has("--scan")};
+    return {Demo::enabledFor(arguments), has("--scan")};
 }
 
 bool isBundleExecutable(std::string_view executablePath) {

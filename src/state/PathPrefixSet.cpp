@@ -1,5 +1,7 @@
 #include "state/PathPrefixSet.h"
 
+#include <algorithm>
+
 namespace harrowfen {
 
 PathPrefixSet::PathPrefixSet(const std::vector<std::string>& paths) {
@@ -9,14 +11,18 @@ PathPrefixSet::PathPrefixSet(const std::vector<std::string>& paths) {
         // An empty text names no file; as a prefix it would take in every path.
         if (path.empty()) continue;
         m_exact.insert(path);
-        m_prefixes.insert(path.ends_with('/') ? path : path + '/');
+        const std::string prefix = path.ends_with('/') ? path : path + '/';
+        m_shortest = m_prefixes.empty() ? prefix.size() : std::min(m_shortest, prefix.size());
+        m_longest = std::max(m_longest, prefix.size());
+        m_prefixes.insert(prefix);
     }
 }
 
 bool PathPrefixSet::containsOrIsBelow(std::string_view path) const {
     if (m_exact.empty()) return false;
     if (m_exact.contains(path)) return true;
-    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+    for (std::size_t slash = path.find('/', m_shortest - 1); slash != std::string_view::npos && slash < m_longest;
+         slash = path.find('/', slash + 1))
         if (m_prefixes.contains(path.substr(0, slash + 1))) return true;
     return false;
 }

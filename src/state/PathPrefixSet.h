@@ -33,6 +33,9 @@ private:
     TextSet m_exact;
     // Each path as a folder prefix, ending in "/".
     TextSet m_prefixes;
+    // Lengths of the shortest and longest prefix: probes outside need no lookup.
+    std::size_t m_shortest = 0;
+    std::size_t m_longest = 0;
 };
 
 }  // namespace harrowfen

@@ -1,21 +1,28 @@
 #include "state/Settings.h"
 
-#include <QSettings>
-
 #include <cmath>
 #include <limits>
 
 namespace harrowfen {
 
-QVariant QtSettingsStore::value(const QString& key) const {
-    QSettings settings(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
-    return settings.value(key);
+QtSettingsStore::QtSettingsStore(std::string configHome) {
+    if (!configHome.empty())
+        m_fileName = QString::fromLocal8Bit(configHome.data(), static_cast<qsizetype>(configHome.size())) +
+                     QStringLiteral("/Harrowfen/Harrowfen.conf");
 }
 
+std::unique_ptr<QSettings> QtSettingsStore::open() const {
+    if (m_fileName.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
+    return std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+}
+
+QVariant QtSettingsStore::value(const QString& key) const { return open()->value(key); }
+
 void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
-    QSettings settings(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
-    settings.setValue(key, value);
-    settings.sync();
+    const auto settings = open();
+    settings->setValue(key, value);
+    settings->sync();
 }
 
 namespace Settings {

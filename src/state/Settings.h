@@ -3,11 +3,13 @@
 // "alertsEnabled". They are read afresh at every use and never cached, so a
 // change made in the Settings window takes effect at the next scan or tick.
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace harrowfen {
 
@@ -22,12 +24,20 @@ public:
     virtual void setValue(const QString& key, const QVariant& value) = 0;
 };
 
-// QSettings of organisation and application "Harrowfen" (an INI file under
-// $XDG_CONFIG_HOME/Harrowfen/), opened afresh for every read and write.
+// The INI file Harrowfen/Harrowfen.conf in the user's settings folder
+// (SystemContext::configHome), where QSettings of organisation and
+// application "Harrowfen" keeps it; opened afresh for every read and write.
+// With no settings folder known, QSettings' own choice of that file.
 class QtSettingsStore final : public SettingsStore {
 public:
+    explicit QtSettingsStore(std::string configHome);
     QVariant value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    std::unique_ptr<QSettings> open() const;
+    QString m_fileName;  // empty: QSettings' default
 };
 
 // In memory, for tests and the demo tools.

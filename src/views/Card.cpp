@@ -50,7 +50,10 @@ CardButton::CardButton(QWidget* parent) : QAbstractButton(parent), m_layout(make
 QSize CardButton::sizeHint() const { return m_layout->sizeHint(); }
 QSize CardButton::minimumSizeHint() const { return m_layout->minimumSize(); }
 bool CardButton::hasHeightForWidth() const { return m_layout->hasHeightForWidth(); }
-int CardButton::heightForWidth(int width) const { return m_layout->totalHeightForWidth(width); }
+int CardButton::heightForWidth(int width) const {
+    if (!m_layout->hasHeightForWidth()) return m_layout->totalSizeHint().height();
+    return m_layout->totalHeightForWidth(width);
+}
 
 void CardButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);

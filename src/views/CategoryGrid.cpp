@@ -65,11 +65,8 @@ CategoryCard::CategoryCard(DiskCategory category, QWidget* parent)
     contentLayout()->addWidget(title);
 
     // Always two lines tall, so that the cards of one row line up.
-    auto* subtitle = new QLabel(qText(harrowfen::subtitle(category)));
-    theme::styleLabel(subtitle, theme::TextRole::caption, theme::ColorRole::secondary);
-    subtitle->setWordWrap(true);
-    subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    subtitle->setFixedHeight(subtitle->fontMetrics().lineSpacing() * 2);
+    auto* subtitle = new ElidedLabel(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal, 2);
+    subtitle->setText(qText(harrowfen::subtitle(category)));
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     contentLayout()->addWidget(subtitle);
 
@@ -144,7 +141,9 @@ QSize CategoryGrid::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-QSize CategoryGrid::minimumSizeHint() const { return {minColumnWidth, heightForWidth(minColumnWidth)}; }
+// The height comes from heightForWidth; the minimum is one row, so that a wide
+// window is not made to scroll by the four rows of the narrowest layout.
+QSize CategoryGrid::minimumSizeHint() const { return {minColumnWidth, m_cards.front()->sizeHint().height()}; }
 
 void CategoryGrid::resizeEvent(QResizeEvent*) { place(width(), true); }
 

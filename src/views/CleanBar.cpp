@@ -10,6 +10,7 @@
 #include "model/Util.h"
 #include "state/AppState.h"
 #include "views/CoalescedUpdate.h"
+#include "views/Confirmation.h"
 #include "views/Icons.h"
 #include "views/Text.h"
 #include "views/Theme.h"
@@ -132,24 +133,11 @@ void CleanBar::refresh() {
 void CleanBar::confirm() {
     flush();
     if (m_confirmation || m_drawn.empty()) return;
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(tr("Clean"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(confirmTitle(m_summary));
-    box->setInformativeText(confirmMessage(m_drawn, m_summary.risky));
-    QPushButton* toTrash = box->addButton(QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-    QPushButton* deleteNow = box->addButton(QStringLiteral("Delete Immediately"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(toTrash);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, toTrash, deleteNow](QAbstractButton* pressed) {
-        if (pressed == toTrash) answer(false);
-        if (pressed == deleteNow) answer(true);
-    });
-    m_confirmation = box;
-    box->open();
+    m_confirmation = openConfirmation(
+        this, confirmTitle(m_summary), confirmMessage(m_drawn, m_summary.risky),
+        {{QStringLiteral("Move to Trash"), QMessageBox::AcceptRole, [this] { answer(false); }},
+         {QStringLiteral("Delete Immediately"), QMessageBox::DestructiveRole, [this] { answer(true); }},
+         {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
 }
 
 void CleanBar::answer(bool permanently) {

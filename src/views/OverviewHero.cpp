@@ -10,11 +10,13 @@
 
 #include "model/Util.h"
 #include "state/AppState.h"
+#include "views/Confirmation.h"
 #include "views/Icons.h"
 #include "views/Ring.h"
 #include "views/SymbolView.h"
 #include "views/Text.h"
 #include "views/Theme.h"
+#include "views/WrappingLabel.h"
 
 namespace harrowfen {
 namespace {
@@ -145,13 +147,17 @@ QWidget* OverviewHero::makeResults() {
     trash->setContentsMargins(0, 0, 0, 0);
     trash->setSpacing(8);
     trash->addWidget(new SymbolView("trash.fill", theme::TextRole::callout, theme::ColorRole::orange));
-    m_trashText = label(theme::TextRole::callout, theme::ColorRole::primary);
-    m_trashText->setWordWrap(true);
-    trash->addWidget(m_trashText, 1);
+    m_trashText = new WrappingLabel;
+    theme::styleLabel(m_trashText, theme::TextRole::callout, theme::ColorRole::primary);
+    QSizePolicy shrinkOnly(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    shrinkOnly.setHeightForWidth(true);
+    m_trashText->setSizePolicy(shrinkOnly);
+    trash->addWidget(m_trashText);
     m_emptyTrash = new QPushButton(QStringLiteral("Empty Trash…"));
     theme::styleButton(m_emptyTrash, theme::ButtonStyle::bordered);
     connect(m_emptyTrash, &QPushButton::clicked, this, [this] { confirmEmptyTrash(); });
     trash->addWidget(m_emptyTrash);
+    trash->addStretch(1);
     column->addWidget(m_trashRow);
     return m_results;
 }
@@ -197,7 +203,8 @@ void OverviewHero::refresh() {
     m_selectSafe->setEnabled(safeTotal != 0);
     const auto& lastScan = m_state.lastScan();
     m_scanned->setVisible(lastScan.has_value());
-    if (lastScan) m_scanned->setText(QStringLiteral("Scanned ") + qText(Fmt::relative(lastScan, m_state.now())));
+    if (lastScan)
+        m_scanned->setText(QStringLiteral("Scanned ") + qText(Fmt::relative(lastScan, m_state.system().now())));
 
     const CleanItem* trash = trashItem(m_state);
     if (trash) {
@@ -217,23 +224,14 @@ void OverviewHero::refresh() {
 
 void OverviewHero::confirmEmptyTrash() {
     if (m_confirmEmptyTrash || !m_drawnTrash) return;
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(QStringLiteral("Empty Trash"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Empty the Trash (") + bytesText(m_drawnTrash->size) + QStringLiteral(")?"));
-    box->setInformativeText(QStringLiteral("Everything in the Trash is deleted permanently and can't be put back."));
-    QPushButton* empty = box->addButton(QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, empty](QAbstractButton* pressed) {
-        if (pressed != empty || !m_drawnTrash || !m_clean) return;
-        m_clean({*m_drawnTrash}, true);
-    });
-    m_confirmEmptyTrash = box;
-    box->open();
+    m_confirmEmptyTrash = openConfirmation(
+        this, QStringLiteral("Empty the Trash (") + bytesText(m_drawnTrash->size) + QStringLiteral(")?"),
+        QStringLiteral("Everything in the Trash is deleted permanently and can't be put back."),
+        {{QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole,
+          [this] {
+              if (m_drawnTrash && m_clean) m_clean({*m_drawnTrash}, true);
+          }},
+         {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
 }
 
 }  // namespace harrowfen

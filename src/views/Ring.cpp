@@ -28,7 +28,7 @@ double easeSpring(qreal t) { return Ring::springProgress(t); }
 
 Ring::Ring(double lineWidth, QWidget* parent) : QWidget(parent), m_lineWidth(lineWidth) {
     m_animation.setDuration(animationMs);
-    QEasingCurve curve(QEasingCurve::Custom);
+    QEasingCurve curve;
     curve.setCustomType(&easeSpring);
     m_animation.setEasingCurve(curve);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

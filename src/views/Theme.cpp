@@ -192,13 +192,19 @@ void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool la
     button->setFont(font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
     if (large) button->setMinimumHeight(30);
     if (style == ButtonStyle::prominent) {
-        QPalette p = button->palette();
+        // Filled with the tint, white text; the style sheet is made from the
+        // theme's colours when the button is styled.
         const QColor fill = color(tint);
-        p.setColor(QPalette::Button, fill);
-        p.setColor(QPalette::ButtonText, color(ColorRole::onAccent));
-        p.setColor(QPalette::Disabled, QPalette::Button, withOpacity(fill, 0.45));
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, withOpacity(color(ColorRole::onAccent), 0.8));
-        button->setPalette(p);
+        const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+                                             "border-radius: 6px; padding: 4px 14px; }"
+                                             "QPushButton:hover { background-color: %3; }"
+                                             "QPushButton:pressed { background-color: %4; }"
+                                             "QPushButton:disabled { background-color: %5; color: %6; }"
+                                             "QPushButton:focus { outline: none; }")
+                                  .arg(css(fill), css(color(ColorRole::onAccent)), css(fill.lighter(108)),
+                                       css(fill.darker(115)), css(withOpacity(fill, 0.4)),
+                                       css(withOpacity(color(ColorRole::onAccent), 0.75))));
     }
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QSettings>
-
 #include <limits>
 
 #include "state/Settings.h"
@@ -63,18 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Store, Alerts,
 // The real store reads the INI file afresh at every use: a value written by
 // another writer (the Settings window, or a hand-edited file) counts at once.
 TEST(QtSettingsStore, ReadsWhatAnotherWriterStoredSinceTheLastRead) {
-    QtSettingsStore store;
+    harrowfen::testing::TempFolder config;
+    QtSettingsStore store(config.path());
+    EXPECT_EQ(store.fileName().toStdString(), config.path() + "/Harrowfen/Harrowfen.conf");
+    EXPECT_EQ(Settings::largeFileMinMB(store), 200);
     store.setValue(Settings::largeFileMinMBKey, 500);
     EXPECT_EQ(Settings::largeFileMinMB(store), 500);
-    {
-        QSettings other(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
-        EXPECT_TRUE(other.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
-        other.setValue(Settings::largeFileMinMBKey, QStringLiteral("1000"));
-        other.setValue(Settings::alertsEnabledKey, QStringLiteral("false"));
-    }
+    // A hand-edited file: values are text in an INI file.
+    config.writeFile("Harrowfen/Harrowfen.conf", "[General]\nlargeFileMinMB=1000\nalertsEnabled=false\n");
     EXPECT_EQ(Settings::largeFileMinMB(store), 1000);
     EXPECT_FALSE(Settings::alertsEnabled(store));
-    QSettings(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen")).clear();
 }
 
 }  // namespace

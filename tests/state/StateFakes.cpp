@@ -60,11 +60,13 @@ void FakeTime::advance(double seconds) {
 
 AppState::Dependencies StateFixture::dependencies() {
     AppState::Dependencies deps;
-    deps.home = "/h";
+    deps.system = platform::SystemContext::forHome("/h");
+    deps.system.clock = time->wallClock();
     deps.runsFromBundle = true;
-    deps.clocks = time->clocks();
+    deps.monotonic = time->monotonicClock();
     deps.diskStatus = [this] {
         ++diskReads;
+        diskReadTimes.push_back(time->monotonic);
         log->add("disk");
         return diskNow;
     };
@@ -81,7 +83,7 @@ AppState::Dependencies StateFixture::dependencies() {
     deps.monitor.signaller = nullptr;
     deps.monitor.timers = time;
     deps.scanner = [](const AppState::ScanJob&) {};
-    deps.allocatedSize = [](const std::string&) { return std::int64_t{0}; };
+    deps.allocatedSize = [this](const std::string&) { return trashSize; };
     return deps;
 }
 

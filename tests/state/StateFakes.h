@@ -43,8 +43,11 @@ public:
     // Only the clocks, as a wall clock set back or forward would.
     void setWallBack(double seconds) { wall -= toDuration(seconds); }
 
-    Clocks clocks() {
-        return {[this] { return wall; }, [this] { return monotonic; }};
+    platform::SystemContext::Clock wallClock() {
+        return [this] { return wall; };
+    }
+    MonotonicClock monotonicClock() {
+        return [this] { return monotonic; };
     }
     std::size_t pendingOnce() const;
     // Delays of the one-shot calls, each as asked for, in order.
@@ -119,10 +122,28 @@ struct StateFixture {
     DiskStatus diskNow{1'000'000'000'000, 500'000'000'000, 500'000'000'000};
     MemStats memNow;
     int diskReads = 0;
+    std::vector<MonotonicTime> diskReadTimes;
+    std::int64_t trashSize = 0;  // what measuring the Trash gives
 
     AppState::Dependencies dependencies();
     std::unique_ptr<AppState> make() { return std::make_unique<AppState>(dependencies()); }
 };
+
+}  // namespace harrowfen::testing
+
+namespace harrowfen {
+// The store's private steps, for tests.
+struct AppStateInternals {
+    static void reconcile(AppState& state, const std::unordered_set<std::string>& removedIDs,
+                          const std::vector<std::string>& removedPaths) {
+        state.reconcile(removedIDs, removedPaths);
+    }
+    static void refreshDiskSoon(AppState& state) { state.refreshDiskSoon(); }
+    static void refreshTrashItem(AppState& state) { state.refreshTrashItem(); }
+};
+}  // namespace harrowfen
+
+namespace harrowfen::testing {
 
 CleanItem item(std::string id, DiskCategory category, std::int64_t size, Safety safety = Safety::safe);
 

@@ -8,6 +8,7 @@
 
 #include "state/AppState.h"
 #include "views/CleanBar.h"
+#include "views/Confirmation.h"
 #include "views/Theme.h"
 #include "views/ViewFixture.h"
 
@@ -15,13 +16,6 @@ namespace harrowfen {
 namespace {
 
 using testing::item;
-
-QPushButton* buttonNamed(QMessageBox* box, const QString& text) {
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == text) return qobject_cast<QPushButton*>(button);
-    }
-    return nullptr;
-}
 
 std::vector<const CleanItem*> pointers(const std::vector<CleanItem>& items) {
     std::vector<const CleanItem*> result;
@@ -175,8 +169,8 @@ TEST_F(CleanBarTest, ConfirmationAnswersHandTheDrawnItemsToTheClean) {
         EXPECT_EQ(box->text(), QStringLiteral("Clean 2 items (2 MB)?"));
         EXPECT_TRUE(box->informativeText().endsWith(
             QStringLiteral("⚠️ 1 item(s) are marked Risky — they contain data that can't be regenerated.")));
-        ASSERT_NE(buttonNamed(box, QString::fromUtf8(c.button)), nullptr);
-        buttonNamed(box, QString::fromUtf8(c.button))->click();
+        ASSERT_NE(confirmationButton(box, QString::fromUtf8(c.button)), nullptr);
+        confirmationButton(box, QString::fromUtf8(c.button))->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(bar->confirmation(), nullptr) << c.button;
         ASSERT_EQ(fixture.cleans.size(), c.cleans ? 1u : 0u) << c.button;
@@ -195,7 +189,7 @@ TEST_F(CleanBarTest, ASelectionChangeWhileConfirmingIsWhatGetsCleaned) {
     QTest::mouseClick(bar->cleanButton(), Qt::LeftButton);
     ASSERT_NE(bar->confirmation(), nullptr);
     state().toggle("/h/item1");  // not drawn yet when the answer comes
-    buttonNamed(bar->confirmation(), QStringLiteral("Move to Trash"))->click();
+    confirmationButton(bar->confirmation(), QStringLiteral("Move to Trash"))->click();
     ASSERT_EQ(fixture.cleans.size(), 1u);
     EXPECT_EQ(fixture.cleans.front().first.size(), 2u);
 }

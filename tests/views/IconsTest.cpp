@@ -61,7 +61,7 @@ std::set<std::string> everySymbolInUse() {
                             "sqlite", "log", "pdf", "sparseimage", "mp3", ""}) {
         names.insert(DiskKnowledge::fileType(ext).icon);
     }
-    for (const auto& [category, items] : Demo::items()) {
+    for (const auto& [category, items] : Demo::items(std::chrono::system_clock::now())) {
         for (const CleanItem& item : items) names.insert(item.icon);
     }
     return names;
