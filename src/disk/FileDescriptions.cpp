@@ -40,7 +40,8 @@ std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins)
     const std::string& first = origins.front();
     const QUrl url(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())), QUrl::StrictMode);
     if (!url.isValid()) return {};
-    return url.host().toStdString();
+    // Decoded, a host of look-alike letters passes for a well-known name.
+    return url.host(QUrl::EncodeUnicode).toStdString();
 }
 
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
@@ -85,21 +86,10 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
         }
     }
 
-    CleanItem item;
-    item.id = path;
-    item.name = std::string(name);
-    item.url = path;
-    item.category = category;
-    item.size = size;
-    item.kind = type.kind;
-    item.whatItIs = std::move(what);
-    item.createdBy = std::move(createdBy);
-    item.lossIfDeleted = std::move(loss);
-    item.safety = safety;
-    item.action = CleanAction::trash(path);
+    CleanItem item = makeFileItem(
+        path, category, size, {type.kind, std::move(what), std::move(createdBy), std::move(loss), safety, type.icon});
     item.modified = modified;
     item.lastOpened = FileInfo::lastOpened(path, *m_recentlyUsed);
-    item.icon = type.icon;
     return item;
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/PathText.h"
+#include "platform/TextParts.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
@@ -88,40 +89,34 @@ bool deleteAt(int dirFd, const char* name, int& firstError) {
     if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return true;
     if (errno != EISDIR && errno != EPERM) return note(errno);
     // A folder (unlink of a folder fails with EISDIR on Linux, EPERM elsewhere).
-    const int fd = ::openat(dirFd, name, kDirFlags | O_NOFOLLOW);
-    if (fd < 0) return note(errno);
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return note(error);
+    {
+        UniqueFd fd(::openat(dirFd, name, kDirFlags | O_NOFOLLOW));
+        if (!fd.valid()) return note(errno);
+        const int folder = fd.get();
+        const UniqueDir dir = openDir(fd);
+        if (!dir) return note(errno);
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const char* child = entry->d_name;
+            if (isDotOrDotDot(child)) continue;
+            deleteAt(folder, child, firstError);
+        }
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* child = entry->d_name;
-        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
-        deleteAt(fd, child, firstError);
-    }
-    ::closedir(dir);
     if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
     return note(errno);
 }
 
 // Deletes every entry inside the folder `dirFd`; false when it cannot be listed.
 bool deleteContents(int dirFd) {
-    const int fd = ::openat(dirFd, ".", kDirFlags);
-    if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    UniqueFd fd(::openat(dirFd, ".", kDirFlags));
+    if (!fd.valid()) return false;
+    const UniqueDir dir = openDir(fd);
+    if (!dir) return false;
     int ignored = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const char* child = entry->d_name;
-        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
+        if (isDotOrDotDot(child)) continue;
         deleteAt(dirFd, child, ignored);
     }
-    ::closedir(dir);
     return true;
 }
 
@@ -151,7 +146,7 @@ std::string percentEncodePath(const std::string& path) {
 FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
     const std::string name(lastPathComponent(path));
-    if (name.empty() || name == "/" || name == "." || name == "..") return failure(EINVAL);
+    if (name.empty() || name == "/" || isDotOrDotDot(name.c_str())) return failure(EINVAL);
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
 
@@ -168,15 +163,15 @@ FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string trashName = attempt == 1 ? base : base + "." + std::to_string(attempt);
         const std::string infoName = trashName + ".trashinfo";
-        const int infoFd =
-            ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (infoFd < 0) {
+        UniqueFd infoFd(
+            ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!infoFd.valid()) {
             if (errno == EEXIST) continue;
             return failure(errno);
         }
-        const bool written = writeAll(infoFd, content);
+        const bool written = writeAll(infoFd.get(), content);
         const int writeError = errno;
-        ::close(infoFd);
+        infoFd.reset();
         if (!written) {
             ::unlinkat(info.get(), infoName.c_str(), 0);
             return failure(writeError);

@@ -31,16 +31,22 @@ QLabel* label(theme::TextRole role, theme::ColorRole color, QFont::Weight weight
     return made;
 }
 
+// A column filling `owner` edge to edge.
+QVBoxLayout* columnIn(QWidget* owner, int spacing) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
 // "label" over "value": one figure of the results.
 QWidget* stat(const QString& caption, QLabel* value) {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(label(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
+    auto* figure = new QWidget;
+    QVBoxLayout* column = columnIn(figure, 2);
+    column->addWidget(label(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
                             theme::Digits::proportional, caption));
-    layout->addWidget(value);
-    return column;
+    column->addWidget(value);
+    return figure;
 }
 
 QLabel* statValue(theme::ColorRole color) {
@@ -93,9 +99,7 @@ QWidget* OverviewHero::makeGauge() {
 
 QWidget* OverviewHero::makeIntro() {
     m_intro = new QWidget;
-    auto* column = new QVBoxLayout(m_intro);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = columnIn(m_intro, 10);
     QLabel* text = label(theme::TextRole::body, theme::ColorRole::secondary, QFont::Normal, theme::Digits::proportional,
                          QStringLiteral("Harrowfen looks for rebuildable developer data, duplicate files, leftover "
                                         "installers and the largest files — and explains each one before you delete "
@@ -116,9 +120,7 @@ QWidget* OverviewHero::makeIntro() {
 
 QWidget* OverviewHero::makeResults() {
     m_results = new QWidget;
-    auto* column = new QVBoxLayout(m_results);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = columnIn(m_results, 10);
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(24);

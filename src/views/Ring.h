@@ -18,6 +18,7 @@ public:
     Ring(double lineWidth, QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
+    const QColor& color() const { return m_color; }
     // Animates from the arc now shown; the first value is shown at once.
     void setFraction(double fraction);
     double fraction() const { return m_fraction; }

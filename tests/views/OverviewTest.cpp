@@ -186,6 +186,7 @@ TEST_F(OverviewTest, HeadlineAndRingFollowTheDisk) {
         EXPECT_EQ(hero().availableLabel()->text().toStdString(), c.available);
         EXPECT_EQ(hero().usedValue()->text().toStdString(), c.used);
         EXPECT_DOUBLE_EQ(hero().ring()->fraction(), c.fraction);
+        EXPECT_EQ(hero().ring()->color(), c.color) << c.headline;
     }
 }
 

@@ -1,0 +1,23 @@
+// The app tests need a Qt event loop (the update controller's network replies
+// and timers arrive through it) and a widget application for the update window.
+// Home, settings, cache and data folders point into a temporary folder, so
+// that nothing reads or writes the user's own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "support/TempFolder.h"
+
+int main(int argc, char** argv) {
+    const harrowfen::testing::TempFolder home;
+    const harrowfen::testing::ScopedEnv homeVariable("HOME", home.path().c_str());
+    const harrowfen::testing::ScopedEnv config("XDG_CONFIG_HOME", home.makeFolder(".config").c_str());
+    const harrowfen::testing::ScopedEnv cache("XDG_CACHE_HOME", home.makeFolder(".cache").c_str());
+    const harrowfen::testing::ScopedEnv data("XDG_DATA_HOME", home.makeFolder(".local/share").c_str());
+    // Offscreen also when CTest lists the tests, which it does without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));  // the fixed look of the screenshots
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
