@@ -1,21 +1,17 @@
 #include "views/Divider.h"
 
-#include <QFrame>
 #include <QPainter>
 
 #include "views/Theme.h"
 
 namespace harrowfen {
 
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, theme::color(theme::ColorRole::separator));
-    line->setPalette(p);
-    return line;
+Divider::Divider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
+
+void Divider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), theme::color(theme::ColorRole::separator)); }
 
 void paintBottomBar(QPainter& painter, const QRect& rect) {
     painter.fillRect(rect, theme::color(theme::ColorRole::bar));

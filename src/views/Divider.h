@@ -3,13 +3,21 @@
 // screen, and the background of the bars at the bottom of a screen (the bar
 // material with a divider over the top edge).
 
-class QFrame;
+#include <QWidget>
+
 class QPainter;
 class QRect;
 
 namespace harrowfen {
 
-QFrame* divider();
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 void paintBottomBar(QPainter& painter, const QRect& rect);
 
 }  // namespace harrowfen
