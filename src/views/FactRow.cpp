@@ -55,6 +55,7 @@ FactRow::FactRow(const QString& label, const QString& value, QWidget* parent)
     theme::styleLabel(m_label, theme::TextRole::caption, theme::ColorRole::secondary);
     m_label->setFixedWidth(labelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_value->setObjectName(QStringLiteral("meta:") + label);  // found by tests through its label
     row->addWidget(m_label, 0, Qt::AlignTop);
     row->addWidget(m_value, 1);
 }

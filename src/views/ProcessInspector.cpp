@@ -11,11 +11,11 @@
 #include "process/ProcessMonitor.h"
 #include "process/ProcessTable.h"
 #include "views/Divider.h"
+#include "views/FactRow.h"
 #include "views/FileIcon.h"
 #include "views/FitRow.h"
 #include "views/Icons.h"
 #include "views/InfoSection.h"
-#include "views/MetaRow.h"
 #include "views/ProcessTexts.h"
 #include "views/SafetyBadge.h"
 #include "views/SymbolView.h"
@@ -162,10 +162,10 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(6);
-    facts->addWidget(metaRow(QStringLiteral("Executable"), qText(process.path)));
-    facts->addWidget(metaRow(QStringLiteral("Running for"), ProcessTexts::runningTime(process.elapsed)));
-    facts->addWidget(metaRow(QStringLiteral("User"), ProcessTexts::user(process.uid, currentUid)));
-    facts->addWidget(metaRow(QStringLiteral("Parent PID"), QString::number(process.ppid)));
+    facts->addWidget(new FactRow(QStringLiteral("Executable"), qText(process.path)));
+    facts->addWidget(new FactRow(QStringLiteral("Running for"), ProcessTexts::runningTime(process.elapsed)));
+    facts->addWidget(new FactRow(QStringLiteral("User"), ProcessTexts::user(process.uid, currentUid)));
+    facts->addWidget(new FactRow(QStringLiteral("Parent PID"), QString::number(process.ppid)));
     column->addLayout(facts);
 
     column->addWidget(buildActions(inspected));

@@ -13,6 +13,7 @@
 #include "state/AppState.h"
 #include "views/CoalescedUpdate.h"
 #include "views/Confirmation.h"
+#include "views/DesktopActions.h"
 #include "views/Divider.h"
 #include "views/MemorySummary.h"
 #include "views/ProcessInspector.h"
@@ -20,7 +21,6 @@
 #include "views/ProcessRowDelegate.h"
 #include "views/ProcessTexts.h"
 #include "views/QuitBar.h"
-#include "views/Reveal.h"
 #include "views/Theme.h"
 
 namespace harrowfen {
@@ -29,7 +29,7 @@ namespace {}  // namespace
 ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     : QWidget(parent),
       m_state(state),
-      m_reveal(revealInFileManager),
+      m_reveal([](const std::string& path) { systemDesktopActions().reveal(path); }),
       m_update(new CoalescedUpdate(this, [this] { refresh(); })),
       m_summary(new MemorySummary),
       m_model(new ProcessListModel(m_marked, this)),

@@ -18,6 +18,7 @@
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
 #include "views/Confirmation.h"
+#include "views/FactRow.h"
 #include "views/MemorySummary.h"
 #include "views/ProcessInspector.h"
 #include "views/ProcessListModel.h"
@@ -306,8 +307,9 @@ TEST(ProcessInspector, FocusResolution) {
 }
 
 QString labelText(QWidget* inspector, const char* name) {
-    auto* label = inspector->findChild<QLabel*>(name);
-    return label ? label->text() : QString("<none>");
+    if (auto* label = inspector->findChild<QLabel*>(name)) return label->text();
+    if (auto* fact = inspector->findChild<WrappingText*>(name)) return fact->toPlainText();
+    return QString("<none>");
 }
 
 TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
