@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     std::uint64_t entries = 0;
     std::size_t texts = 0;
     DiskScanner scanner(
-        {}, [&texts](const std::string&) { ++texts; }, [](DiskCategory, std::vector<CleanItem>) {}, root);
+        {}, [&texts](const std::string&) { ++texts; }, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(root));
     scanner.isCancelled = [&entries] {
         ++entries;  // polled exactly once per entry
         return false;

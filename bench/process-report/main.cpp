@@ -67,18 +67,18 @@ struct Sample {
     std::size_t processes = 0;
 };
 
-Sample timedRefresh(ProcessTable::Snapshot& out) {
+Sample timedRefresh(const platform::SystemContext& system, ProcessTable::Snapshot& out) {
     Sample s;
     const clockid_t self = CLOCK_PROCESS_CPUTIME_ID;
     double w0 = nowMs(), c0 = cpuMs(self), k0 = childrenCpuMs();
-    const Shell::Result ps = ProcessTable::runPs();
+    const Shell::Result ps = ProcessTable::runPs(system.tools.ps);
     s.psWall = nowMs() - w0;
     s.psOurCpu = cpuMs(self) - c0;
     s.psCpu = childrenCpuMs() - k0;
 
     w0 = nowMs();
     c0 = cpuMs(self);
-    out = ps.status == 0 ? ProcessTable::parse(ps.output, ProcessTable::Readers::system()) : ProcessTable::Snapshot{};
+    out = ProcessTable::fromPs(ps, ProcessTable::Readers::system(system.uid));
     s.parseWall = nowMs() - w0;
     s.parseCpu = cpuMs(self) - c0;
 
@@ -146,6 +146,7 @@ QJsonObject processJson(const ProcInfo& p, const ProcessExplanation& e) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const platform::SystemContext system = platform::SystemContext::fromEnvironment();
     int children = 0;
     int runs = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -164,10 +165,10 @@ int main(int argc, char** argv) {
 
     ProcessTable::Snapshot snapshot;
     std::vector<Sample> samples;
-    for (int r = 0; r < runs; ++r) samples.push_back(timedRefresh(snapshot));
+    for (int r = 0; r < runs; ++r) samples.push_back(timedRefresh(system, snapshot));
 
     // The report itself goes through the monitor, as the program does.
-    auto deps = ProcessMonitor::Dependencies::system(false);
+    auto deps = ProcessMonitor::Dependencies::system(system, false);
     deps.snapshot = [snapshot] { return snapshot; };
     deps.timers = std::make_shared<NoTimers>();
     ProcessMonitor monitor(deps);

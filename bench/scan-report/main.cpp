@@ -10,8 +10,9 @@
 // Standard error, at the end: one JSON line with the seconds of each phase and
 // of the whole run, and the peak resident memory (getrusage ru_maxrss).
 //
-// HOME and XDG_DATA_HOME are pointed at DIR first, so the Trash, the
-// recently-used list and the display paths all belong to the scanned folder.
+// The scan's system facts are built around DIR (SystemContext::forHome), so
+// the Trash, the recently-used list and the display paths all belong to the
+// scanned folder.
 
 #include <sys/resource.h>
 
@@ -223,8 +224,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: scan-report --home ABSOLUTE_DIR [--large-mb N]\n");
         return 2;
     }
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
 
     DiskScanner::Options options;
     options.largeFileMin = largeMB * 1'000'000;
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
         [&](DiskCategory category, std::vector<CleanItem> items) {
             publications.push_back({category, std::move(items), Clock::now()});
         },
-        home);
+        platform::SystemContext::forHome(home));
 
     const Clock::time_point start = Clock::now();
     scanner.run();

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "model/Util.h"
-#include "platform/Home.h"
-#include "platform/PathText.h"
 
 namespace harrowfen {
 
 // "/home/ann/" and "/home/ann" are one folder; paths and display paths are
 // built on the form without the trailing "/".
-DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, std::string home_)
-    : home(home_.empty() ? platform::homeFolder() : std::string(platform::withoutTrailingSlash(home_))),
+DiskScanner::DiskScanner(Options options_, Progress progress_, Publish publish_, const platform::SystemContext& system)
+    : home(platform::usableHomeFolder(system.home)),
+      dataHome(system.dataHome),
       options(options_),
       progress(std::move(progress_)),
-      publish(std::move(publish_)) {}
+      publish(std::move(publish_)),
+      simulatorTool(system.tools.simulatorTool),
+      m_recentlyUsed(std::make_shared<platform::RecentlyUsedList>(platform::recentlyUsedListPath(system.dataHome))) {}
 
 void DiskScanner::report(const std::string& text) const {
     if (progress) progress(text);

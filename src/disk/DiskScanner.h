@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 
 #include "disk/AppNames.h"
 #include "model/Models.h"
+#include "platform/RecentlyUsed.h"
+#include "platform/SystemContext.h"
 
 namespace harrowfen {
 
@@ -39,9 +42,10 @@ public:
     using Publish = std::function<void(DiskCategory category, std::vector<CleanItem> items)>;
     using IsCancelled = std::function<bool()>;
 
-    // `home` defaults to the user's home folder (tests pass a temporary one);
-    // a trailing "/" is dropped.
-    DiskScanner(Options options, Progress progress, Publish publish, std::string home = {});
+    // Scans `system.home` (see platform::usableHomeFolder: the root folder
+    // counts as none), with the Trash and the recently-used list below
+    // `system.dataHome` and `system.tools.simulatorTool`.
+    DiskScanner(Options options, Progress progress, Publish publish, const platform::SystemContext& system);
 
     // The whole scan, synchronously on the calling thread: exactly five
     // publications (rebuildable, rebuildable, installers, large, duplicates).
@@ -50,7 +54,8 @@ public:
     // Stable sort by size, largest first: equal sizes keep production order.
     static void sortBySize(std::vector<CleanItem>& items);
 
-    const std::string home;
+    const std::string home;      // empty: nothing is scanned
+    const std::string dataHome;  // the user's data folder; empty when unknown
     const Options options;
     // Either may be empty, now or later: nothing is then reported or published.
     Progress progress;
@@ -76,7 +81,7 @@ public:
 
     // ----------------------------------------------- simulators
     // The simulator tool; absent on Linux, where the phase lists devices only.
-    std::string simulatorTool = "/usr/bin/xcrun";
+    std::string simulatorTool;
     // Device folders (UUID-named, at least the location floor), then the
     // runtimes the tool lists. Not interrupted by cancellation; the tool call
     // is bounded by its time limit. Not sorted.
@@ -130,6 +135,9 @@ private:
     void report(const std::string& text) const;
     void deliver(DiskCategory category, std::vector<CleanItem> items) const;
     std::int64_t measure(const std::string& path) const;
+
+    // Read once per scan, at the first file described.
+    std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;
 };
 
 }  // namespace harrowfen

@@ -98,7 +98,7 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
     item.safety = safety;
     item.action = CleanAction::trash(path);
     item.modified = modified;
-    item.lastOpened = FileInfo::lastOpened(path);
+    item.lastOpened = FileInfo::lastOpened(path, *m_recentlyUsed);
     item.icon = type.icon;
     return item;
 }

@@ -40,13 +40,12 @@ class SkipPaths {
 public:
     // `root` is the folder walked: the home folder, or its target when the
     // home folder is a symbolic link.
-    SkipPaths(const std::string& root, const std::string& home) : m_root(root) {
+    SkipPaths(const std::string& root, const std::string& home, const std::string& trash) : m_root(root) {
         addRelative("Library");
         for (const DiskKnowledge::PathRule& rule : DiskKnowledge::pathRules) addRelative(std::string(rule.path));
-        // The Trash may be named through XDG_DATA_HOME with symbolic links or
-        // "..": its canonical form is skipped as well, so that trashed files
-        // are never listed nor kept as the copy of a duplicate.
-        const std::string trash = platform::trashFolder(home);
+        // The Trash may be named through the data folder with symbolic links
+        // or "..": its canonical form is skipped as well, so that trashed
+        // files are never listed nor kept as the copy of a duplicate.
         addBelow(home, trash);
         if (const std::string real = platform::canonicalPath(trash); !real.empty()) {
             addBelow(home, real);
@@ -143,7 +142,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     if (home.empty()) return result;
 
     const std::string root = walkRoot(home);
-    const SkipPaths skipPaths(root, home);
+    const SkipPaths skipPaths(root, home, platform::trashFolder(dataHome));
     // Paths found below the root, named below the home folder as given.
     auto homePath = [&root, this](std::string path) {
         if (root != home) path.replace(0, root.size(), home);

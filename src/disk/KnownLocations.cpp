@@ -113,7 +113,7 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
 
     // Measured even when the rules were cut short: emptying it is the
     // cheapest win of all.
-    const std::string trash = platform::trashFolder(home);
+    const std::string trash = platform::trashFolder(dataHome);
     if (!trash.empty()) {
         if (const std::int64_t size = measure(trash); size > kTrashFloor) items.push_back(makeTrashItem(trash, size));
     }

@@ -179,6 +179,4 @@ std::map<DiskCategory, std::vector<CleanItem>> items(TimePoint now) {
     return map;
 }
 
-std::map<DiskCategory, std::vector<CleanItem>> items() { return items(std::chrono::system_clock::now()); }
-
 }  // namespace harrowfen::Demo

@@ -21,6 +21,5 @@ bool enabledFor(const std::vector<std::string>& arguments);
 // The 16 sample items under the sample home folder /Users/demo, by category,
 // each list largest first. Built anew on every call; dates are relative to `now`.
 std::map<DiskCategory, std::vector<CleanItem>> items(TimePoint now);
-std::map<DiskCategory, std::vector<CleanItem>> items();  // relative to the clock
 
 }  // namespace harrowfen::Demo

@@ -2,7 +2,6 @@
 
 #include "model/Util.h"
 #include "platform/FileStat.h"
-#include "platform/Home.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/TreeWalk.h"
 #include "platform/Utf8.h"
@@ -41,8 +40,8 @@ std::optional<TimePoint> modified(const std::string& path) {
     return info->modified;
 }
 
-std::optional<TimePoint> lastOpened(const std::string& path) {
-    return platform::recentlyUsedDate(platform::recentlyUsedListPath(platform::homeFolder()), path);
+std::optional<TimePoint> lastOpened(const std::string& path, const platform::RecentlyUsedList& list) {
+    return list.dateOf(path);
 }
 
 std::vector<std::string> whereFrom(const std::string& path) {

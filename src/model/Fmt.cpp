@@ -5,7 +5,6 @@
 #include <string>
 
 #include "model/Util.h"
-#include "platform/Home.h"
 
 namespace harrowfen::Fmt {
 
@@ -87,8 +86,6 @@ std::string displayPath(std::string_view path, std::string_view home) {
     return text;
 }
 
-std::string displayPath(std::string_view path) { return displayPath(path, platform::homeFolder()); }
-
 std::string relative(const std::optional<TimePoint>& date, TimePoint now) {
     if (!date) return "\u2014";
     // In double seconds: subtracting two far-apart nanosecond time points could overflow.
@@ -121,7 +118,5 @@ std::string relative(const std::optional<TimePoint>& date, TimePoint now) {
     }
     return "now";
 }
-
-std::string relative(const std::optional<TimePoint>& date) { return relative(date, std::chrono::system_clock::now()); }
 
 }  // namespace harrowfen::Fmt

@@ -132,7 +132,6 @@ struct ProcInfo {
     // program itself (`ownPid`), and never pid 0, 1 or below (a signal to
     // pid 0 or -1 reaches whole process groups). The first form asks the
     // system for the real user id and own pid.
-    bool isQuittable() const;
     bool isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const;
 
     bool operator==(const ProcInfo&) const = default;

@@ -1,13 +1,7 @@
-#include <unistd.h>
-
 #include "model/Models.h"
 #include "model/ProtectedProcesses.h"
 
 namespace harrowfen {
-
-bool ProcInfo::isQuittable() const {
-    return isQuittable(static_cast<std::uint32_t>(::getuid()), static_cast<std::int32_t>(::getpid()));
-}
 
 bool ProcInfo::isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const {
     return pid > 1 && uid == currentUid && !ProcessKnowledge::isProtected(name) && pid != ownPid;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Home.h"
 #include "platform/MemoryInfo.h"
 #include "platform/Volume.h"
 
@@ -65,10 +64,7 @@ DiskStatus DiskStatus::of(const std::string& path) {
     return status;
 }
 
-DiskStatus DiskStatus::current() {
-    std::string home = platform::homeFolder();
-    return of(home.empty() ? std::string("/") : home);
-}
+DiskStatus DiskStatus::ofHome(const std::string& home) { return of(home.empty() ? std::string("/") : home); }
 
 std::uint64_t MemStats::used() const { return saturatingAdd(saturatingAdd(app, wired), compressed); }
 

@@ -34,9 +34,9 @@ struct DiskStatus {
     // 0 when total < 1; else max(total - available, 0) / total.
     double usedFraction() const;
 
-    // statvfs of the home folder's file system ("/" when there is no home
-    // folder); all 0 when that fails.
-    static DiskStatus current();
+    // statvfs of the file system of `home` (SystemContext::home; "/" when
+    // it is empty: no home folder); all 0 when that fails.
+    static DiskStatus ofHome(const std::string& home);
     static DiskStatus of(const std::string& path);
 
     bool operator==(const DiskStatus&) const = default;

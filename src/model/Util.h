@@ -3,6 +3,7 @@
 // limit (Shell) and the display forms of sizes, paths and dates (Fmt).
 // All may be called from any thread; none throws.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "model/Models.h"
+#include "platform/RecentlyUsed.h"
 
 namespace harrowfen {
 
@@ -21,8 +23,9 @@ namespace FileInfo {
 std::int64_t allocatedSize(const std::string& path);
 // Content modification date; none when it cannot be read.
 std::optional<TimePoint> modified(const std::string& path);
-// Last-used date from the recently-used list; none when the file is not listed.
-std::optional<TimePoint> lastOpened(const std::string& path);
+// Last-used date from the recently-used list (one reading of it, see
+// platform::RecentlyUsedList); none when the file is not listed.
+std::optional<TimePoint> lastOpened(const std::string& path, const platform::RecentlyUsedList& list);
 // Download origins recorded on the file (xdg origin, then referrer URL); empty when none.
 std::vector<std::string> whereFrom(const std::string& path);
 }  // namespace FileInfo
@@ -32,7 +35,11 @@ struct Result {
     std::int32_t status = -1;  // -1: the tool could not be started
     std::string output;        // standard output, invalid UTF-8 replaced by U+FFFD
     bool timedOut = false;     // stopped at its time limit (status is then never 0)
+    std::int32_t pid = 0;      // the tool's process id; 0 when it could not be started
 };
+
+// Time a tool gets to end after SIGTERM before its process group gets SIGKILL.
+inline constexpr std::chrono::milliseconds defaultTerminateGrace{2000};
 
 // Changes to the program's environment for one run.
 struct Environment {
@@ -43,11 +50,12 @@ struct Environment {
 // Runs `executable` (an absolute path; no PATH search, no shell) with `arguments`,
 // standard input /dev/null, standard error discarded. The status is the exit
 // code, or the number of the signal that ended the tool. At the time limit the
-// tool's process group gets SIGTERM, 2 s later SIGKILL; a run stopped at its
-// limit never reports 0. Output stops at the limit, and when the tool ends even
-// if a process it left behind keeps the pipe open. Blocks: background threads only.
+// tool's process group gets SIGTERM, `terminateGrace` later SIGKILL; a run
+// stopped at its limit never reports 0. Output stops at the limit, and when the
+// tool ends even if a process it left behind keeps the pipe open. Blocks:
+// background threads only.
 Result run(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
-           const Environment& environment = {});
+           const Environment& environment = {}, std::chrono::milliseconds terminateGrace = defaultTerminateGrace);
 }  // namespace Shell
 
 namespace Fmt {
@@ -57,10 +65,8 @@ std::string bytes(std::int64_t count);
 std::string bytesOfUnsigned(std::uint64_t count);
 // The home folder's path as a plain text prefix replaced by "~".
 std::string displayPath(std::string_view path, std::string_view home);
-std::string displayPath(std::string_view path);  // the real home folder
 // "—" without a date; else e.g. "5 minutes ago", "in 2 days".
 std::string relative(const std::optional<TimePoint>& date, TimePoint now);
-std::string relative(const std::optional<TimePoint>& date);  // relative to the clock
 }  // namespace Fmt
 
 }  // namespace harrowfen

@@ -171,6 +171,7 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) return result;  // glibc reports a failed exec here too
     result.started = true;
+    result.pid = pid;
     outWrite.reset();
     errWrite.reset();
     ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);

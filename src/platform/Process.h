@@ -21,6 +21,7 @@ struct ProcessOptions {
 
 struct ProcessRun {
     bool started = false;   // false: it could not be started; status is then -1
+    int pid = 0;            // the tool's process id once started (reaped when the call returns)
     bool timedOut = false;  // the time limit passed while it ran
     // Exit code, or the number of the signal that ended it. A timed-out run
     // never reports 0: one that exits 0 after SIGTERM reports 15 (SIGTERM).

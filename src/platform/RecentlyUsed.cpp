@@ -1,14 +1,9 @@
 #include "platform/RecentlyUsed.h"
 
-#include <sys/stat.h>
-
 #include <QDateTime>
 #include <QString>
 #include <QXmlStreamReader>
-#include <memory>
-#include <mutex>
 
-#include "platform/Home.h"
 #include "platform/TextFile.h"
 
 namespace harrowfen::platform {
@@ -39,24 +34,6 @@ std::optional<TimePoint> isoDate(QStringView text) {
     const milliseconds sinceEpoch(date.toMSecsSinceEpoch());
     if (sinceEpoch > kLatest || sinceEpoch < kEarliest) return std::nullopt;
     return TimePoint(sinceEpoch);
-}
-
-struct CachedList {
-    std::string listPath;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    RecentlyUsedDates dates;
-};
-
-std::mutex gCacheMutex;
-std::shared_ptr<const CachedList> gCache;
-
-bool sameFile(const CachedList& cached, const std::string& listPath, const struct stat& info) {
-    return cached.listPath == listPath && cached.device == info.st_dev && cached.inode == info.st_ino &&
-           cached.size == info.st_size && cached.modified.tv_sec == info.st_mtim.tv_sec &&
-           cached.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -106,37 +83,19 @@ RecentlyUsedDates parseRecentlyUsed(std::string_view xml) {
     return dates;
 }
 
-std::string recentlyUsedListPath(const std::string& home) {
-    const std::string data = dataHome(home);
-    return data.empty() ? std::string() : data + "/recently-used.xbel";
+std::string recentlyUsedListPath(const std::string& dataHome) {
+    return dataHome.empty() ? std::string() : dataHome + "/recently-used.xbel";
 }
 
-std::optional<TimePoint> recentlyUsedDate(const std::string& listPath, const std::string& path) {
-    if (listPath.empty()) return std::nullopt;
-    struct stat info {};
-    if (::stat(listPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+RecentlyUsedList::RecentlyUsedList(std::string listPath) : m_listPath(std::move(listPath)) {}
 
-    std::shared_ptr<const CachedList> list;
-    {
-        std::lock_guard lock(gCacheMutex);
-        if (gCache && sameFile(*gCache, listPath, info)) list = gCache;
-    }
-    if (!list) {
-        // Keyed by the state seen before reading: a change during the read is
-        // caught at the next call, which then sees a different key.
-        auto fresh = std::make_shared<CachedList>();
-        fresh->listPath = listPath;
-        fresh->device = info.st_dev;
-        fresh->inode = info.st_ino;
-        fresh->size = info.st_size;
-        fresh->modified = info.st_mtim;
-        if (auto text = readTextFile(listPath, kMaxListBytes, true)) fresh->dates = parseRecentlyUsed(*text);
-        list = fresh;
-        std::lock_guard lock(gCacheMutex);
-        gCache = std::move(fresh);
-    }
-    auto it = list->dates.find(path);
-    if (it == list->dates.end()) return std::nullopt;
+std::optional<TimePoint> RecentlyUsedList::dateOf(const std::string& path) const {
+    std::call_once(m_once, [this] {
+        if (m_listPath.empty()) return;
+        if (auto text = readTextFile(m_listPath, kMaxListBytes, true)) m_dates = parseRecentlyUsed(*text);
+    });
+    const auto it = m_dates.find(path);
+    if (it == m_dates.end()) return std::nullopt;
     return it->second;
 }
 

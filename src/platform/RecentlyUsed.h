@@ -3,6 +3,7 @@
 // file was last used.
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,25 @@ RecentlyUsedDates parseRecentlyUsed(std::string_view xml);
 // Percent-decoded path bytes of a local file URI; none for anything else.
 std::optional<std::string> pathOfFileUri(std::string_view uri);
 
-// $XDG_DATA_HOME/recently-used.xbel when XDG_DATA_HOME is absolute, else
-// `home`/.local/share/recently-used.xbel; empty when neither is known.
-std::string recentlyUsedListPath(const std::string& home);
+// `dataHome`/recently-used.xbel; empty when `dataHome` is empty.
+std::string recentlyUsedListPath(const std::string& dataHome);
 
-// The last-used date of `path` in the list at `listPath`. The list is parsed
-// once per change of that file (its inode, size and modification time) and
-// kept; thread-safe. None when the list is unreadable or does not hold the path.
-std::optional<std::chrono::system_clock::time_point> recentlyUsedDate(const std::string& listPath,
-                                                                      const std::string& path);
+// One reading of the list at a path: the file is read and parsed the first
+// time a date is asked for, and never again, whatever happens to it later
+// (a list rewritten every few milliseconds costs one read). One object serves
+// one scan. Thread-safe.
+class RecentlyUsedList {
+public:
+    explicit RecentlyUsedList(std::string listPath);
+
+    // The last-used date of `path`; none when the list is unreadable or does
+    // not hold the path.
+    std::optional<std::chrono::system_clock::time_point> dateOf(const std::string& path) const;
+
+private:
+    const std::string m_listPath;
+    mutable std::once_flag m_once;
+    mutable RecentlyUsedDates m_dates;
+};
 
 }  // namespace harrowfen::platform

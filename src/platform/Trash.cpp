@@ -10,7 +10,6 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/Home.h"
 #include "platform/PathText.h"
 #include "platform/UniqueFd.h"
 
@@ -128,10 +127,7 @@ bool deleteContents(int dirFd) {
 
 }  // namespace
 
-std::string trashFolder(const std::string& home) {
-    const std::string data = dataHome(home);
-    return data.empty() ? std::string() : data + "/Trash";
-}
+std::string trashFolder(const std::string& dataHome) { return dataHome.empty() ? std::string() : dataHome + "/Trash"; }
 
 std::string percentEncodePath(const std::string& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -152,14 +148,14 @@ std::string percentEncodePath(const std::string& path) {
     return out;
 }
 
-FileOpResult moveToTrash(const std::string& path, const std::string& home) {
+FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
     const std::string name(lastPathComponent(path));
     if (name.empty() || name == "/" || name == "." || name == "..") return failure(EINVAL);
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
 
-    const std::string trash = trashFolder(home);
+    const std::string trash = trashFolder(dataHome);
     if (trash.empty()) return failure(ENOENT);
     if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return failure(errno);
     const UniqueFd files(::open((trash + "/files").c_str(), kDirFlags));
@@ -193,10 +189,8 @@ FileOpResult moveToTrash(const std::string& path, const std::string& home) {
     return failure(EEXIST);
 }
 
-FileOpResult moveToTrash(const std::string& path) { return moveToTrash(path, homeFolder()); }
-
-FileOpResult emptyTrash(const std::string& home) {
-    const std::string trash = trashFolder(home);
+FileOpResult emptyTrash(const std::string& dataHome) {
+    const std::string trash = trashFolder(dataHome);
     if (trash.empty()) return failure(ENOENT);
     const UniqueFd trashFd(::open(trash.c_str(), kDirFlags));
     if (trashFd.get() < 0) return failure(errno);

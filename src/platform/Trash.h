@@ -6,9 +6,9 @@
 
 namespace harrowfen::platform {
 
-// $XDG_DATA_HOME/Trash when XDG_DATA_HOME is absolute, else
-// `home`/.local/share/Trash. Empty when `home` is empty and XDG_DATA_HOME unset.
-std::string trashFolder(const std::string& home);
+// `dataHome`/Trash (the user's data folder, SystemContext::dataHome); empty
+// when `dataHome` is empty.
+std::string trashFolder(const std::string& dataHome);
 
 // Outcome of a file operation; `error` is the system's text when it failed.
 struct FileOpResult {
@@ -17,21 +17,20 @@ struct FileOpResult {
 };
 
 // Moves the file or folder at `path` (absolute; a symbolic link is moved
-// itself) into the home trash of `home`: first info/NAME.trashinfo is created
+// itself) into the home trash below `dataHome`: first info/NAME.trashinfo is created
 // with O_EXCL (NAME is the path's last component, made unique with ".2", ".3", …
 // on collision), holding the percent-encoded Path= and the local-time
 // DeletionDate=; then the item is renamed to files/NAME without replacing
 // anything (renameat2 RENAME_NOREPLACE). On failure the info file is removed
 // and the system's error text reported; an item on another file system fails
 // with EXDEV's text. Missing Trash folders are created (0700).
-FileOpResult moveToTrash(const std::string& path, const std::string& home);
-FileOpResult moveToTrash(const std::string& path);  // the real home folder
+FileOpResult moveToTrash(const std::string& path, const std::string& dataHome);
 
-// Deletes everything inside files/ and info/ of the home trash of `home`, and
+// Deletes everything inside files/ and info/ of the home trash below `dataHome`, and
 // its directorysizes file and expunged/ folder, keeping files/ and info/
 // themselves. Entries that cannot be deleted are passed over. Fails (with the
 // system's text) only when files/ cannot be listed.
-FileOpResult emptyTrash(const std::string& home);
+FileOpResult emptyTrash(const std::string& dataHome);
 
 // Deletes the file, link or folder tree at `path` without following any
 // symbolic link (fd-relative unlinkat). Succeeds when nothing is left at

@@ -1,10 +1,7 @@
-#include <unistd.h>
-
 #include <string>
 #include <utility>
 
 #include "model/Util.h"
-#include "platform/Home.h"
 #include "process/ProcessKnowledge.h"
 
 namespace harrowfen::ProcessKnowledge {
@@ -111,10 +108,6 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
 
 }  // namespace
 
-SystemFacts SystemFacts::current() {
-    return {static_cast<std::uint32_t>(::getuid()), static_cast<std::int32_t>(::getpid()), platform::homeFolder()};
-}
-
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts) {
@@ -144,11 +137,6 @@ ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, cons
     // The one quit test, so that the inspector and the quit operation agree.
     result.canQuit = process.isQuittable(facts.uid, facts.ownPid);
     return result;
-}
-
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
-                           const std::optional<std::string>& appName, const LaunchItem* launch) {
-    return explain(process, parent, responsible, isApp, appName, launch, SystemFacts::current());
 }
 
 }  // namespace harrowfen::ProcessKnowledge

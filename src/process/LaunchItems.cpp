@@ -1,4 +1,3 @@
-#include "platform/Home.h"
 #include "platform/PathFacts.h"
 #include "platform/PropertyList.h"
 #include "process/ProcessKnowledge.h"
@@ -48,7 +47,5 @@ LaunchItems loadLaunchItems(const std::vector<LaunchFolder>& folders) {
     for (const LaunchFolder& folder : folders) readFolder(folder, items);
     return items;
 }
-
-LaunchItems loadLaunchItems() { return loadLaunchItems(launchFolders(platform::homeFolder())); }
 
 }  // namespace harrowfen::ProcessKnowledge

@@ -75,7 +75,6 @@ std::vector<LaunchFolder> launchFolders(const std::string& home);
 // win. Unreadable folders and files, and jobs with no usable program, are
 // skipped silently.
 LaunchItems loadLaunchItems(const std::vector<LaunchFolder>& folders);
-LaunchItems loadLaunchItems();  // the three folders of the real home folder
 
 inline constexpr std::size_t launchItemSizeLimit = 1024 * 1024;
 
@@ -86,8 +85,6 @@ struct SystemFacts {
     std::uint32_t uid = 0;    // the current user
     std::int32_t ownPid = 0;  // the program's own process
     std::string home;         // the home folder, without a trailing "/"
-
-    static SystemFacts current();
 };
 
 // What the process is, who started it, what quitting it loses, how risky
@@ -99,7 +96,5 @@ struct SystemFacts {
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts);
-ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
-                           const std::optional<std::string>& appName, const LaunchItem* launch);
 
 }  // namespace harrowfen::ProcessKnowledge

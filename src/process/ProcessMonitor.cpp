@@ -1,59 +1,29 @@
 #include "process/ProcessMonitor.h"
 
-#include <unistd.h>
-
 #include <QMetaObject>
 
 #include <csignal>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "model/Demo.h"
 #include "model/DemoProcesses.h"
-#include "platform/Home.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ThreadPriority.h"
 
 namespace harrowfen {
 
-// The way back from a refresh thread to the monitor. The thread holds this,
-// never the monitor itself; the monitor's destructor cuts the link under the
-// lock, so a thread either posts while the monitor is alive (and Qt drops the
-// posted call if the monitor goes before it runs) or finds the link cut.
-class ProcessMonitor::Delivery {
-public:
-    explicit Delivery(ProcessMonitor* target) : m_target(target) {}
-
-    void detach() {
-        std::lock_guard lock(m_mutex);
-        m_target = nullptr;
-    }
-
-    void post(std::function<void(ProcessMonitor&)> step) {
-        std::lock_guard lock(m_mutex);
-        if (!m_target) return;
-        ProcessMonitor* target = m_target;
-        QMetaObject::invokeMethod(
-            target, [target, step = std::move(step)] { step(*target); }, Qt::QueuedConnection);
-    }
-
-private:
-    std::mutex m_mutex;
-    ProcessMonitor* m_target;
-};
-
-ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system() { return system(Demo::enabled()); }
-
-ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(bool demo) {
+ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform::SystemContext& context, bool demo) {
     Dependencies deps;
     deps.demo = demo;
-    deps.uid = static_cast<std::uint32_t>(::getuid());
-    deps.ownPid = static_cast<std::int32_t>(::getpid());
+    deps.uid = context.uid;
+    deps.ownPid = context.pid;
+    deps.home = context.home;
     deps.physicalMemory = platform::physicalMemory();
     deps.memStats = [] { return MemStats::current(); };
-    deps.snapshot = [] { return ProcessTable::take(); };
-    deps.launchItems = [] { return ProcessKnowledge::loadLaunchItems(); };
+    deps.snapshot = [context] { return ProcessTable::take(context); };
+    deps.launchItems = [home = context.home] {
+        return ProcessKnowledge::loadLaunchItems(ProcessKnowledge::launchFolders(home));
+    };
     deps.displayName = ProcessGrouping::defaultDisplayName;
     deps.runningApps = std::make_shared<NoRunningApps>();
     deps.signaller = std::make_shared<PidfdSignaller>();
@@ -62,13 +32,19 @@ ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(bool demo) {
 }
 
 ProcessMonitor::ProcessMonitor(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_delivery(std::make_shared<Delivery>(this)) {
+    : QObject(parent), m_deps(std::move(dependencies)) {
+    m_pool.setMaxThreadCount(1);
     m_stats.total = m_deps.physicalMemory;
     if (!m_deps.displayName) m_deps.displayName = ProcessGrouping::defaultDisplayName;
     if (!m_deps.runningApps) m_deps.runningApps = std::make_shared<NoRunningApps>();
 }
 
-ProcessMonitor::~ProcessMonitor() { m_delivery->detach(); }
+ProcessMonitor::~ProcessMonitor() {
+    // Before any member goes: a running refresh may still post to this
+    // object, and Qt drops what is posted to an object being destroyed.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
 
 void ProcessMonitor::start() {
     if (m_started) return;
@@ -95,27 +71,23 @@ void ProcessMonitor::refresh() {
         MemStats stats;
         ProcessTable::Snapshot snapshot;
     };
-    try {
-        std::thread([delivery = m_delivery, memStats = m_deps.memStats, snapshot = m_deps.snapshot] {
+    m_pool.start([this, memStats = m_deps.memStats, snapshot = m_deps.snapshot] {
+        try {
+            platform::lowerCurrentThreadPriority();
+            auto result = std::make_shared<Result>();
             try {
-                platform::lowerCurrentThreadPriority();
-                auto result = std::make_shared<Result>();
-                try {
-                    if (memStats) result->stats = memStats();
-                    if (snapshot) result->snapshot = snapshot();
-                } catch (...) {
-                    // A failed read is applied like an empty one.
-                }
-                delivery->post([result](ProcessMonitor& monitor) {
-                    monitor.finishRefresh(result->stats, std::move(result->snapshot));
-                });
+                if (memStats) result->stats = memStats();
+                if (snapshot) result->snapshot = snapshot();
             } catch (...) {
-                // Out of memory while handing back: nothing more can be done here.
+                // A failed read is applied like an empty one.
             }
-        }).detach();
-    } catch (...) {
-        m_refreshing = false;  // no thread could be started; the next tick tries again
-    }
+            QMetaObject::invokeMethod(
+                this, [this, result] { finishRefresh(result->stats, std::move(result->snapshot)); },
+                Qt::QueuedConnection);
+        } catch (...) {
+            // Out of memory while handing back: nothing more can be done here.
+        }
+    });
 }
 
 void ProcessMonitor::finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot) {
@@ -148,7 +120,7 @@ ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const {
     const LaunchItem* launch = nullptr;
     if (auto it = m_launchItems.find(process.path); it != m_launchItems.end()) launch = &it->second;
 
-    const ProcessKnowledge::SystemFacts facts{m_deps.uid, m_deps.ownPid, platform::homeFolder()};
+    const ProcessKnowledge::SystemFacts facts{m_deps.uid, m_deps.ownPid, m_deps.home};
     return ProcessKnowledge::explain(process, parent, responsible, isApp, appName, launch, facts);
 }
 

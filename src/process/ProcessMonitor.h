@@ -6,11 +6,14 @@
 // safety rules.
 //
 // Every member is used on the thread that owns the object (the main thread).
-// A refresh's snapshot runs on a detached thread at lowered priority and comes
-// back through a queued call on this object, so results arrive in order; when
-// the monitor is destroyed first, the result is dropped and nothing dangles.
+// A refresh's snapshot runs on the monitor's own one-thread pool at lowered
+// priority and comes back through a queued call on this object, so results
+// arrive in order. Destroying the monitor drops work not yet started and waits
+// for the snapshot under way (bounded by the ps time limit); its result is
+// dropped. No work of the monitor outlives it.
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,7 @@
 
 #include "model/Models.h"
 #include "model/SystemStatus.h"
+#include "platform/SystemContext.h"
 #include "process/MonitorTimers.h"
 #include "process/ProcessGrouping.h"
 #include "process/ProcessKnowledge.h"
@@ -40,6 +44,7 @@ public:
         bool demo = false;  // sample data, no refreshes, quits change nothing
         std::uint32_t uid = 0;
         std::int32_t ownPid = 0;
+        std::string home;  // for the explanations' texts; empty when none
         std::uint64_t physicalMemory = 0;
         std::function<MemStats()> memStats;                // on the background thread
         std::function<ProcessTable::Snapshot()> snapshot;  // on the background thread
@@ -49,10 +54,9 @@ public:
         std::shared_ptr<ProcessSignaller> signaller;
         std::shared_ptr<MonitorTimers> timers;
 
-        // The real machine: ps and /proc, pidfd signals, Qt timers; demo
-        // mode from the launch arguments (Demo::enabled).
-        static Dependencies system();
-        static Dependencies system(bool demo);
+        // The real machine as `context` describes it: its ps and /proc,
+        // pidfd signals, Qt timers, the launch items of its home folder.
+        static Dependencies system(const platform::SystemContext& context, bool demo);
     };
 
     struct QuitCounts {
@@ -85,8 +89,6 @@ public:
     const ProcessKnowledge::LaunchItems& launchItems() const { return m_launchItems; }
     bool refreshing() const { return m_refreshing; }
 
-    // The system's process table (ps and /proc); background threads only.
-    static ProcessTable::Snapshot snapshot() { return ProcessTable::take(); }
     static std::int64_t parseElapsed(std::string_view text) { return ProcessTable::parseElapsed(text); }
 
 signals:
@@ -96,8 +98,6 @@ signals:
     void launchItemsChanged();  // every assignment
 
 private:
-    class Delivery;
-
     void finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot);
     void apply(ProcessTable::Snapshot snapshot);
     void setStats(const MemStats& stats);
@@ -115,7 +115,7 @@ private:
     std::unordered_map<std::int32_t, std::uint64_t> m_startTimes;
     bool m_started = false;
     bool m_refreshing = false;
-    std::shared_ptr<Delivery> m_delivery;
+    QThreadPool m_pool;  // last member: destroyed (and waited for) first
 };
 
 }  // namespace harrowfen

@@ -1,7 +1,5 @@
 #include "process/ProcessTable.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,13 +24,13 @@ constexpr std::int64_t maxOf() {
 
 }  // namespace
 
-Readers Readers::system() {
+Readers Readers::system(std::uint32_t currentUid) {
     // Unreadable meminfo: assume swap, and read the full figure.
     const auto meminfo = platform::readMeminfoText();
-    return system(!meminfo || platform::parseMeminfo(*meminfo).swapTotal > 0);
+    return system(currentUid, !meminfo || platform::parseMeminfo(*meminfo).swapTotal > 0);
 }
 
-Readers Readers::system(bool swapConfigured) {
+Readers Readers::system(std::uint32_t currentUid, bool swapConfigured) {
     Readers readers;
     readers.executablePath = [](std::int32_t pid) { return platform::executablePath(pid); };
     if (swapConfigured)
@@ -40,7 +38,7 @@ Readers Readers::system(bool swapConfigured) {
     else
         readers.footprint = [](std::int32_t pid) { return platform::anonymousResident(pid); };
     readers.procStat = [](std::int32_t pid) { return platform::procStat(pid); };
-    readers.currentUid = static_cast<std::uint32_t>(::getuid());
+    readers.currentUid = currentUid;
     return readers;
 }
 
@@ -192,10 +190,17 @@ Snapshot parse(std::string_view psOutput, const Readers& readers) {
     return snapshot;
 }
 
-Snapshot take(const std::string& executable) {
-    const Shell::Result result = runPs(executable);
-    if (result.status != 0) return {};
-    return parse(result.output, Readers::system());
+Snapshot fromPs(const Shell::Result& ps, const Readers& readers) {
+    if (ps.status != 0) return {};
+    Snapshot snapshot = parse(ps.output, readers);
+    // ps lists itself; it has ended by now.
+    std::erase_if(snapshot.processes, [&](const ProcInfo& process) { return process.pid == ps.pid; });
+    snapshot.startTimes.erase(ps.pid);
+    return snapshot;
+}
+
+Snapshot take(const platform::SystemContext& context) {
+    return fromPs(runPs(context.tools.ps), Readers::system(context.uid));
 }
 
 }  // namespace harrowfen::ProcessTable

@@ -19,6 +19,7 @@
 #include "model/Util.h"
 #include "platform/PathText.h"
 #include "platform/ProcFs.h"
+#include "platform/SystemContext.h"
 
 namespace harrowfen::ProcessTable {
 
@@ -37,14 +38,14 @@ struct Readers {
     std::function<std::optional<platform::ProcStat>(std::int32_t)> procStat;
     std::uint32_t currentUid = 0;
 
-    // /proc and getuid(). The footprint is (RssAnon + VmSwap) x 1,024 from
-    // status; without swap space VmSwap is 0 and the same figure comes from
-    // statm, which costs the kernel less (see platform::anonymousResident).
-    static Readers system();  // asks /proc/meminfo whether swap is configured
-    static Readers system(bool swapConfigured);
+    // /proc for the user `currentUid`. The footprint is (RssAnon + VmSwap) x
+    // 1,024 from status; without swap space VmSwap is 0 and the same figure
+    // comes from statm, which costs the kernel less (see
+    // platform::anonymousResident).
+    static Readers system(std::uint32_t currentUid);  // asks /proc/meminfo whether swap is configured
+    static Readers system(std::uint32_t currentUid, bool swapConfigured);
 };
 
-inline constexpr const char* psPath = "/bin/ps";
 // Every process of every user, with or without a terminal; seven columns, no header.
 inline const std::vector<std::string> psArguments = {"-axo", "pid=,ppid=,uid=,rss=,%cpu=,etime=,comm="};
 // Far above the 3-second refresh; a refresh still waiting makes later ticks skip.
@@ -52,7 +53,7 @@ inline constexpr double psTimeLimitSeconds = 10.0;
 
 // C number formats, and no user settings that would change ps's columns.
 Shell::Environment psEnvironment();
-Shell::Result runPs(const std::string& executable = psPath);
+Shell::Result runPs(const std::string& executable);
 
 // The process table in `psOutput`, one line per process. Dropped: lines that
 // do not give seven fields, whose pid, ppid, uid or rss is not a whole number
@@ -60,8 +61,12 @@ Shell::Result runPs(const std::string& executable = psPath);
 // threads.
 Snapshot parse(std::string_view psOutput, const Readers& readers);
 
-// Runs ps and parses its output; empty when ps cannot run, fails or times out.
-Snapshot take(const std::string& executable = psPath);
+// The snapshot of one ps run: its output parsed, with the ps process itself
+// left out. Empty when ps could not run, failed or timed out.
+Snapshot fromPs(const Shell::Result& ps, const Readers& readers);
+
+// Runs the context's ps and parses its output for the context's user (fromPs).
+Snapshot take(const platform::SystemContext& context);
 
 // ---- the pieces of the parse, exposed for tests
 

@@ -100,7 +100,7 @@ TEST_F(ScannerRun, ACancelledScanStillPublishesWhatItFound) {
 TEST_F(ScannerRun, EmptyCallbacksNeverThrow) {
     // An empty std::function throws when called; nothing may escape a scan.
     folderOfSize("Library/Logs", 80'000'000);
-    DiskScanner scanner(DiskScanner::Options{}, {}, {}, home.path());
+    DiskScanner scanner(DiskScanner::Options{}, {}, {}, system());
     scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
     scanner.isCancelled = nullptr;
     scanner.simulatorTool = home / "none";
@@ -136,22 +136,47 @@ TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
 
 TEST_F(ScannerRun, AHomeFolderGivenWithATrailingSlashIsShownAsTilde) {
     folderOfSize("Library/Logs", 80'000'000);
+    platform::SystemContext given = system();
+    given.home += "//";
     DiskScanner scanner(
-        DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {}, home.path() + "//");
+        DiskScanner::Options{}, [this](const std::string& text) { progress.push_back(text); }, {}, given);
     scanner.sizeOf = [this](const std::string& path) { return sizes[path]; };
     EXPECT_EQ(scanner.home, home.path());
     const auto items = scanner.scanKnownLocations();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front().id, home / "Library/Logs");
     EXPECT_EQ(progress, std::vector<std::string>{"Measuring ~/Library/Logs"});
-    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, "/").home, "/");
 }
 
-TEST(DiskScannerHome, DefaultsToTheUsersHomeFolder) {
-    testing::TempFolder temp;
-    testing::ScopedEnv fakeHome("HOME", (temp.path() + "/").c_str());
-    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}).home, temp.path());
-    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, "/elsewhere").home, "/elsewhere");
+// HOME=/ (or an account whose home is "/") would offer system files and other
+// users' files: the root folder counts as no home folder, so nothing is
+// measured, walked or offered, and the five publications are empty.
+TEST_F(ScannerRun, TheRootFolderIsNoHomeFolder) {
+    for (const char* root : {"/", "//", "/./..", "/../"}) {
+        SCOPED_TRACE(root);
+        platform::SystemContext given = system();
+        given.home = root;
+        std::vector<std::string> measured;
+        events.clear();
+        publications.clear();
+        DiskScanner scanner(
+            DiskScanner::Options{}, [this](const std::string& text) { events.push_back("progress:" + text); },
+            [this](DiskCategory category, std::vector<CleanItem> items) {
+                publications.push_back({category, std::move(items)});
+            },
+            given);
+        scanner.sizeOf = [&](const std::string& path) {
+            measured.push_back(path);
+            return std::int64_t{1'000'000'000};
+        };
+        scanner.simulatorTool = home / "none";
+        EXPECT_EQ(scanner.home, "");
+        scanner.run();
+        EXPECT_TRUE(measured.empty());
+        EXPECT_TRUE(events.empty());
+        ASSERT_EQ(publications.size(), 5u);
+        for (const Publication& publication : publications) EXPECT_TRUE(publication.items.empty());
+    }
 }
 
 TEST(SortBySize, LargestFirstAndStable) {

@@ -50,7 +50,7 @@ struct Scan {
     explicit Scan(const std::string& home)
         : scanner(
               {}, [this](const std::string& text) { progress.push_back(text); },
-              [](DiskCategory, std::vector<CleanItem>) {}, home) {}
+              [](DiskCategory, std::vector<CleanItem>) {}, platform::SystemContext::forHome(home)) {}
 };
 
 std::set<std::string> ids(const std::vector<CleanItem>& items) {
@@ -313,8 +313,6 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
 
 TEST(FindDuplicates, RunPublishesTheSetsTheWalkCollectedLast) {
     TempFolder home;
-    harrowfen::testing::ScopedEnv homeEnv("HOME", home.path().c_str());
-    harrowfen::testing::ScopedEnv dataEnv("XDG_DATA_HOME", (home / ".local/share").c_str());
     const std::string content = pattern(60'000, 80);
     const auto keeper = home.writeFile("Music/take.wav", content);
     const auto copy = home.writeFile("Desktop/take copy.wav", content);
@@ -331,7 +329,7 @@ TEST(FindDuplicates, RunPublishesTheSetsTheWalkCollectedLast) {
     DiskScanner scanner(
         options, [&](const std::string& text) { progress.push_back(text); },
         [&](DiskCategory c, std::vector<CleanItem> items) { published.emplace_back(c, std::move(items)); },
-        home.path());
+        platform::SystemContext::forHome(home.path()));
     scanner.run();
 
     ASSERT_EQ(published.size(), 5u);

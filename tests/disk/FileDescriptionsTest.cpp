@@ -30,10 +30,9 @@ class FileDescriptions : public ::testing::Test {
 protected:
     FileDescriptions()
         : home(tmp.makeFolder("home")),
-          homeEnv("HOME", home.c_str()),
-          dataEnv("XDG_DATA_HOME", (home + "/.local/share").c_str()),
           scanner(
-              {}, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home) {}
+              {}, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+              platform::SystemContext::forHome(home)) {}
 
     std::vector<DiskKnowledge::InstalledApp> apps(std::initializer_list<const char*> names) {
         for (const char* name : names) tmp.makeFolder(std::string("Applications/") + name);
@@ -52,8 +51,6 @@ protected:
 
     TempFolder tmp;
     std::string home;
-    ScopedEnv homeEnv;
-    ScopedEnv dataEnv;
     DiskScanner scanner;
 };
 
@@ -248,6 +245,32 @@ TEST_F(FileDescriptions, BuildsTheItemFields) {
     EXPECT_EQ(item.modified, when);
     EXPECT_FALSE(item.lastOpened || item.groupID || item.keeperPath);
     EXPECT_EQ(describe("Movies/data").kind, "File");
+}
+
+// A recently-used list rewritten during a scan (some programs touch it every
+// few milliseconds) is read once per scan: later files get their dates from
+// that first reading, and the file is not parsed again per file.
+TEST_F(FileDescriptions, TheRecentlyUsedListIsReadOncePerScan) {
+    const std::string a = tmp.writeFile("home/a.mov", "x");
+    const std::string b = tmp.writeFile("home/b.mov", "x");
+    auto bookmark = [](const std::string& path, const char* date) {
+        return "<bookmark href=\"file://" + path + "\" visited=\"" + date + "\"/>";
+    };
+    tmp.writeFile("home/.local/share/recently-used.xbel",
+                  "<xbel>" + bookmark(a, "2026-03-01T00:00:00Z") + bookmark(b, "2026-03-02T00:00:00Z") + "</xbel>");
+    const TimePoint march1{std::chrono::seconds(1'772'323'200)};
+    const TimePoint march2 = march1 + std::chrono::hours(24);
+    EXPECT_EQ(scanner.describeFile(a, 1, DiskCategory::large, std::nullopt, {}).lastOpened, march1);
+
+    tmp.writeFile("home/.local/share/recently-used.xbel", "<xbel>" + bookmark(b, "2026-03-05T00:00:00Z") + "</xbel>");
+    EXPECT_EQ(scanner.describeFile(b, 1, DiskCategory::large, std::nullopt, {}).lastOpened, march2);
+    EXPECT_EQ(scanner.describeFile(a, 1, DiskCategory::large, std::nullopt, {}).lastOpened, march1);
+
+    // The next scan reads the list as it is then.
+    const DiskScanner next({}, {}, {}, platform::SystemContext::forHome(home));
+    EXPECT_EQ(next.describeFile(a, 1, DiskCategory::large, std::nullopt, {}).lastOpened, std::nullopt);
+    EXPECT_EQ(next.describeFile(b, 1, DiskCategory::large, std::nullopt, {}).lastOpened,
+              march1 + std::chrono::hours(96));
 }
 
 }  // namespace

@@ -29,15 +29,12 @@ constexpr std::int64_t MB = 1'000'000;
 // freedesktop rules put it, and a scanner over it with small minimums.
 class HomeWalk : public ::testing::Test {
 protected:
-    HomeWalk()
-        : home(tmp.makeFolder("home")),
-          homeEnv("HOME", home.c_str()),
-          dataEnv("XDG_DATA_HOME", (home + "/.local/share").c_str()) {}
+    HomeWalk() : home(tmp.makeFolder("home")), system(platform::SystemContext::forHome(home)) {}
 
     DiskScanner makeScanner(DiskScanner::Options options = smallOptions()) {
         DiskScanner scanner(
             options, [this](const std::string& text) { progress.push_back(text); },
-            [](DiskCategory, std::vector<CleanItem>) {}, home);
+            [](DiskCategory, std::vector<CleanItem>) {}, system);
         scanner.applicationFolders = {tmp / "Applications"};
         scanner.sizeOf = [this](const std::string& path) {
             measured.push_back(path.substr(home.size() + 1));
@@ -70,8 +67,7 @@ protected:
 
     TempFolder tmp;
     std::string home;
-    ScopedEnv homeEnv;
-    ScopedEnv dataEnv;
+    platform::SystemContext system;
     std::vector<std::string> progress;
     std::vector<std::string> measured;
     std::int64_t folderSize = 0;
@@ -103,7 +99,8 @@ TEST_F(HomeWalk, SkipsAlsoWhenTheHomeFolderIsGivenWithATrailingSlash) {
     file("Library/big.bin", 4 * MB);
     file(".local/share/Trash/files/trashed.mov", 4 * MB);
     DiskScanner scanner(
-        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home + "/");
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(home + "/"));
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_THAT(result.large, IsEmpty());
 }
@@ -114,9 +111,9 @@ TEST_F(HomeWalk, WalksAHomeFolderThatIsASymbolicLinkAndNamesItsFilesThroughIt) {
     file("Movies/film.mov", 4 * MB);
     const std::string link = tmp / "link";
     ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
-    ScopedEnv data("XDG_DATA_HOME", (link + "/.local/share").c_str());
     DiskScanner scanner(
-        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, link);
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(link));
     const DiskScanner::WalkResult result = scanner.walkHome();
     ASSERT_EQ(result.large.size(), 1u);
     EXPECT_EQ(result.large.front().id, link + "/Movies/film.mov");
@@ -129,7 +126,8 @@ TEST_F(HomeWalk, AnArtifactFolderDirectlyInALinkedHomeIsNamedThroughTheLink) {
     const std::string link = tmp / "link";
     ASSERT_EQ(::symlink(home.c_str(), link.c_str()), 0);
     DiskScanner scanner(
-        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, link);
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(link));
     scanner.sizeOf = [](const std::string&) { return std::int64_t{60 * MB}; };
     const DiskScanner::WalkResult result = scanner.walkHome();
     ASSERT_EQ(result.artifacts.size(), 1u);
@@ -142,7 +140,7 @@ TEST_F(HomeWalk, SkipsTheTrashAlsoWhenItsFolderIsNamedThroughALinkOrDots) {
     ASSERT_EQ(::symlink((home + "/.local/share").c_str(), (home + "/data").c_str()), 0);
     for (const std::string& dataHome : {home + "/data", home + "/.local/share/../share/"}) {
         SCOPED_TRACE(dataHome);
-        ScopedEnv data("XDG_DATA_HOME", dataHome.c_str());
+        system.dataHome = dataHome;
         DiskScanner scanner = makeScanner();
         const DiskScanner::WalkResult result = scanner.walkHome();
         EXPECT_THAT(result.large, IsEmpty());
@@ -279,7 +277,7 @@ TEST_F(HomeWalk, MeasuresArtifactFoldersAndDescribesFilesOnTheRealDisk) {
     tmp.makeFolder("Applications/Docker.app");
 
     DiskScanner scanner(
-        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, home);
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, system);
     scanner.applicationFolders = {tmp / "Applications"};
     const DiskScanner::WalkResult result = scanner.walkHome();
 
@@ -424,7 +422,8 @@ TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {
 
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
     DiskScanner scanner(
-        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, tmp / "missing");
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(tmp / "missing"));
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_TRUE(result.large.empty() && result.installers.empty() && result.artifacts.empty() &&
                 result.sizeGroups.empty());

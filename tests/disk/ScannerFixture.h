@@ -1,6 +1,6 @@
 #pragma once
 // A scanner over a temporary home folder, with sizes injected per path and
-// the Trash under a temporary XDG_DATA_HOME. Records every progress text and
+// the Trash under a temporary data folder. Records every progress text and
 // publication in call order.
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ protected:
 
     TempFolder home;
     TempFolder data;
-    ScopedEnv xdgData{"XDG_DATA_HOME", data.path().c_str()};
 
     std::map<std::string, std::int64_t> sizes;  // path -> allocated bytes; others 0
     std::vector<std::string> progress;
@@ -32,6 +31,13 @@ protected:
     std::vector<std::string> events;
 
     std::string trashPath() const { return data.path() + "/Trash"; }
+
+    // The home folder and the data folder above; the tool paths of the system.
+    platform::SystemContext system() const {
+        platform::SystemContext context = platform::SystemContext::forHome(home.path());
+        context.dataHome = data.path();
+        return context;
+    }
 
     // A folder under the home folder that measures `bytes`.
     std::string folderOfSize(const std::string& relative, std::int64_t bytes) {
@@ -51,7 +57,7 @@ protected:
                 events.push_back("publish:" + std::string(rawValue(category)));
                 publications.push_back({category, std::move(items)});
             },
-            home.path());
+            system());
         if (!realSizes) {
             scanner.sizeOf = [this](const std::string& path) {
                 const auto it = sizes.find(path);

@@ -119,9 +119,12 @@ TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
     EXPECT_EQ(progress.size(), 2u);
 }
 
-TEST_F(Simulators, TheDefaultToolIsTheSystemsAndItsAbsenceGivesNoRuntimes) {
+TEST_F(Simulators, TheToolComesFromTheSystemAndItsAbsenceGivesNoRuntimes) {
     auto scanner = makeScanner();
-    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, home.path()).simulatorTool, "/usr/bin/xcrun");
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, system()).simulatorTool, "/usr/bin/xcrun");
+    platform::SystemContext elsewhere = system();
+    elsewhere.tools.simulatorTool = tools / "xcrun";
+    EXPECT_EQ(DiskScanner(DiskScanner::Options{}, {}, {}, elsewhere).simulatorTool, tools / "xcrun");
     scanner.simulatorTool = tools / "missing";
     EXPECT_TRUE(scanner.scanSimulators().empty());
 }

@@ -126,7 +126,7 @@ TEST(Demo, SixteenItemsInListOrderWithTheirFields) {
 }
 
 TEST(Demo, TotalsAndSafeSum) {
-    const auto map = Demo::items();
+    const auto map = Demo::items(TimePoint{});
     EXPECT_EQ(map.at(R).size(), 8u);
     EXPECT_EQ(map.at(D).size(), 2u);
     EXPECT_EQ(map.at(I).size(), 3u);

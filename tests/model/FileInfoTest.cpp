@@ -123,31 +123,46 @@ TEST(FileInfoWhereFrom, OriginThenReferrerFromXattrs) {
 
 TEST(FileInfoLastOpened, FromTheRecentlyUsedList) {
     TempFolder data;
-    TempFolder home;
-    ScopedEnv homeEnv("HOME", home.path().c_str());
-    ScopedEnv dataEnv("XDG_DATA_HOME", data.path().c_str());
-    const std::string list = data.writeFile("recently-used.xbel", fixture("recently-used.xbel"));
+    const std::string listPath = data.writeFile("recently-used.xbel", fixture("recently-used.xbel"));
+    ASSERT_EQ(platform::recentlyUsedListPath(data.path()), listPath);
+    const platform::RecentlyUsedList list(listPath);
 
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Documents/report.pdf"), isoTime("2026-01-05T10:30:00.500Z"));
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Documents/report.pdf", list), isoTime("2026-01-05T10:30:00.500Z"));
     // No visited date: the modified date; the name's bytes decoded, invalid UTF-8 included.
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Downloads/caf\xC3\xA9 menu\xFF.zip"), isoTime("2026-02-01T12:00:05Z"));
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Downloads/caf\xC3\xA9 menu\xFF.zip", list),
+              isoTime("2026-02-01T12:00:05Z"));
     // Listed twice (once through localhost, with an unreadable visited date): the later date.
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt", list), isoTime("2026-02-03T00:00:00Z"));
     for (const char* absent : {"/home/ann/undated.txt", "/home/ann/remote.txt", "/page.html", "/home/ann/Documents",
                                "/home/ann/Documents/report.pdf/"})
-        EXPECT_EQ(FileInfo::lastOpened(absent), std::nullopt) << absent;
+        EXPECT_EQ(FileInfo::lastOpened(absent, list), std::nullopt) << absent;
 
-    // A changed list is read again.
-    data.writeFile("recently-used.xbel",
-                   "<xbel><bookmark href=\"file:///home/ann/new.txt\" visited=\"2026-03-01T00:00:00Z\"/></xbel>");
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/new.txt"), isoTime("2026-03-01T00:00:00Z"));
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/Documents/report.pdf"), std::nullopt);
+    // No data folder, or no list there: none.
+    EXPECT_EQ(platform::recentlyUsedListPath(""), "");
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt", platform::RecentlyUsedList("")), std::nullopt);
+    EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt", platform::RecentlyUsedList(data / "missing.xbel")),
+              std::nullopt);
+}
 
-    // Without XDG_DATA_HOME: the home folder's list; none there: none.
-    ScopedEnv noData("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/new.txt"), std::nullopt);
-    home.writeFile(".local/share/recently-used.xbel", fixture("recently-used.xbel"));
-    EXPECT_EQ(FileInfo::lastOpened("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
+// A list rewritten while a scan runs (some programs touch it every few
+// milliseconds) is read once, on the first question, and never again.
+TEST(FileInfoLastOpened, OneListIsReadOnceWhateverHappensToTheFile) {
+    TempFolder data;
+    const std::string listPath = data.writeFile("recently-used.xbel", fixture("recently-used.xbel"));
+    const platform::RecentlyUsedList list(listPath);
+    EXPECT_EQ(list.dateOf("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
+
+    const std::string rewritten =
+        "<xbel><bookmark href=\"file:///home/ann/new.txt\" visited=\"2026-03-01T00:00:00Z\"/></xbel>";
+    data.writeFile("recently-used.xbel", rewritten);
+    EXPECT_EQ(list.dateOf("/home/ann/new.txt"), std::nullopt);
+    EXPECT_EQ(list.dateOf("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
+    ASSERT_EQ(::unlink(listPath.c_str()), 0);
+    EXPECT_EQ(list.dateOf("/home/ann/notes.txt"), isoTime("2026-02-03T00:00:00Z"));
+
+    // A list first asked after the change sees the change.
+    data.writeFile("recently-used.xbel", rewritten);
+    EXPECT_EQ(platform::RecentlyUsedList(listPath).dateOf("/home/ann/new.txt"), isoTime("2026-03-01T00:00:00Z"));
 }
 
 TEST(RecentlyUsed, FileUris) {

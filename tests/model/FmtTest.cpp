@@ -66,9 +66,6 @@ TEST(Fmt, DisplayPath) {
         {"", "/Users/ann", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Fmt::displayPath(c.path, c.home), c.text) << c.path;
-
-    harrowfen::testing::ScopedEnv home("HOME", "/Users/ann/");
-    EXPECT_EQ(Fmt::displayPath("/Users/ann/Music"), "~/Music");
 }
 
 TEST(Fmt, Relative) {
@@ -96,6 +93,4 @@ TEST(Fmt, Relative) {
     };
     for (const Case& c : cases) EXPECT_EQ(Fmt::relative(c.date, now), c.text);
     EXPECT_EQ(Fmt::relative(std::nullopt, now), "\xE2\x80\x94");
-    EXPECT_EQ(Fmt::relative(std::nullopt), "\xE2\x80\x94");
-    EXPECT_EQ(Fmt::relative(system_clock::now() - minutes(3) - seconds(5)), "3 minutes ago");
 }

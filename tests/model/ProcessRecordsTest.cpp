@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <unordered_set>
 
 #include "model/Models.h"
@@ -125,13 +123,4 @@ TEST(ProcInfo, IsQuittable) {
         p.name = c.name;
         EXPECT_EQ(p.isQuittable(me, ownPid), c.quittable) << c.what;
     }
-}
-
-TEST(ProcInfo, IsQuittableWithoutArgumentsUsesTheRealProcess) {
-    ProcInfo self = process(static_cast<std::int32_t>(::getpid()), 1, std::nullopt);
-    self.uid = static_cast<std::uint32_t>(::getuid());
-    EXPECT_FALSE(self.isQuittable());
-    ProcInfo other = self;
-    other.pid = self.pid + 1;
-    EXPECT_TRUE(other.isQuittable());
 }

@@ -58,8 +58,8 @@ TEST(DiskStatus, ReadsTheVolumeAndGivesZerosWhenItCannot) {
     EXPECT_EQ(DiskStatus::of(tmp / "missing"), DiskStatus{});
     EXPECT_EQ(DiskStatus::of(""), DiskStatus{});
 
-    harrowfen::testing::ScopedEnv home("HOME", tmp.path().c_str());
-    EXPECT_EQ(DiskStatus::current().total, status.total);
+    EXPECT_EQ(DiskStatus::ofHome(tmp.path()).total, status.total);
+    EXPECT_EQ(DiskStatus::ofHome("").total, DiskStatus::of("/").total);
 }
 
 TEST(VolumeCapacity, BlockProductsSaturate) {

@@ -23,33 +23,30 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A home folder and XDG_DATA_HOME in temp folders, so the real Trash is never touched.
+// A home folder and a data folder in temp folders, so the real Trash is never touched.
 struct TrashFixture : ::testing::Test {
     TempFolder home;
     TempFolder data;
-    ScopedEnv homeEnv{"HOME", home.path().c_str()};
-    ScopedEnv dataEnv{"XDG_DATA_HOME", data.path().c_str()};
     std::string trash() const { return data / "Trash"; }
 };
 
 }  // namespace
 
-TEST_F(TrashFixture, TrashFolderFollowsXdgDataHome) {
-    EXPECT_EQ(trashFolder(home.path()), data / "Trash");
-    ScopedEnv unset("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(trashFolder("/home/ann"), "/home/ann/.local/share/Trash");
-    EXPECT_EQ(trashFolder(""), "");
-    ScopedEnv relative("XDG_DATA_HOME", "relative/path");
-    EXPECT_EQ(trashFolder("/home/ann"), "/home/ann/.local/share/Trash");
+TEST_F(TrashFixture, TrashFolderIsBelowTheDataFolder) {
+    EXPECT_EQ(trashFolder(data.path()), data / "Trash");
+    EXPECT_EQ(trashFolder("/home/ann/.local/share"), "/home/ann/.local/share/Trash");
+    EXPECT_EQ(trashFolder(""), "");  // no data folder: no Trash
+    EXPECT_FALSE(moveToTrash(home.writeFile("x", "x"), "").ok);
+    EXPECT_FALSE(emptyTrash("").ok);
 }
 
 TEST_F(TrashFixture, MoveWritesTheInfoFileAndKeepsBothOfTwoSameNames) {
     const std::string first = home.writeFile("Downloads/a b%.dmg", "one");
     const std::string second = home.writeFile("Other/a b%.dmg", "two");
 
-    FileOpResult result = moveToTrash(first);
+    FileOpResult result = moveToTrash(first, data.path());
     ASSERT_TRUE(result.ok) << result.error;
-    result = moveToTrash(second, home.path());
+    result = moveToTrash(second, data.path());
     ASSERT_TRUE(result.ok) << result.error;
 
     EXPECT_FALSE(exists(first));
@@ -69,24 +66,24 @@ TEST_F(TrashFixture, MoveTakesFoldersAndLinksThemselves) {
     const std::string target = home.writeFile("target.txt", "keep me");
     ::symlink(target.c_str(), (home / "link").c_str());
 
-    ASSERT_TRUE(moveToTrash(home / "project/node_modules/").ok);
+    ASSERT_TRUE(moveToTrash(home / "project/node_modules/", data.path()).ok);
     EXPECT_EQ(readFile(trash() + "/files/node_modules/x/index.js"), "x");
-    ASSERT_TRUE(moveToTrash(home / "link").ok);
+    ASSERT_TRUE(moveToTrash(home / "link", data.path()).ok);
     EXPECT_TRUE(fs::is_symlink(trash() + "/files/link"));
     EXPECT_EQ(readFile(target), "keep me");
 }
 
 TEST_F(TrashFixture, AFailedMoveLeavesNoInfoFileAndReportsTheSystemText) {
-    FileOpResult result = moveToTrash(home / "missing");
+    FileOpResult result = moveToTrash(home / "missing", data.path());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "No such file or directory");
-    EXPECT_FALSE(moveToTrash("relative/path").ok);
-    EXPECT_FALSE(moveToTrash("/").ok);
+    EXPECT_FALSE(moveToTrash("relative/path", data.path()).ok);
+    EXPECT_FALSE(moveToTrash("/", data.path()).ok);
 
     // The Trash itself cannot go into the Trash: the rename fails after the info file was made.
     home.writeFile("x", "x");
-    ASSERT_TRUE(moveToTrash(home / "x").ok);
-    result = moveToTrash(trash());
+    ASSERT_TRUE(moveToTrash(home / "x", data.path()).ok);
+    result = moveToTrash(trash(), data.path());
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(fs::directory_entry(trash() + "/info").exists(), true);
@@ -98,7 +95,7 @@ TEST_F(TrashFixture, AFailedMoveLeavesNoInfoFileAndReportsTheSystemText) {
 TEST_F(TrashFixture, AVeryLongNameIsShortenedToFit) {
     const std::string name(250, 'n');
     home.writeFile(name, "x");
-    FileOpResult result = moveToTrash(home / name);
+    FileOpResult result = moveToTrash(home / name, data.path());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_FALSE(exists(home / name));
 }
@@ -109,11 +106,11 @@ TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
     home.writeFile("a/deep/tree/file", "x");
     home.writeFile("b.txt", "x");
     ::symlink(outside.path().c_str(), (home / "link-out").c_str());
-    for (const char* name : {"a", "b.txt", "link-out"}) ASSERT_TRUE(moveToTrash(home / name).ok) << name;
+    for (const char* name : {"a", "b.txt", "link-out"}) ASSERT_TRUE(moveToTrash(home / name, data.path()).ok) << name;
     data.writeFile("Trash/directorysizes", "123 456 a\n");
     data.writeFile("Trash/expunged/leftover", "x");
 
-    FileOpResult result = emptyTrash(home.path());
+    FileOpResult result = emptyTrash(data.path());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(fs::is_empty(trash() + "/files"));
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
@@ -123,8 +120,7 @@ TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
 
     // No Trash at all: the listing fails.
     TempFolder bare;
-    ScopedEnv elsewhere("XDG_DATA_HOME", bare.path().c_str());
-    EXPECT_FALSE(emptyTrash(home.path()).ok);
+    EXPECT_FALSE(emptyTrash(bare.path()).ok);
 }
 
 TEST(DeleteTree, RemovesFilesFoldersAndLinksWithoutFollowing) {
@@ -165,7 +161,7 @@ TEST_F(TrashFixture, AnItemOnAnotherFileSystemFailsWithThatError) {
         other = std::make_unique<TempFolder>();
     }
     const std::string item = other->writeFile("far.bin", "x");
-    FileOpResult result = moveToTrash(item);
+    FileOpResult result = moveToTrash(item, data.path());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Invalid cross-device link");
     EXPECT_TRUE(exists(item));

@@ -336,24 +336,32 @@ TEST(ProcessMonitor, DemoModeShowsTheSampleAndQuitsNothing) {
     EXPECT_FALSE(monitor.refreshing());
 }
 
-TEST(ProcessMonitor, DestroyedWhileARefreshRuns) {
+// Nothing of a monitor's work outlives it: destroying it waits for the
+// snapshot under way, and the result that snapshot posts is dropped.
+TEST(ProcessMonitor, DestructionWaitsForTheRefreshUnderWayAndDropsItsResult) {
     Fixture f;
     f.source->setNext(snapshotOf({proc(10, "a")}));
     f.source->setOpen(false);
-    std::weak_ptr<SnapshotSource> watch = f.source;
+    std::atomic<bool> snapshotEnded{false};
+    auto deps = f.deps();
+    deps.snapshot = [source = f.source, &snapshotEnded] {
+        ProcessTable::Snapshot snapshot = source->take();
+        snapshotEnded = true;
+        return snapshot;
+    };
+    std::thread opener;
     {
-        auto monitor = std::make_unique<ProcessMonitor>(f.deps());
-        monitor->refresh();
+        ProcessMonitor monitor(deps);
+        monitor.refresh();
         ASSERT_TRUE(waitFor([&] { return f.source->callCount() == 1; }));
+        opener = std::thread([source = f.source] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            source->setOpen(true);
+        });
     }
-    auto source = f.source;
-    f.source.reset();  // only the refresh thread's copy is left, besides ours
-    source->setOpen(true);
-    source.reset();
-    // The thread ends, releasing its copy of the snapshot function; the
-    // result finds no monitor and is dropped.
-    ASSERT_TRUE(waitFor([&] { return watch.expired(); }));
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(snapshotEnded);
+    opener.join();
+    QCoreApplication::processEvents();  // the posted result finds no monitor
 }
 
 // A monitor on the real machine's signaller whose last snapshot saw `child`

@@ -10,13 +10,24 @@
 using namespace harrowfen;
 using harrowfen::testing::SleepingChild;
 
+namespace {
+
+platform::SystemContext thisProcess() {
+    platform::SystemContext context;
+    context.uid = static_cast<std::uint32_t>(::geteuid());
+    context.pid = static_cast<std::int32_t>(::getpid());
+    return context;
+}
+
+}  // namespace
+
 TEST(Snapshot, FindsAChildOfThisTest) {
     SleepingChild child;
     ASSERT_GT(child.pid(), 1);
     char real[PATH_MAX];
     ASSERT_NE(::realpath("/bin/sleep", real), nullptr);
 
-    const ProcessTable::Snapshot snapshot = ProcessTable::take();
+    const ProcessTable::Snapshot snapshot = ProcessTable::take(thisProcess());
     const ProcInfo* found = nullptr;
     for (const ProcInfo& p : snapshot.processes)
         if (p.pid == child.pid()) found = &p;
@@ -29,9 +40,18 @@ TEST(Snapshot, FindsAChildOfThisTest) {
     EXPECT_EQ(found->responsiblePID, found->pid);
     EXPECT_TRUE(snapshot.startTimes.count(child.pid()));
     for (const ProcInfo& p : snapshot.processes) EXPECT_NE(p.name, "kthreadd");
+    // The ps that took the snapshot is a child of this process too, and is left out.
+    for (const ProcInfo& p : snapshot.processes) {
+        if (p.ppid == ::getpid()) {
+            EXPECT_EQ(p.pid, child.pid()) << p.name;
+        }
+    }
 }
 
 TEST(Snapshot, PsThatCannotRunGivesNothing) {
-    EXPECT_TRUE(ProcessTable::take("/nonexistent/ps").processes.empty());
-    EXPECT_TRUE(ProcessTable::take("/bin/false").processes.empty());
+    for (const char* ps : {"/nonexistent/ps", "/bin/false"}) {
+        platform::SystemContext context = thisProcess();
+        context.tools.ps = ps;
+        EXPECT_TRUE(ProcessTable::take(context).processes.empty()) << ps;
+    }
 }

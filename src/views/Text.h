@@ -1,0 +1,14 @@
+#pragma once
+// Small helpers for texts on screen.
+
+#include <QString>
+#include <string_view>
+
+namespace harrowfen {
+
+// UTF-8 bytes of the model (names, titles, byte figures) as a QString.
+inline QString qText(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace harrowfen

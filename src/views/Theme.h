@@ -1,0 +1,83 @@
+#pragma once
+// The one place that knows what the screens look like: named colours for the
+// light and the dark appearance, the text roles, and the fixed palette the
+// program and the screenshots use. Widgets never hard-code a colour or a font
+// size; they ask here.
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include "model/Models.h"
+
+class QLabel;
+class QPushButton;
+
+namespace harrowfen::theme {
+
+enum class Appearance { light, dark };
+
+// The appearance the application's palette shows (a dark window: dark).
+Appearance currentAppearance();
+
+enum class ColorRole {
+    primary,       // text and symbols
+    secondary,     // dimmed foreground for secondary text and symbols
+    accent,        // prominent buttons, focus
+    window,        // the window and scrolling content behind cards
+    groupedPanel,  // the slightly contrasting fill of cards
+    bar,           // the material of bars at the bottom of a screen
+    separator,     // divider lines
+    onAccent,      // text on a filled accent or tinted button
+    blue,
+    purple,
+    teal,
+    pink,
+    green,
+    orange,
+    red,
+    gray,
+};
+
+QColor color(ColorRole role, Appearance appearance);
+QColor color(ColorRole role);  // for the current appearance
+ColorRole role(NamedColor named);
+QColor color(NamedColor named);  // for the current appearance
+QColor withOpacity(QColor color, double opacity);
+
+// The palette of the whole application for one appearance (Fusion style).
+QPalette palette(Appearance appearance);
+
+// The fixed look of the program, its tests and its screenshots: the Fusion
+// style, the palette of `appearance`, and DejaVu Sans at the body size when
+// `fixedFont` (otherwise the desktop's font family stays).
+void applyLook(Appearance appearance, bool fixedFont);
+
+enum class TextRole { caption2, caption, callout, body, headline, title3, title2, title };
+
+enum class Digits { proportional, monospaced };
+
+// The font of a text role, in the application font's family. Sizes are in
+// device-independent pixels (one point of the screen design = one pixel).
+// `Digits::monospaced` guarantees that all ten digits have one width, so
+// changing figures do not make their neighbours jitter.
+QFont font(TextRole role, QFont::Weight weight = QFont::Normal, Digits digits = Digits::proportional);
+int pixelSize(TextRole role);
+
+// The fixed family the screenshots and a bare machine use (fonts-dejavu-core).
+inline constexpr const char* fallbackFamily = "DejaVu Sans";
+
+// Styles a label: font of `role` and `weight`, colour `colorRole`, plain text
+// (outside text is never read as markup).
+void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight weight = QFont::Normal,
+                Digits digits = Digits::proportional);
+
+// Button styles: bordered (the platform's standard push button) and prominent
+// (filled with a tint, white text). `large` is the large control size.
+enum class ButtonStyle { bordered, prominent };
+void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint = ColorRole::accent, bool large = false);
+
+// Rounded-corner radius of a capsule of this height.
+inline double capsuleRadius(double height) { return height / 2.0; }
+
+}  // namespace harrowfen::theme

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "state/AppState.h"
+#include "views/CleanBar.h"
+#include "views/Confirmation.h"
+#include "views/Theme.h"
+#include "views/ViewFixture.h"
+
+namespace harrowfen {
+namespace {
+
+using testing::item;
+
+std::vector<const CleanItem*> pointers(const std::vector<CleanItem>& items) {
+    std::vector<const CleanItem*> result;
+    for (const CleanItem& i : items) result.push_back(&i);
+    return result;
+}
+
+TEST(CleanBarTexts, SummaryReviewAndTitle) {
+    struct Case {
+        std::vector<Safety> safeties;
+        std::int64_t eachSize;
+        const char* summary;
+        const char* review;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {{Safety::safe}, 1'000'000, "1 selected · 1 MB", "", "Clean 1 items (1 MB)?"},
+        {{Safety::caution, Safety::caution, Safety::caution},
+         500,
+         "3 selected · 2 KB",
+         "3 to review",
+         "Clean 3 items (2 KB)?"},
+        {{Safety::risky, Safety::risky},
+         2'000'000'000,
+         "2 selected · 4 GB",
+         "0 to review, 2 risky",
+         "Clean 2 items (4 GB)?"},
+        {{Safety::caution, Safety::risky, Safety::safe},
+         0,
+         "3 selected · Zero KB",
+         "1 to review, 1 risky",
+         "Clean 3 items (Zero KB)?"},
+    };
+    for (const Case& c : cases) {
+        std::vector<CleanItem> items;
+        for (Safety safety : c.safeties) {
+            items.push_back(item("/h/" + std::to_string(items.size()), DiskCategory::large, c.eachSize, safety));
+        }
+        const CleanBar::Summary summary = CleanBar::summarize(pointers(items));
+        EXPECT_EQ(CleanBar::summaryText(summary).toStdString(), c.summary);
+        EXPECT_EQ(CleanBar::reviewText(summary).toStdString(), c.review);
+        EXPECT_EQ(CleanBar::confirmTitle(summary).toStdString(), c.title);
+    }
+}
+
+TEST(CleanBarTexts, ConfirmMessage) {
+    const std::string trashWording =
+        "Move to Trash lets you restore things, but space is only freed after you empty the Trash. Delete "
+        "Immediately frees space now and can't be undone.";
+    const std::string toolWording = "These items are removed by their owning tool (simctl) or are the Trash itself.";
+    const std::string riskyTail =
+        "\n\n⚠️ 1 item(s) are marked Risky — they contain data that can't be regenerated.";
+
+    CleanItem runtime = item("runtime", DiskCategory::rebuildable, 10);
+    runtime.action = CleanAction::simctlDeleteRuntime("com.apple.runtime");
+    CleanItem trash = testing::trashItem(10);
+    const CleanItem file = item("/h/file", DiskCategory::large, 10, Safety::risky);
+
+    struct Case {
+        std::vector<CleanItem> items;
+        std::int64_t risky;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, toolWording},
+        {{runtime, trash}, 0, toolWording},
+        {{runtime, trash, file}, 0, trashWording},
+        {{file}, 1, trashWording + riskyTail},
+        {{runtime}, 1, toolWording + riskyTail},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CleanBar::confirmMessage(pointers(c.items), c.risky).toStdString(), c.expected);
+    }
+}
+
+class CleanBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppState& state = fixture.make();
+        state.replaceItems(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 3, 3000));
+        state.replaceItems(DiskCategory::large,
+                           testing::itemList(DiskCategory::large, 2, 2'000'000, Safety::risky, "/h/large"));
+        // The bar as a screen holds it: at the bottom of a column.
+        auto* column = new QVBoxLayout(&screen);
+        column->addStretch(1);
+        bar = new CleanBar(state);
+        column->addWidget(bar);
+        bar->setCleanFunction(fixture.recordCleans());
+        screen.resize(800, 300);
+        screen.show();
+    }
+    AppState& state() { return *fixture.state; }
+
+    testing::ViewFixture fixture;
+    QWidget screen;
+    CleanBar* bar = nullptr;
+};
+
+TEST_F(CleanBarTest, HiddenWhileNothingSelectedExists) {
+    EXPECT_FALSE(bar->isVisible());
+    state().setSelection({"/h/gone", "/h/also-gone"});
+    bar->flush();
+    EXPECT_FALSE(bar->isVisible()) << "ids without items count for nothing";
+    state().toggle("/h/item0");
+    bar->flush();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("1 selected · 3 KB"));
+}
+
+TEST_F(CleanBarTest, CountsTheWholeSelectionAcrossCategories) {
+    state().setSelection({"/h/item0", "/h/item1", "/h/large0"});
+    bar->flush();
+    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("3 selected · 2 MB"));
+    EXPECT_EQ(bar->reviewLabel()->text(), QStringLiteral("0 to review, 1 risky"));
+    EXPECT_EQ(bar->reviewLabel()->palette().color(QPalette::WindowText), theme::color(theme::ColorRole::red));
+    EXPECT_EQ(bar->cleanButton()->text(), QStringLiteral("Clean 2 MB"));
+}
+
+TEST_F(CleanBarTest, DeselectAllEmptiesTheWholeSelection) {
+    state().setSelection({"/h/item0", "/h/large1"});
+    bar->flush();
+    QTest::mouseClick(bar->deselectButton(), Qt::LeftButton);
+    EXPECT_TRUE(state().selection().empty());
+    bar->flush();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(CleanBarTest, WhileCleaningTheCleanButtonWaits) {
+    state().setSelection({"/h/item0"});
+    state().setCleaning(true);
+    bar->flush();
+    EXPECT_EQ(bar->cleanButton()->text(), QStringLiteral("Cleaning…"));
+    EXPECT_FALSE(bar->cleanButton()->isEnabled());
+    EXPECT_TRUE(bar->deselectButton()->isEnabled());
+}
+
+TEST_F(CleanBarTest, ConfirmationAnswersHandTheDrawnItemsToTheClean) {
+    struct Case {
+        const char* button;
+        bool cleans;
+        bool permanently;
+    };
+    for (const Case& c :
+         {Case{"Move to Trash", true, false}, Case{"Delete Immediately", true, true}, Case{"Cancel", false, false}}) {
+        fixture.cleans.clear();
+        state().setSelection({"/h/item2", "/h/large0"});
+        bar->flush();
+        QTest::mouseClick(bar->cleanButton(), Qt::LeftButton);
+        QMessageBox* box = bar->confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Clean 2 items (2 MB)?"));
+        EXPECT_TRUE(box->informativeText().endsWith(
+            QStringLiteral("⚠️ 1 item(s) are marked Risky — they contain data that can't be regenerated.")));
+        ASSERT_NE(confirmationButton(box, QString::fromUtf8(c.button)), nullptr);
+        confirmationButton(box, QString::fromUtf8(c.button))->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->confirmation(), nullptr) << c.button;
+        ASSERT_EQ(fixture.cleans.size(), c.cleans ? 1u : 0u) << c.button;
+        if (!c.cleans) continue;
+        const auto& [items, permanently] = fixture.cleans.front();
+        EXPECT_EQ(permanently, c.permanently);
+        std::set<std::string> ids;
+        for (const CleanItem& i : items) ids.insert(i.id);
+        EXPECT_EQ(ids, (std::set<std::string>{"/h/item2", "/h/large0"}));
+    }
+}
+
+TEST_F(CleanBarTest, ASelectionChangeWhileConfirmingIsWhatGetsCleaned) {
+    state().setSelection({"/h/item0"});
+    bar->flush();
+    QTest::mouseClick(bar->cleanButton(), Qt::LeftButton);
+    ASSERT_NE(bar->confirmation(), nullptr);
+    state().toggle("/h/item1");  // not drawn yet when the answer comes
+    confirmationButton(bar->confirmation(), QStringLiteral("Move to Trash"))->click();
+    ASSERT_EQ(fixture.cleans.size(), 1u);
+    EXPECT_EQ(fixture.cleans.front().first.size(), 2u);
+}
+
+TEST_F(CleanBarTest, ABurstOfSelectionChangesRedrawsOnce) {
+    const int before = bar->refreshes();
+    for (int i = 0; i < 10'001; ++i) state().toggle("/h/item0");
+    EXPECT_EQ(bar->refreshes(), before) << "nothing is drawn inside the burst";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->refreshes(), before + 1);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("1 selected · 3 KB"));
+}
+
+}  // namespace
+}  // namespace harrowfen

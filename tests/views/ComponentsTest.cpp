@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "support/TempFolder.h"
+#include "views/Components.h"
+#include "views/Theme.h"
+
+namespace harrowfen {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct BarCase {
+    const char* name;
+    std::vector<double> fractions;
+    double width;
+    std::vector<double> expectedX;
+    std::vector<double> expectedWidths;
+};
+
+TEST(UsageBar, SegmentWidthsAndGaps) {
+    const std::vector<BarCase> cases = {
+        {"no segments", {}, 100, {}, {}},
+        {"zero still takes its gap", {0, 0.5}, 100, {0, 1.5}, {0, 48.5}},
+        {"negative", {-0.3, 0.5}, 100, {0, 1.5}, {0, 48.5}},
+        {"below the gap", {0.01, 0.5}, 100, {0, 1.5}, {0, 48.5}},
+        {"one", {1}, 100, {0}, {98.5}},
+        {"more than one", {1.7}, 100, {0}, {98.5}},
+        {"two halves", {0.5, 0.5}, 201.5, {0, 100.75}, {99.25, 99.25}},
+        {"NaN as zero", {nan, 0.25}, 100, {0, 1.5}, {0, 23.5}},
+        {"infinity as one", {inf}, 100, {0}, {98.5}},
+    };
+    for (const BarCase& c : cases) {
+        std::vector<Segment> segments;
+        for (double f : c.fractions) segments.emplace_back(f, Qt::blue);
+        const std::vector<QRectF> rects = UsageBar::layout(segments, c.width, 6);
+        ASSERT_EQ(rects.size(), c.expectedWidths.size()) << c.name;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_DOUBLE_EQ(rects[i].x(), c.expectedX[i]) << c.name << " segment " << i;
+            EXPECT_DOUBLE_EQ(rects[i].width(), c.expectedWidths[i]) << c.name << " segment " << i;
+            EXPECT_DOUBLE_EQ(rects[i].height(), 6) << c.name;
+        }
+    }
+}
+
+TEST(UsageBar, EverySegmentHasItsOwnIdentity) {
+    const Segment a(0.5, Qt::red);
+    const Segment b(0.5, Qt::red);
+    EXPECT_NE(a.id, b.id);
+}
+
+TEST(Ring, ArcStartsAtTwelveAndRunsClockwise) {
+    struct Case {
+        double fraction;
+        int span16;
+    };
+    const std::vector<Case> cases = {{0, 0},     {-0.2, 0},    {nan, 0},     {0.25, -90 * 16},
+                                     {1, -5760}, {1.3, -5760}, {inf, -5760}, {0.5, -180 * 16}};
+    for (const Case& c : cases) {
+        const Ring::Arc arc = Ring::arc(c.fraction);
+        EXPECT_EQ(arc.start16, 90 * 16) << c.fraction;
+        EXPECT_EQ(arc.span16, c.span16) << c.fraction;
+    }
+}
+
+// A quarter arc covers the top-right quadrant of the circle and nothing else.
+TEST(Ring, QuarterArcIsDrawnFromTwelveToThree) {
+    QImage image(156, 156, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        Ring::paint(painter, QRectF(0, 0, 156, 156), 0.25, QColor(255, 0, 0), 16);
+    }
+    const double radius = 70;  // 156 - line width, halved
+    const auto at = [&](double clockwiseDegrees) {
+        const double a = (clockwiseDegrees - 90) * M_PI / 180;
+        return image.pixelColor(static_cast<int>(78 + radius * std::cos(a)),
+                                static_cast<int>(78 + radius * std::sin(a)));
+    };
+    EXPECT_GT(at(45).red(), 200);
+    EXPECT_LT(at(45).green(), 120) << "the arc is drawn in its colour at half past one";
+    EXPECT_GT(at(135).green(), 200) << "no arc at half past four";
+    EXPECT_GT(at(315).green(), 200) << "no arc at half past ten (counter-clockwise)";
+}
+
+TEST(Ring, SpringCurveNeverOvershoots) {
+    double previous = 0;
+    EXPECT_EQ(Ring::springProgress(0), 0);
+    for (int i = 1; i <= 100; ++i) {
+        const double p = Ring::springProgress(i / 100.0);
+        EXPECT_GE(p, previous);
+        EXPECT_LE(p, 1.0);
+        previous = p;
+    }
+    EXPECT_EQ(Ring::springProgress(1), 1);
+}
+
+TEST(Ring, NewFractionAnimatesInsteadOfJumping) {
+    Ring ring(16);
+    ring.setFraction(0.2);
+    EXPECT_EQ(ring.shownFraction(), 0.2) << "the first value shows at once";
+    ring.setFraction(0.8);
+    EXPECT_EQ(ring.shownFraction(), 0.2);
+    bool sawBetween = false;
+    double highest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (ring.shownFraction() != 0.8 && clock.elapsed() < 3000) {
+        QTest::qWait(5);
+        const double shown = ring.shownFraction();
+        if (shown > 0.2 && shown < 0.8) sawBetween = true;
+        highest = std::max(highest, shown);
+    }
+    EXPECT_TRUE(sawBetween);
+    EXPECT_EQ(ring.shownFraction(), 0.8);
+    EXPECT_LE(highest, 0.8);
+}
+
+TEST(Card, ContentIsInsetAndTakesTheFullWidth) {
+    Card card;
+    auto* content = new QLabel(QStringLiteral("x"));
+    card.contentLayout()->addWidget(content);
+    card.resize(300, 100);
+    card.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->geometry().left(), 16);
+    EXPECT_EQ(content->geometry().width(), 268);
+    EXPECT_EQ(content->geometry().top(), 16);
+}
+
+TEST(SafetyBadge, TooltipIsTheHint) {
+    for (Safety safety : allSafetyLevels) {
+        const SafetyBadge badge(safety);
+        EXPECT_EQ(badge.toolTip().toStdString(), std::string(hint(safety)));
+        EXPECT_GT(badge.sizeHint().width(), badge.sizeHint().height());
+    }
+}
+
+TEST(FileIcon, SymbolAreaIsInsetByEighteenPercent) {
+    const QRectF r = FileIcon::symbolRect(QRectF(0, 0, 20, 20));
+    EXPECT_DOUBLE_EQ(r.x(), 3.6);
+    EXPECT_DOUBLE_EQ(r.y(), 3.6);
+    EXPECT_DOUBLE_EQ(r.width(), 12.8);
+    EXPECT_DOUBLE_EQ(r.height(), 12.8);
+}
+
+TEST(FileIcon, ExistenceIsCheckedAtEveryPaint) {
+    const testing::TempFolder temp;
+    const std::string folder = temp.makeFolder("Project");
+    EXPECT_EQ(FileIcon::shows(folder), FileIcon::Shows::fileIcon);
+    std::filesystem::remove(folder);
+    EXPECT_EQ(FileIcon::shows(folder), FileIcon::Shows::symbol);
+    EXPECT_EQ(FileIcon::shows(std::nullopt), FileIcon::Shows::symbol);
+    EXPECT_EQ(FileIcon::shows(std::string()), FileIcon::Shows::symbol);
+}
+
+TEST(InfoSection, EmptyTextStillShowsTheUpperCaseHeading) {
+    InfoSection section(QStringLiteral("What is it"), "questionmark.circle", QString(), theme::ColorRole::blue);
+    section.show();
+    EXPECT_EQ(section.titleLabel()->text(), QStringLiteral("WHAT IS IT"));
+    EXPECT_TRUE(section.titleLabel()->isVisible());
+    EXPECT_FALSE(section.bodyLabel()->isVisible());
+}
+
+TEST(InfoSection, BodyWrapsAndIsSelectable) {
+    InfoSection section(QStringLiteral("Who"), "person.crop.circle", QStringLiteral("<b>not markup</b>"),
+                        theme::ColorRole::blue);
+    EXPECT_TRUE(section.bodyLabel()->wordWrap());
+    EXPECT_TRUE(section.bodyLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(section.bodyLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST(Toast, CardIsAtMost560WideAndCentred) {
+    struct Case {
+        int width;
+        int cardWidth;
+    };
+    for (const Case c : {Case{1600, 560}, Case{592, 560}, Case{400, 368}}) {
+        Toast toast(QStringLiteral("Done"), [] {});
+        toast.resize(c.width, toast.heightForWidth(c.width));
+        toast.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toast.card()->width(), c.cardWidth) << c.width;
+        EXPECT_EQ(toast.card()->x(), (c.width - c.cardWidth) / 2) << c.width;
+    }
+}
+
+TEST(Toast, LongTextWrapsIntoATallerCard) {
+    const QString longText = QStringLiteral("Moved 12 items to the Trash. ").repeated(8);
+    Toast one(QStringLiteral("Done"), [] {});
+    Toast many(longText, [] {});
+    EXPECT_GT(many.heightForWidth(800), one.heightForWidth(800) + 20);
+}
+
+TEST(Toast, CloseButtonCallsDismiss) {
+    int dismissed = 0;
+    Toast toast(QStringLiteral("Done"), [&] { ++dismissed; });
+    toast.resize(600, 100);
+    toast.show();
+    QTest::mouseClick(toast.closeButton(), Qt::LeftButton);
+    EXPECT_EQ(dismissed, 1);
+}
+
+}  // namespace
+}  // namespace harrowfen
