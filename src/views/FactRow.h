@@ -1,0 +1,42 @@
+#pragma once
+// One fact of an inspector: the label in a column 80 wide, the value beside
+// it, aligned at the top, wrapping onto as many lines as it needs (a long
+// path breaks anywhere, it has no spaces) and selectable.
+
+#include <QString>
+#include <QTextEdit>
+#include <QWidget>
+
+class QLabel;
+
+namespace harrowfen {
+
+// Read-only plain text that wraps at word boundaries or, for words wider than
+// the line, anywhere, and is exactly as tall as its lines at its width.
+class WrappingText : public QTextEdit {
+public:
+    explicit WrappingText(const QString& text, QWidget* parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class FactRow : public QWidget {
+public:
+    static constexpr int labelWidth = 80;
+
+    FactRow(const QString& label, const QString& value, QWidget* parent = nullptr);
+
+    QLabel* label() const { return m_label; }
+    WrappingText* value() const { return m_value; }
+
+private:
+    QLabel* m_label;
+    WrappingText* m_value;
+};
+
+}  // namespace harrowfen

@@ -1,0 +1,133 @@
+// Pictures of the disk category screen and its item inspector, over a real
+// store holding the demo data (plus the other kinds of action).
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "screenshots/Shots.h"
+#include "state/AppState.h"
+#include "state/StateFakes.h"
+#include "views/CategoryListModel.h"
+#include "views/CategoryView.h"
+#include "views/DesktopActions.h"
+#include "views/ItemInspector.h"
+
+namespace harrowfen::shots {
+namespace {
+
+class NoDesktop final : public DesktopActions {
+public:
+    void reveal(const std::string&) override {}
+    void copyPath(const std::string&) override {}
+};
+
+// A category screen with its own store; the store outlives the screen.
+class CategoryScreen : public QWidget {
+public:
+    CategoryScreen(DiskCategory category, bool demo, const std::function<void(AppState&)>& setup) {
+        setAutoFillBackground(true);
+        AppState::Dependencies deps = m_fixture.dependencies();
+        deps.home = "/Users/demo";
+        deps.launch.demo = demo;
+        m_state = std::make_unique<AppState>(std::move(deps));
+        if (setup) setup(*m_state);
+        m_view = new CategoryView(*m_state, category, this, &m_desktop);
+        m_view->setCleanFunction([](const std::vector<CleanItem>&, bool) {});
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+    }
+    ~CategoryScreen() override { delete m_view; }
+    CategoryView& view() { return *m_view; }
+
+private:
+    testing::StateFixture m_fixture;
+    NoDesktop m_desktop;
+    std::unique_ptr<AppState> m_state;
+    CategoryView* m_view;
+};
+
+CategoryView& viewOf(QWidget& widget) { return static_cast<CategoryScreen&>(widget).view(); }
+
+// The demo's simulator runtime, simulator device and Trash with the actions
+// a real scan gives them.
+void withEveryAction(AppState& state) {
+    std::vector<CleanItem> list = state.items(DiskCategory::rebuildable);
+    for (CleanItem& item : list) {
+        if (item.icon == "cpu") item.action = CleanAction::simctlDeleteRuntime("com.apple.CoreSimulator.iOS-18-2");
+        if (item.name == "iPhone 16 Pro (iOS 18.2)") item.action = CleanAction::simctlDeleteDevice("4C0D");
+        if (item.name == "Trash") item.action = CleanAction::emptyTrash();
+    }
+    state.replaceItems(DiskCategory::rebuildable, std::move(list));
+}
+
+std::function<std::unique_ptr<QWidget>()> screen(DiskCategory category, bool demo = true,
+                                                 std::function<void(AppState&)> setup = {}) {
+    return [=] { return std::make_unique<CategoryScreen>(category, demo, setup); };
+}
+
+// Focuses the item whose name is `name`, then optionally opens its confirmation.
+std::function<QWidget*(QWidget&)> focusing(std::string name, bool confirm = false) {
+    return [=](QWidget& widget) -> QWidget* {
+        CategoryView& view = viewOf(widget);
+        const std::string id = [&] {
+            for (int row = 0; row < view.model()->rowCount(); ++row)
+                if (const CleanItem* item = view.model()->item(row); item && item->name == name) return item->id;
+            return std::string();
+        }();
+        view.focusItem(id);
+        QCoreApplication::processEvents();
+        if (!confirm || !view.inspector()) return &widget;
+        view.inspector()->confirm();
+        QCoreApplication::processEvents();
+        return view.inspector()->confirmation();
+    };
+}
+
+std::function<QWidget*(QWidget&)> searching(QString text) {
+    return [=](QWidget& widget) -> QWidget* {
+        viewOf(widget).setSearchText(text);
+        viewOf(widget).flush();
+        return &widget;
+    };
+}
+
+ShotList categoryShots() {
+    ShotList list;
+    for (DiskCategory category : allDiskCategories) {
+        const std::string raw(rawValue(category));
+        list.push_back({"category-" + raw, largeWindow, screen(category)});
+    }
+    list.push_back({"category-rebuildable-small", smallWindow, screen(DiskCategory::rebuildable)});
+    list.push_back({"category-search-match", largeWindow, screen(DiskCategory::rebuildable), searching("library/")});
+    list.push_back({"category-search-none", largeWindow, screen(DiskCategory::rebuildable), searching("zzz")});
+    list.push_back({"category-duplicates-search", largeWindow, screen(DiskCategory::duplicates), searching("mov")});
+    list.push_back({"category-not-scanned", largeWindow, screen(DiskCategory::large, false)});
+    list.push_back({"category-scanning", largeWindow, screen(DiskCategory::installers, false, [](AppState& state) {
+                        state.setScanning(true);
+                        state.setScanStatus("Scanning Library…");
+                    })});
+    list.push_back({"category-nothing-heavy", largeWindow, screen(DiskCategory::installers, false, [](AppState& state) {
+                        state.insertScannedCategory(DiskCategory::installers);
+                    })});
+    list.push_back({"category-selected", largeWindow,
+                    screen(DiskCategory::large, true, [](AppState& state) { state.selectAll(DiskCategory::large); })});
+    // The inspector for each kind of action, and the confirmations.
+    const auto everyAction = screen(DiskCategory::rebuildable, true, withEveryAction);
+    list.push_back({"inspector-trash-action", largeWindow, everyAction, focusing("Weather")});
+    list.push_back({"inspector-simulator-device", largeWindow, everyAction, focusing("iPhone 16 Pro (iOS 18.2)")});
+    list.push_back({"inspector-simulator-runtime", largeWindow, everyAction, focusing("iOS 18.2 Simulator Runtime")});
+    list.push_back({"inspector-empty-trash", largeWindow, everyAction, focusing("Trash")});
+    list.push_back({"inspector-small", smallWindow, everyAction, focusing("Weather")});
+    list.push_back({"dialog-trash-action", largeWindow, everyAction, focusing("Weather", true)});
+    list.push_back(
+        {"dialog-simulator-runtime", largeWindow, everyAction, focusing("iOS 18.2 Simulator Runtime", true)});
+    list.push_back({"dialog-empty-trash", largeWindow, everyAction, focusing("Trash", true)});
+    return list;
+}
+
+const bool registered = registerShots(categoryShots);
+
+}  // namespace
+}  // namespace harrowfen::shots

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "state/AppState.h"
+#include "views/CategoryHeader.h"
+#include "views/CategoryListModel.h"
+#include "views/CategoryRowDelegate.h"
+#include "views/CategoryView.h"
+#include "views/DesktopFake.h"
+#include "views/ElidedLabel.h"
+#include "views/EmptyStatePanel.h"
+#include "views/ItemInspector.h"
+#include "views/ViewFixture.h"
+
+namespace harrowfen {
+namespace {
+
+using testing::item;
+using testing::itemList;
+
+class CategoryViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { state = &fixture.make(); }
+
+    // The category's list, scanned.
+    void publish(DiskCategory category, std::vector<CleanItem> list) {
+        state->replaceItems(category, std::move(list));
+        state->insertScannedCategory(category);
+    }
+    CategoryView& makeView(DiskCategory category) {
+        view = std::make_unique<CategoryView>(*state, category, nullptr, &desktop);
+        view->setCleanFunction(fixture.recordCleans());
+        view->resize(1200, 800);
+        view->flush();
+        return *view;
+    }
+    std::vector<std::string> shownIds() const {
+        std::vector<std::string> ids;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            if (const CleanItem* shown = view->model()->item(row)) ids.push_back(shown->id);
+        return ids;
+    }
+    QStringList menuTexts(const std::string& id) {
+        QStringList texts;
+        const auto menu = view->contextMenu(id);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        return texts;
+    }
+    void trigger(const std::string& id, const QString& text) {
+        const auto menu = view->contextMenu(id);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) action->trigger();
+    }
+
+    testing::ViewFixture fixture;
+    testing::RecordingDesktop desktop;
+    AppState* state = nullptr;
+    std::unique_ptr<CategoryView> view;
+};
+
+TEST_F(CategoryViewTest, PlaceholdersAndHeaderFollowTheScan) {
+    makeView(DiskCategory::large);
+    // Not scanned: the category's symbol and subtitle, "Scan Disk", no figures.
+    EXPECT_EQ(view->content(), CategoryView::Content::notScanned);
+    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Not scanned yet"));
+    EXPECT_EQ(view->placeholder()->symbol(), std::string(icon(DiskCategory::large)));
+    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QString::fromUtf8(subtitle(DiskCategory::large)));
+    EXPECT_FALSE(view->placeholder()->button()->isHidden());
+    EXPECT_EQ(view->placeholder()->button()->text(), QStringLiteral("Scan Disk"));
+    EXPECT_FALSE(view->header()->figuresShown());
+
+    // Scanning: the store's progress text, no button.
+    state->setScanning(true);
+    state->setScanStatus("Looking at Library…");
+    view->flush();
+    EXPECT_EQ(view->content(), CategoryView::Content::scanning);
+    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Scanning…"));
+    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QStringLiteral("Looking at Library…"));
+    EXPECT_TRUE(view->placeholder()->button()->isHidden());
+
+    // Scanned and empty: "Nothing heavy here"; the header shows zero.
+    state->setScanning(false);
+    state->insertScannedCategory(DiskCategory::large);
+    view->flush();
+    EXPECT_EQ(view->content(), CategoryView::Content::nothingHeavy);
+    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Nothing heavy here"));
+    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QStringLiteral("No items above the size threshold."));
+    EXPECT_EQ(view->placeholder()->symbol(), "checkmark.seal");
+    EXPECT_TRUE(view->header()->figuresShown());
+    EXPECT_EQ(view->header()->totalLabel()->text(), QStringLiteral("Zero KB"));
+    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("0 items"));
+
+    // One item: the list; "1 items".
+    state->replaceItems(DiskCategory::large, itemList(DiskCategory::large, 1, 5'000'000));
+    view->flush();
+    EXPECT_EQ(view->content(), CategoryView::Content::list);
+    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("1 items"));
+
+    // A search without a match: the empty panel, the header still full.
+    view->setSearchText("zzz");
+    view->flush();
+    EXPECT_EQ(view->content(), CategoryView::Content::nothingHeavy);
+    EXPECT_EQ(view->header()->totalLabel()->text(), QStringLiteral("5 MB"));
+    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("1 items"));
+}
+
+TEST_F(CategoryViewTest, ScanDiskStartsAScan) {
+    makeView(DiskCategory::large);
+    view->placeholder()->button()->click();
+    EXPECT_TRUE(state->scanning());
+}
+
+TEST_F(CategoryViewTest, FocusSurvivesSearchesAndStoreChangesAndClearsOnCategorySwitch) {
+    publish(DiskCategory::large, itemList(DiskCategory::large, 5, 1000));
+    publish(DiskCategory::installers, itemList(DiskCategory::installers, 3, 1000, Safety::safe, "/h/inst"));
+    makeView(DiskCategory::large);
+
+    // Selecting a row focuses it and shows it in the inspector.
+    view->listView()->setCurrentIndex(view->model()->index(2));
+    ASSERT_TRUE(view->focused());
+    EXPECT_EQ(*view->focused(), "/h/item2");
+    ASSERT_NE(view->inspector(), nullptr);
+    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+
+    // A search that hides the row keeps the inspector on the item.
+    view->setSearchText("item 4");
+    view->flush();
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item4"});
+    ASSERT_NE(view->inspector(), nullptr);
+    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+    // Back without a search: the row is selected again.
+    view->setSearchText("");
+    view->flush();
+    EXPECT_EQ(view->listView()->currentIndex().row(), 2);
+    EXPECT_TRUE(view->listView()->selectionModel()->isSelected(view->model()->index(2)));
+
+    // The item leaves the store: "Select an item"; it comes back: shown again.
+    std::vector<CleanItem> list = state->items(DiskCategory::large);
+    const CleanItem focusedItem = list[2];
+    list.erase(list.begin() + 2);
+    state->replaceItems(DiskCategory::large, list);
+    view->flush();
+    EXPECT_EQ(view->inspector(), nullptr);
+    EXPECT_EQ(*view->focused(), "/h/item2");
+    list.insert(list.begin() + 2, focusedItem);
+    state->replaceItems(DiskCategory::large, list);
+    view->flush();
+    ASSERT_NE(view->inspector(), nullptr);
+    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+
+    // Another category: the focus goes, the search stays.
+    view->setSearchText("item");
+    view->flush();
+    view->setCategory(DiskCategory::installers);
+    view->flush();
+    EXPECT_FALSE(view->focused());
+    EXPECT_EQ(view->inspector(), nullptr);
+    EXPECT_EQ(view->inspectorPlaceholder()->titleLabel()->text(), QStringLiteral("Select an item"));
+    EXPECT_EQ(view->searchText(), QStringLiteral("item"));
+    EXPECT_EQ(view->searchField()->text(), QStringLiteral("item"));
+    EXPECT_EQ(view->header()->titleLabel()->text(), QString::fromUtf8(title(DiskCategory::installers)));
+    EXPECT_EQ(shownIds().size(), 3u);
+}
+
+TEST_F(CategoryViewTest, TheInspectorFollowsTheStoresRecord) {
+    publish(DiskCategory::large, itemList(DiskCategory::large, 2, 1000));
+    makeView(DiskCategory::large);
+    view->focusItem("/h/item0");
+    ItemInspector* inspector = view->inspector();
+    ASSERT_NE(inspector, nullptr);
+    std::vector<CleanItem> list = state->items(DiskCategory::large);
+    list[0].whatItIs = "rewritten by a reconcile";
+    state->replaceItems(DiskCategory::large, list);
+    view->flush();
+    // The same inspector, showing the new texts.
+    EXPECT_EQ(view->inspector(), inspector);
+    EXPECT_EQ(inspector->item().whatItIs, "rewritten by a reconcile");
+}
+
+TEST_F(CategoryViewTest, SelectMenuActsOnTheWholeCategory) {
+    std::vector<CleanItem> large = itemList(DiskCategory::large, 4, 1000);
+    large[1].safety = Safety::caution;
+    large[3].safety = Safety::risky;
+    publish(DiskCategory::large, large);
+    publish(DiskCategory::installers, itemList(DiskCategory::installers, 2, 1000, Safety::safe, "/h/inst"));
+    state->insertIntoSelection("/h/inst0");
+    makeView(DiskCategory::large);
+    EXPECT_EQ(view->header()->deselectAction()->text(), QStringLiteral("Deselect all in Large Files"));
+
+    view->setSearchText("item 1");
+    view->flush();
+    view->header()->selectSafeAction()->trigger();
+    EXPECT_EQ(state->selection(), (AppState::Selection{"/h/inst0", "/h/item0", "/h/item2"}));
+    // "Select everything" during a search still takes the whole list.
+    view->header()->selectEverythingAction()->trigger();
+    EXPECT_EQ(state->selection(), (AppState::Selection{"/h/inst0", "/h/item0", "/h/item1", "/h/item2", "/h/item3"}));
+    view->header()->deselectAction()->trigger();
+    EXPECT_EQ(state->selection(), AppState::Selection{"/h/inst0"});
+    QStringList entries;
+    for (QAction* action : view->header()->selectMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{"Select all Safe", "Select everything", "-", "Deselect all in Large Files"}));
+}
+
+TEST_F(CategoryViewTest, ContextMenuEntriesAndActions) {
+    std::vector<CleanItem> list = itemList(DiskCategory::rebuildable, 2, 1000);
+    list[1].url.reset();  // a simulator runtime
+    list[1].id = "runtime";
+    list[1].action = CleanAction::simctlDeleteRuntime("runtime");
+    publish(DiskCategory::rebuildable, list);
+    makeView(DiskCategory::rebuildable);
+
+    EXPECT_EQ(menuTexts("/h/item0"), (QStringList{"Reveal in Finder", "Copy Path", "Select"}));
+    EXPECT_EQ(menuTexts("runtime"), QStringList{"Select"});
+    trigger("runtime", "Select");
+    EXPECT_TRUE(state->selection().contains("runtime"));
+    EXPECT_EQ(menuTexts("runtime"), QStringList{"Deselect"});
+    trigger("runtime", "Deselect");
+    EXPECT_FALSE(state->selection().contains("runtime"));
+
+    // The full path, not the "~" form.
+    trigger("/h/item0", "Copy Path");
+    trigger("/h/item0", "Reveal in Finder");
+    EXPECT_EQ(desktop.copied, std::vector<std::string>{"/h/item0"});
+    EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/h/item0"});
+}
+
+TEST_F(CategoryViewTest, CheckboxClickTogglesWithoutMovingTheFocus) {
+    publish(DiskCategory::large, itemList(DiskCategory::large, 3, 1000));
+    makeView(DiskCategory::large);
+    view->show();
+    QListView* list = view->listView();
+    const QRect row = list->visualRect(view->model()->index(1));
+    const QPoint box = CategoryRowDelegate::checkboxRect(row).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(state->selection(), AppState::Selection{"/h/item1"});
+    EXPECT_FALSE(view->focused());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_TRUE(state->selection().empty());
+    // A click elsewhere on the row focuses it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(view->focused());
+    EXPECT_EQ(*view->focused(), "/h/item1");
+    EXPECT_TRUE(state->selection().empty());
+}
+
+TEST_F(CategoryViewTest, DuplicatesAreListedInSections) {
+    std::vector<CleanItem> list = itemList(DiskCategory::duplicates, 3, 1000);
+    list[0].groupID = "set";
+    list[2].groupID = "set";
+    publish(DiskCategory::duplicates, list);
+    makeView(DiskCategory::duplicates);
+    CategoryListModel* model = view->model();
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_TRUE(model->isSection(0));
+    EXPECT_EQ(model->index(0).data().toString(), QStringLiteral("3 identical copies of “item 0” — 2 KB reclaimable"));
+    EXPECT_EQ(model->item(1)->id, "/h/item0");
+    EXPECT_EQ(model->item(2)->id, "/h/item2");
+    EXPECT_TRUE(model->isSection(3));
+    EXPECT_EQ(model->index(3).data().toString(),
+              QStringLiteral("2 identical copies of “item 1” — 999 bytes reclaimable"));
+    // Every bar is scaled to the first shown item.
+    EXPECT_EQ(model->maxSize(), 1000);
+    // Title rows cannot be selected.
+    EXPECT_FALSE(model->flags(model->index(0)) & Qt::ItemIsSelectable);
+}
+
+TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
+    std::vector<CleanItem> list = itemList(DiskCategory::duplicates, 40, 100'000);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].groupID = "set" + std::to_string(i % 7);
+    publish(DiskCategory::duplicates, list);
+    makeView(DiskCategory::duplicates);
+    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view->focusItem("/h/item5");
+    QPersistentModelIndex focusedRow = view->listView()->currentIndex();
+    ASSERT_TRUE(focusedRow.isValid());
+
+    for (const char* search : {"item 1", "item", "", "zzz", "5", ""}) {
+        view->setSearchText(search);
+        view->flush();
+    }
+    // Removals, a changed order and sizes, additions, cleared results.
+    list.erase(list.begin() + 3, list.begin() + 9);
+    state->replaceItems(DiskCategory::duplicates, list);
+    view->flush();
+    EXPECT_FALSE(focusedRow.isValid());  // item5 went
+    std::reverse(list.begin(), list.end());
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].size = static_cast<std::int64_t>(1000 + i);
+    std::reverse(list.begin(), list.end());
+    state->replaceItems(DiskCategory::duplicates, list);
+    view->flush();
+    auto extra = itemList(DiskCategory::duplicates, 5, 50, Safety::safe, "/h/extra");
+    list.insert(list.end(), extra.begin(), extra.end());
+    state->replaceItems(DiskCategory::duplicates, list);
+    view->flush();
+    view->focusItem("/h/extra2");
+    const QPersistentModelIndex extraRow = view->listView()->currentIndex();
+    view->setSearchText("extra");
+    view->flush();
+    // The persistent index followed the item to its new row.
+    ASSERT_TRUE(extraRow.isValid());
+    EXPECT_EQ(view->model()->item(extraRow.row())->id, "/h/extra2");
+    state->setItems({});
+    view->flush();
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_FALSE(extraRow.isValid());
+}
+
+TEST_F(CategoryViewTest, ASearchFieldHostedElsewhereStillFilters) {
+    publish(DiskCategory::large, itemList(DiskCategory::large, 3, 1000));
+    makeView(DiskCategory::large);
+    QWidget toolbar;
+    QLineEdit* field = view->searchField();
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Filter"));
+    field->setParent(&toolbar);
+    field->setText("item 2");
+    view->flush();
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item2"});
+    field->setParent(nullptr);
+    view.reset();
+    field->setText("after the screen");  // nothing left to call
+    delete field;
+}
+
+}  // namespace
+}  // namespace harrowfen

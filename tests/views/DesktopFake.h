@@ -1,0 +1,19 @@
+#pragma once
+// Records what the screens ask of the desktop instead of doing it.
+
+#include <string>
+#include <vector>
+
+#include "views/DesktopActions.h"
+
+namespace harrowfen::testing {
+
+class RecordingDesktop final : public DesktopActions {
+public:
+    void reveal(const std::string& path) override { revealed.push_back(path); }
+    void copyPath(const std::string& path) override { copied.push_back(path); }
+    std::vector<std::string> revealed;
+    std::vector<std::string> copied;
+};
+
+}  // namespace harrowfen::testing
