@@ -107,6 +107,12 @@ void ProcessMonitor::apply(ProcessTable::Snapshot snapshot) {
     setGroups(std::move(groups));
 }
 
+std::optional<std::uint64_t> ProcessMonitor::startTime(std::int32_t pid) const {
+    const auto it = m_startTimes.find(pid);
+    if (it == m_startTimes.end()) return std::nullopt;
+    return it->second;
+}
+
 ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const {
     const auto app = m_deps.runningApps->find(process.pid);
     const bool isApp = app && app->regular;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +89,14 @@ public:
     const ByPID& byPID() const { return m_byPID; }
     const ProcessKnowledge::LaunchItems& launchItems() const { return m_launchItems; }
     bool refreshing() const { return m_refreshing; }
+    // The start time the last snapshot recorded for `pid`; none when the pid
+    // is not in it or its start time could not be read (and in demo mode).
+    // Screens keep it with a mark, so that a pid reused between marking and
+    // quitting is told apart.
+    std::optional<std::uint64_t> startTime(std::int32_t pid) const;
+    // The user and the program the quit rules compare with.
+    std::uint32_t uid() const { return m_deps.uid; }
+    std::int32_t ownPid() const { return m_deps.ownPid; }
 
     static std::int64_t parseElapsed(std::string_view text) { return ProcessTable::parseElapsed(text); }
 

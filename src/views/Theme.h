@@ -23,6 +23,7 @@ Appearance currentAppearance();
 enum class ColorRole {
     primary,       // text and symbols
     secondary,     // dimmed foreground for secondary text and symbols
+    tertiary,      // fainter still: identifiers, locks, hints
     accent,        // prominent buttons, focus
     window,        // the window and scrolling content behind cards
     groupedPanel,  // the slightly contrasting fill of cards

@@ -1,0 +1,35 @@
+#pragma once
+// Two parts side by side while the width holds both at their preferred
+// widths; otherwise the trailing part goes below the leading one. So a row of
+// figures or buttons never forces its column wider than the wider part. The
+// leading part sits at the left, the trailing one at the right.
+
+#include <QWidget>
+
+namespace harrowfen {
+
+class FitRow : public QWidget {
+public:
+    FitRow(QWidget* leading, QWidget* trailing, int spacing, QWidget* parent = nullptr);
+
+    bool stacked() const { return width() < sideBySideWidth(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int sideBySideWidth() const;
+    void place();
+
+    QWidget* m_leading;
+    QWidget* m_trailing;
+    int m_spacing;
+};
+
+}  // namespace harrowfen

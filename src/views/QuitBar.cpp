@@ -1,0 +1,53 @@
+#include "views/QuitBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "views/FitRow.h"
+#include "views/Icons.h"
+#include "views/ProcessTexts.h"
+#include "views/Theme.h"
+
+namespace harrowfen {
+
+using theme::ColorRole;
+
+QuitBar::QuitBar(QWidget* parent)
+    : QWidget(parent),
+      m_summary(new QLabel),
+      m_deselect(new QPushButton(QStringLiteral("Deselect All"))),
+      m_forceQuit(new QPushButton(QStringLiteral("Force Quit"))),
+      m_quit(new QPushButton) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 12, 20, 12);
+    theme::styleLabel(m_summary, theme::TextRole::headline, ColorRole::primary, QFont::DemiBold,
+                      theme::Digits::monospaced);
+    auto* buttons = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* button : {m_deselect, m_forceQuit}) {
+        theme::styleButton(button, theme::ButtonStyle::bordered);
+        buttonRow->addWidget(button);
+    }
+    m_quit->setIcon(icons::icon("xmark.circle", ColorRole::onAccent));
+    m_quit->setMinimumWidth(100);
+    theme::styleButton(m_quit, theme::ButtonStyle::prominent, ColorRole::red, /*large*/ true);
+    buttonRow->addWidget(m_quit);
+    // In a narrow window the buttons go below the text.
+    row->addWidget(new FitRow(m_summary, buttons, 8));
+}
+
+void QuitBar::setSelection(std::int64_t count, std::uint64_t estimate) {
+    m_summary->setText(ProcessTexts::quitSelection(count, estimate));
+    m_quit->setText(ProcessTexts::quitButton(count));
+}
+
+void QuitBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::color(ColorRole::bar));
+    painter.fillRect(QRect(0, 0, width(), 1), theme::color(ColorRole::separator));
+}
+
+}  // namespace harrowfen

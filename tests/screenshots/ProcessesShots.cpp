@@ -1,0 +1,130 @@
+// Pictures of the Memory screen and its process inspector on the sample
+// machine (demo mode's processes, with two protected root processes).
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "screenshots/Shots.h"
+#include "views/ProcessListModel.h"
+#include "views/ProcessesView.h"
+#include "views/QuitBar.h"
+#include "views/StoreFixture.h"
+
+namespace harrowfen::shots {
+namespace {
+
+using testing::StoreFixture;
+
+// The screen with its own store; a search field above it stands in for the
+// window's toolbar.
+class MemoryScreen : public QWidget {
+public:
+    MemoryScreen() : m_state(m_fixture.make()) {
+        m_fixture.refresh(*m_state, testing::sampleSnapshot(StoreFixture::me));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_search = new QLineEdit;
+        m_search->setPlaceholderText(ProcessesView::searchPrompt());
+        m_search->setMaximumWidth(240);
+        auto* toolbar = new QHBoxLayout;
+        toolbar->setContentsMargins(10, 8, 10, 8);
+        toolbar->addStretch(1);
+        toolbar->addWidget(m_search);
+        column->addLayout(toolbar);
+        m_view = new ProcessesView(*m_state);
+        m_view->setRevealer([](const std::string&) {});
+        column->addWidget(m_view, 1);
+        connect(m_search, &QLineEdit::textChanged, m_view, [this](const QString& text) { m_view->setSearch(text); });
+        setAutoFillBackground(true);
+    }
+
+    ProcessesView& view() { return *m_view; }
+    void search(const QString& text) { m_search->setText(text); }
+    // Marks through the list's own checkboxes (the delegate's action).
+    void mark(const std::string& key) {
+        const auto row = m_view->model()->rowOf(key);
+        if (!row) return;
+        QListView* list = m_view->list();
+        const QRect rect = list->visualRect(m_view->model()->index(*row));
+        const QPoint at =
+            (m_view->model()->isGroupRow(*row) ? rect.topLeft() : rect.topLeft()) + QPoint(12 + 8, rect.height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &press);
+        m_view->flush();
+    }
+    void focus(const std::string& key) {
+        m_view->setFocused(key);
+        m_view->flush();
+        if (const auto row = m_view->model()->rowOf(key)) m_view->list()->scrollTo(m_view->model()->index(*row));
+    }
+
+private:
+    StoreFixture m_fixture;
+    std::unique_ptr<AppState> m_state;
+    ProcessesView* m_view;
+    QLineEdit* m_search;
+};
+
+const std::string chrome = "app:/Applications/Google Chrome.app";
+const std::string xcode = "app:/Applications/Xcode.app";
+
+// A group expanded, two processes marked, a process focused.
+void marked(MemoryScreen& screen) {
+    screen.view().setExpanded(xcode, true);
+    screen.view().flush();
+    screen.mark("p:702");
+    screen.view().setExpanded(chrome, true);
+    screen.view().flush();
+    screen.mark("p:600");
+    screen.focus("p:702");
+}
+
+Shot shot(std::string name, QSize size, std::function<QWidget*(MemoryScreen&)> prepare) {
+    return {std::move(name), size, [] { return std::make_unique<MemoryScreen>(); },
+            [prepare = std::move(prepare)](QWidget& widget) {
+                auto& screen = static_cast<MemoryScreen&>(widget);
+                QWidget* subject = prepare(screen);
+                screen.view().flush();
+                return subject ? subject : &widget;
+            }};
+}
+
+ShotList processesShots() {
+    ShotList list;
+    for (const auto& [suffix, size] : {std::pair{"small", smallWindow}, std::pair{"large", largeWindow}}) {
+        const std::string s = std::string("-") + suffix;
+        list.push_back(shot("memory-marked" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            marked(screen);
+            return nullptr;
+        }));
+        list.push_back(shot("memory-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            marked(screen);
+            screen.view().quitBar()->forceQuitButton()->click();
+            return screen.view().confirmation();
+        }));
+        list.push_back(shot("memory-group-inspector" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            screen.focus("g:" + chrome);
+            return nullptr;
+        }));
+        list.push_back(shot("memory-protected" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            screen.focus("g:name:Xorg");
+            return nullptr;
+        }));
+        list.push_back(shot("memory-no-match" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            screen.search("zzz");
+            return nullptr;
+        }));
+    }
+    return list;
+}
+
+const bool registered = registerShots(processesShots);
+
+}  // namespace
+}  // namespace harrowfen::shots

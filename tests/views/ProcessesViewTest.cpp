@@ -1,0 +1,405 @@
+// The Memory screen against a store whose process monitor reads fake
+// snapshots and signals through a recording fake; one test quits a child
+// process it started, through the real signaller.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+
+#include "platform/ProcFs.h"
+#include "support/ChildProcess.h"
+#include "views/MemorySummary.h"
+#include "views/ProcessInspector.h"
+#include "views/ProcessListModel.h"
+#include "views/ProcessRowDelegate.h"
+#include "views/ProcessesView.h"
+#include "views/QuitBar.h"
+#include "views/Ring.h"
+#include "views/StoreFixture.h"
+#include "views/UsageBar.h"
+
+namespace harrowfen {
+namespace {
+
+using testing::process;
+using testing::snapshotOf;
+using testing::StoreFixture;
+
+constexpr std::uint32_t me = StoreFixture::me;
+constexpr std::uint64_t MB = 1'000'000;
+const std::string web = "app:/Applications/Web.app";
+
+ProcInfo webProcess(std::int32_t pid, std::string name, std::uint32_t uid, std::uint64_t memory) {
+    return process(pid, name, uid, memory, 1.0, "/Applications/Web.app/Contents/MacOS/" + name);
+}
+
+// Web: two of three quittable; node: one; Xorg: root only.
+std::vector<ProcInfo> machine() {
+    return {webProcess(100, "Web", me, 500 * MB), webProcess(101, "Web Helper", me, 300 * MB),
+            webProcess(102, "Web Helper", 0, 100 * MB), process(412, "node", me, 200 * MB, 3.0),
+            process(1204, "Xorg", 0, 150 * MB)};
+}
+
+struct Screen {
+    StoreFixture fixture;
+    std::unique_ptr<AppState> state = fixture.make();
+    std::unique_ptr<ProcessesView> view;
+    std::vector<std::string> revealed;
+
+    explicit Screen(std::vector<ProcInfo> processes = machine()) { open(snapshotOf(std::move(processes))); }
+    explicit Screen(ProcessTable::Snapshot snapshot) { open(std::move(snapshot)); }
+
+    void open(ProcessTable::Snapshot snapshot) {
+        EXPECT_TRUE(fixture.refresh(*state, std::move(snapshot)));
+        view = std::make_unique<ProcessesView>(*state);
+        view->setRevealer([this](const std::string& path) { revealed.push_back(path); });
+        view->resize(1000, 700);
+        view->show();
+        view->flush();
+    }
+    void refresh(ProcessTable::Snapshot snapshot) {
+        ASSERT_TRUE(fixture.refresh(*state, std::move(snapshot)));
+        view->flush();
+    }
+    ProcessListModel& model() { return *view->model(); }
+    int row(const std::string& key) {
+        const auto found = model().rowOf(key);
+        EXPECT_TRUE(found) << key;
+        return found.value_or(-1);
+    }
+    void press(const std::string& key, bool chevron = false) {
+        const int r = row(key);
+        const QRect rect = view->list()->visualRect(model().index(r));
+        const auto layout =
+            model().isGroupRow(r) ? ProcessRowDelegate::groupLayout(rect) : ProcessRowDelegate::processLayout(rect);
+        QTest::mousePress(view->list()->viewport(), Qt::LeftButton, {},
+                          (chevron ? layout.chevron : layout.checkbox).center());
+        view->flush();
+    }
+    std::vector<std::int32_t> marked() const {
+        std::vector<std::int32_t> pids;
+        for (const auto& [pid, start] : view->marked()) pids.push_back(pid);
+        return pids;
+    }
+    QMessageBox* dialog() { return view->confirmation(); }
+    void confirm() {
+        QMessageBox* box = dialog();
+        ASSERT_TRUE(box);
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+        view->flush();
+    }
+    void cancel() {
+        ASSERT_TRUE(dialog());
+        dialog()->button(QMessageBox::Cancel)->click();
+        view->flush();
+    }
+    std::vector<std::int32_t> signalled(int signal) const {
+        std::vector<std::int32_t> pids;
+        for (const auto& sent : fixture.signaller->sent)
+            if (sent.signal == signal) pids.push_back(sent.identity.pid);
+        return pids;
+    }
+    std::string toast() const { return state->toast().value_or(""); }
+};
+
+TEST(ProcessesView, GroupCheckboxMarksEveryQuittablePidOfTheGroupAndOnlyThose) {
+    Screen s;
+    s.press("g:name:node");
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+
+    s.press("g:" + web);
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{100, 101, 412}));  // 102 is root's
+    EXPECT_TRUE(s.model().checked(s.row("g:" + web)));
+
+    // Partly marked shows off; turning it on marks all, off unmarks the group's only.
+    s.view->setExpanded(web, true);
+    s.view->flush();
+    s.press("p:101");
+    EXPECT_FALSE(s.model().checked(s.row("g:" + web)));
+    EXPECT_FALSE(s.model().checked(s.row("p:101")));
+    EXPECT_FALSE(s.model().flags(s.model().index(s.row("p:102"))) & Qt::ItemIsUserCheckable);
+    s.press("g:" + web);
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{100, 101, 412}));
+    s.press("g:" + web);
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+
+    // No quittable pid: disabled, nothing marked, the lock's tooltip.
+    const int xorg = s.row("g:name:Xorg");
+    EXPECT_TRUE(s.model().quittable(xorg).empty());
+    s.press("g:name:Xorg");
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+    EXPECT_EQ(ProcessRowDelegate::lockTooltip(), "System process — can't be quit");
+}
+
+TEST(ProcessesView, RowsShowSubtitlesAndTheChevronOnlyForSeveralProcesses) {
+    Screen s;
+    EXPECT_EQ(s.model().rowCount(), 3);  // groups only while collapsed
+    s.press("g:name:node", /*chevron*/ true);
+    EXPECT_TRUE(s.view->expanded().empty());  // one process: no chevron to press
+    s.press("g:" + web, true);
+    EXPECT_EQ(s.view->expanded(), std::set<std::string>{web});
+    EXPECT_EQ(s.model().rowCount(), 6);
+    EXPECT_EQ(s.model().key(1), "p:100");
+    s.press("g:" + web, true);
+    EXPECT_EQ(s.model().rowCount(), 3);
+}
+
+TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
+    Screen s;
+    EXPECT_TRUE(s.view->quitBar()->isHidden());
+    s.press("g:name:node");
+    EXPECT_FALSE(s.view->quitBar()->isHidden());
+    EXPECT_EQ(s.view->quitBar()->summary()->text(), "1 process selected · ~200 MB");
+    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 1");
+
+    s.view->quitBar()->quitButton()->click();
+    ASSERT_TRUE(s.dialog());
+    EXPECT_EQ(s.view->confirm(), std::optional<bool>(false));
+    EXPECT_EQ(s.dialog()->text(), "Quit 1 processes?");
+    EXPECT_EQ(s.dialog()->informativeText(),
+              "Apps are asked to quit normally and may prompt you to save. Background helpers receive a terminate "
+              "signal.");
+    s.cancel();
+    EXPECT_FALSE(s.view->confirm());
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+    EXPECT_TRUE(s.fixture.signaller->sent.empty());
+
+    s.press("g:" + web);
+    EXPECT_EQ(s.view->quitBar()->summary()->text(), "3 processes selected · ~1 GB");
+    s.view->quitBar()->forceQuitButton()->click();
+    ASSERT_TRUE(s.dialog());
+    EXPECT_EQ(s.dialog()->text(), "Force quit 3 processes?");
+    EXPECT_EQ(s.dialog()->informativeText(), "Force quitting kills immediately — unsaved work in these apps is lost.");
+    s.confirm();
+    EXPECT_EQ(s.signalled(SIGKILL), (std::vector<std::int32_t>{100, 101, 412}));
+    EXPECT_EQ(s.fixture.signaller->sent[0].identity.startTime, 1100u);
+    EXPECT_EQ(s.toast(), "Quit 3 processes.");
+    EXPECT_TRUE(s.view->marked().empty());
+    EXPECT_FALSE(s.view->confirm());
+    EXPECT_TRUE(s.view->quitBar()->isHidden());
+    EXPECT_EQ(s.fixture.timers->onceDelays, std::vector<double>{1.5});  // the monitor looks again soon
+}
+
+TEST(ProcessesView, AMarkedPidReusedByAnotherProcessIsNotSignalledAndCountsAsFailed) {
+    Screen s;
+    s.press("g:name:node");
+    s.press("g:" + web);  // 100, 101
+    // pid 101 ends and another program gets it before the user confirms.
+    auto snapshot = snapshotOf(machine());
+    snapshot.startTimes[101] = 99'999;
+    s.refresh(snapshot);
+    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 3");
+    s.view->quitBar()->quitButton()->click();
+    s.confirm();
+    EXPECT_EQ(s.signalled(SIGTERM), (std::vector<std::int32_t>{100, 412}));
+    EXPECT_EQ(s.toast(), "Quit 2 processes, 1 couldn't be quit.");
+}
+
+TEST(ProcessesView, ToastCountsRefusedSignals) {
+    Screen s;
+    s.fixture.signaller->delivered = false;
+    s.press("g:name:node");
+    s.press("g:" + web);
+    s.view->quitBar()->quitButton()->click();
+    s.confirm();
+    EXPECT_EQ(s.toast(), "Quit 0 processes, 3 couldn't be quit.");
+    EXPECT_TRUE(s.view->marked().empty());
+}
+
+TEST(ProcessesView, RefreshFilterAndSwitchKeepMarksExpansionFocusAndScroll) {
+    std::vector<ProcInfo> processes = machine();
+    for (int i = 0; i < 60; ++i) processes.push_back(process(2000 + i, "worker", me, (80 - i) * MB));
+    Screen s(processes);
+    QAbstractItemModelTester tester(&s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&s.model(), &QAbstractItemModel::modelReset);
+
+    s.view->setExpanded("name:worker", true);
+    s.view->setExpanded(web, true);
+    s.view->flush();
+    s.press("p:2030");
+    s.view->setFocused("p:2030");
+    QScrollBar* scroll = s.view->list()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 200);
+    scroll->setValue(200);
+
+    // The next snapshot: a worker gone, one new, node now the heaviest group.
+    processes.erase(processes.begin() + 5 + 59);
+    processes.push_back(process(3000, "worker", me, MB));
+    processes[3].memory = 9'000 * MB;
+    s.refresh(snapshotOf(processes));
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(s.model().key(0), "g:name:node");
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{2030}));
+    EXPECT_EQ(s.view->expanded(), (std::set<std::string>{"name:worker", web}));
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:2030"));
+    EXPECT_EQ(s.view->list()->currentIndex().row(), s.row("p:2030"));
+    EXPECT_EQ(scroll->value(), 200);
+    EXPECT_TRUE(s.model().rowOf("p:3000"));
+    EXPECT_FALSE(s.model().rowOf("p:2059"));
+
+    // A filter that hides the focused row keeps the focus; clearing it selects the row again.
+    s.view->setSearch("zzz");
+    s.view->flush();
+    EXPECT_EQ(s.model().rowCount(), 0);
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:2030"));
+    EXPECT_FALSE(s.view->inspector()->showsEmptyState());          // the inspector reads the whole monitor
+    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 1");  // a hidden mark still counts
+    s.view->setSearch("");
+    s.view->setOnlyMine(true);
+    s.view->flush();
+    EXPECT_FALSE(s.model().rowOf("g:name:Xorg"));
+    EXPECT_FALSE(s.model().rowOf("p:102"));
+    EXPECT_EQ(s.view->list()->currentIndex().row(), s.row("p:2030"));
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{2030}));
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(ProcessesView, SummaryWithATotalOfZero) {
+    Screen s;
+    ASSERT_TRUE(s.fixture.refresh(*s.state, snapshotOf(machine()), MemStats{}));
+    s.view->flush();
+    MemorySummary* summary = s.view->summary();
+    EXPECT_EQ(summary->percentLabel()->text(), "0%");
+    EXPECT_EQ(summary->ring()->fraction(), 0.0);
+    EXPECT_EQ(summary->usedLabel()->text(), "Zero KB used of Zero KB");
+    ASSERT_EQ(summary->bar()->segments().size(), 4u);
+    for (const Segment& segment : summary->bar()->segments()) EXPECT_EQ(drawableFraction(segment.fraction), 0.0);
+    EXPECT_EQ(summary->legendEntries().size(), 5u);
+    EXPECT_EQ(summary->legendEntries()[4]->toolTip(),
+              "Memory written to disk — high swap = too little RAM for your workload");
+}
+
+TEST(ProcessInspector, FocusResolution) {
+    Screen s;
+    const ProcessMonitor& monitor = s.state->processes();
+    struct Case {
+        std::optional<std::string> focused;
+        std::optional<std::int32_t> pid;  // the process shown; none: the empty state
+        bool group;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, false},   {"g:" + web, 100, true},        {"g:name:node", 412, true},
+        {"g:Web", std::nullopt, false},        {"p:101", 101, false},          {"p:+101", 101, false},
+        {"p:4x", std::nullopt, false},         {"p:", std::nullopt, false},    {"p:9999", std::nullopt, false},
+        {"p:4294967397", std::nullopt, false}, {"x:101", std::nullopt, false}, {"101", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused.value_or("none"));
+        const auto inspected = ProcessFocus::resolve(c.focused, monitor);
+        ASSERT_EQ(inspected.has_value(), c.pid.has_value());
+        if (!inspected) continue;
+        EXPECT_EQ(inspected->process.pid, *c.pid);
+        EXPECT_EQ(inspected->group.has_value(), c.group);
+    }
+}
+
+QString labelText(QWidget* inspector, const char* name) {
+    auto* label = inspector->findChild<QLabel*>(name);
+    return label ? label->text() : QString("<none>");
+}
+
+TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
+    Screen s;
+    s.press("g:name:node");
+    s.view->setSearch("Helper");  // the row shows two helpers; the inspector the whole group
+    s.view->setFocused("g:" + web);
+    s.view->flush();
+    ProcessInspector* inspector = s.view->inspector();
+    EXPECT_EQ(labelText(inspector, "title"), "Web");
+    EXPECT_EQ(labelText(inspector, "subtitle"), "3 processes");
+    EXPECT_EQ(labelText(inspector, "memory"), "900 MB");
+    EXPECT_EQ(labelText(inspector, "cpu"), "3.0% CPU");
+    EXPECT_EQ(labelText(inspector, "meta:User"), "you");
+    EXPECT_EQ(labelText(inspector, "meta:Parent PID"), "1");
+    EXPECT_EQ(labelText(inspector, "meta:Running for"), "2h 30m");
+
+    inspector->findChild<QPushButton*>("reveal")->click();
+    EXPECT_EQ(s.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
+
+    inspector->findChild<QPushButton*>("quit")->click();
+    s.view->flush();
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{100, 101}));
+    ASSERT_TRUE(s.dialog());
+    EXPECT_EQ(s.dialog()->text(), "Quit 2 processes?");
+    s.cancel();
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{100, 101}));
+
+    s.view->setFocused("p:412");
+    s.view->flush();
+    EXPECT_EQ(labelText(s.view->inspector(), "subtitle"), "PID 412");
+    s.view->inspector()->findChild<QPushButton*>("forceQuit")->click();
+    s.view->flush();
+    EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+    EXPECT_EQ(s.dialog()->text(), "Force quit 1 processes?");
+}
+
+TEST(ProcessInspector, ProtectedProcessShowsTheLockAndNoButtons) {
+    Screen s;
+    s.view->setFocused("g:name:Xorg");
+    s.view->flush();
+    ProcessInspector* inspector = s.view->inspector();
+    EXPECT_EQ(labelText(inspector, "protected"), "Protected system process");
+    EXPECT_EQ(labelText(inspector, "meta:User"), "root (system)");
+    EXPECT_FALSE(inspector->findChild<QPushButton*>("quit"));
+    EXPECT_FALSE(inspector->findChild<QPushButton*>("reveal"));
+
+    s.view->setFocused("p:777");  // gone: the empty state, focus unchanged
+    s.view->flush();
+    EXPECT_TRUE(s.view->inspector()->showsEmptyState());
+    EXPECT_EQ(labelText(s.view->inspector(), "emptyTitle"), "Select a process");
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:777"));
+}
+
+TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {
+    testing::SleepingChild child;
+    ASSERT_GT(child.pid(), 1);
+    const auto stat = platform::procStat(child.pid());
+    ASSERT_TRUE(stat);
+    const auto uid = static_cast<std::uint32_t>(::geteuid());
+    ProcessTable::Snapshot snapshot;
+    snapshot.processes = {process(child.pid(), "sleep", uid, MB)};
+    snapshot.startTimes[child.pid()] = stat->startTime;
+
+    StoreFixture fixture;
+    auto deps = fixture.dependencies();
+    deps.monitor.uid = uid;
+    deps.monitor.ownPid = static_cast<std::int32_t>(::getpid());
+    deps.monitor.signaller = std::make_shared<PidfdSignaller>();
+    AppState state(deps);
+    ASSERT_TRUE(fixture.refresh(state, snapshot));
+    ProcessesView view(state);
+    view.resize(900, 600);
+    view.show();
+    view.flush();
+
+    const auto row = view.model()->rowOf("g:name:sleep");
+    ASSERT_TRUE(row);
+    const QRect rect = view.list()->visualRect(view.model()->index(*row));
+    QTest::mousePress(view.list()->viewport(), Qt::LeftButton, {},
+                      ProcessRowDelegate::groupLayout(rect).checkbox.center());
+    view.flush();
+    view.quitBar()->quitButton()->click();
+    QMessageBox* box = view.confirmation();
+    ASSERT_TRUE(box);
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+
+    const int status = child.reap();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(state.toast(), std::optional<std::string>("Quit 1 process."));
+}
+
+}  // namespace
+}  // namespace harrowfen
