@@ -1,7 +1,10 @@
 // scan-report: runs one DiskScanner over a folder, as the store would, and
 // prints what it publishes.
 //
-//   scan-report --home DIR [--large-mb N]
+//   scan-report --home DIR [--large-mb N] [--threads N]
+//
+// --threads: workers of the scan (default: one per online core; 1: the
+// single-threaded run). The publications do not depend on it.
 //
 // Standard output: the five publications in order, one JSON line each,
 // {"publish":CATEGORY,"items":[...]}, every item with its 16 fields (dates in
@@ -212,16 +215,19 @@ struct Publication {
 int main(int argc, char** argv) {
     std::string home;
     std::int64_t largeMB = 200;
+    long long threads = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--home")
             home = argv[i + 1];
         else if (flag == "--large-mb")
             largeMB = std::strtoll(argv[i + 1], nullptr, 10);
+        else if (flag == "--threads")
+            threads = std::strtoll(argv[i + 1], nullptr, 10);
     }
     home = std::string(platform::withoutTrailingSlash(home));
-    if (home.empty() || home[0] != '/' || largeMB <= 0) {
-        std::fprintf(stderr, "usage: scan-report --home ABSOLUTE_DIR [--large-mb N]\n");
+    if (home.empty() || home[0] != '/' || largeMB <= 0 || threads < 0) {
+        std::fprintf(stderr, "usage: scan-report --home ABSOLUTE_DIR [--large-mb N] [--threads N]\n");
         return 2;
     }
 
@@ -229,6 +235,7 @@ int main(int argc, char** argv) {
     options.largeFileMin = largeMB * 1'000'000;
     options.archiveMin = 20'000'000;
     options.duplicateMin = 20'000'000;
+    options.threads = static_cast<std::size_t>(threads);
 
     std::vector<Publication> publications;
     Clock::time_point simulatorsStart{}, duplicatesStart{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Util.h"
+#include "platform/AllocatedSize.h"
 
 namespace harrowfen {
 
@@ -27,6 +28,10 @@ void DiskScanner::deliver(DiskCategory category, std::vector<CleanItem> items) c
 
 std::int64_t DiskScanner::measure(const std::string& path) const {
     return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path);
+}
+
+std::int64_t DiskScanner::measureAt(int dirFd, const std::string& name, const std::string& path) const {
+    return sizeOf ? sizeOf(path) : platform::allocatedSizeAt(dirFd, name);
 }
 
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {

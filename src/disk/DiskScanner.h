@@ -13,6 +13,7 @@
 
 #include "disk/AppNames.h"
 #include "model/Models.h"
+#include "platform/FileStat.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/SystemContext.h"
 
@@ -25,11 +26,19 @@ public:
         std::int64_t largeFileMin = 200'000'000;
         std::int64_t archiveMin = 20'000'000;
         std::int64_t duplicateMin = 20'000'000;
+        // Workers of the scan's pool: 0 is one per online core, 1 runs every
+        // phase on the calling thread alone. Results do not depend on it.
+        std::size_t threads = 0;
     };
 
+    // A file the walk found worth comparing, and the identity it had then.
+    struct Candidate {
+        std::string path;
+        platform::FileId id;
+    };
     // Files that share one logical size (st_size), keyed by that size: the
     // input of duplicate detection. One path per file (hard links once).
-    using SizeGroups = std::map<std::int64_t, std::vector<std::string>>;
+    using SizeGroups = std::map<std::int64_t, std::vector<Candidate>>;
 
     struct WalkResult {
         std::vector<CleanItem> artifacts;   // rebuildable
@@ -115,6 +124,12 @@ public:
     // a progress text per group): partial digests, then full digests inside
     // partial matches; every identical set yields one item per copy other than
     // its keeper. Two paths of one file are never a set. Sorted by size.
+    // Each candidate is opened below the home folder without following a
+    // symbolic link anywhere on its path and is read only when it is still
+    // the file the walk saw (same device and inode), not empty and not
+    // sparse (isDuplicateCandidate); otherwise it matches nothing.
+    // Cancellation is also seen within a file, before every chunk read; the
+    // group it interrupts gives no items.
     std::vector<CleanItem> findDuplicates(const SizeGroups& sizeGroups);
 
     // Lower-case hexadecimal SHA-256 of a file's first MiB (and last MiB when
@@ -135,6 +150,9 @@ private:
     void report(const std::string& text) const;
     void deliver(DiskCategory category, std::vector<CleanItem> items) const;
     std::int64_t measure(const std::string& path) const;
+    // `name` relative to the folder `dirFd`, which `path` names (for the seam).
+    std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
+    std::int64_t measureTrash(int homeFd, const std::string& trash) const;
 
     // Read once per scan, at the first file described.
     std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;

@@ -1,13 +1,19 @@
 #include "disk/DiskScanner.h"
 
+#include <fcntl.h>
+
 #include <QString>
+#include <atomic>
 #include <map>
 #include <utility>
 
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
+#include "disk/WorkerPool.h"
 #include "model/Util.h"
+#include "platform/OpenBeneath.h"
 #include "platform/PathText.h"
+#include "platform/UniqueFd.h"
 #include "platform/Utf8.h"
 
 namespace harrowfen {
@@ -41,26 +47,37 @@ bool nameLooksCopied(std::string_view name) {
     return false;
 }
 
-struct Hashed {
-    const std::string* path;
-    FileDigest digest;
+// Opens candidates below the home folder's descriptor, never through a
+// symbolic link, and digests them only while they are the files the walk saw.
+class CandidateReader {
+public:
+    explicit CandidateReader(const std::string& home)
+        : m_home(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          m_prefix(home.ends_with('/') ? home : home + "/") {}
+
+    std::optional<FileDigest> digest(const DiskScanner::Candidate& candidate, bool partial,
+                                     std::vector<unsigned char>& buffer,
+                                     const DiskScanner::IsCancelled& isCancelled) const {
+        const std::string& path = candidate.path;
+        if (m_home.get() < 0 || path.size() <= m_prefix.size() || !path.starts_with(m_prefix)) return std::nullopt;
+        const platform::UniqueFd fd(platform::openBeneath(m_home.get(), std::string_view(path).substr(m_prefix.size()),
+                                                          O_RDONLY | O_NONBLOCK | O_NOCTTY));
+        if (fd.get() < 0) return std::nullopt;
+        const std::optional<platform::FileStat> info = platform::statOf(fd.get());
+        if (!info || info->id != candidate.id || !isDuplicateCandidate(info->logicalSize, info->allocatedSize))
+            return std::nullopt;
+        return digestFile(fd.get(), *info, partial, buffer, isCancelled);
+    }
+
+private:
+    platform::UniqueFd m_home;
+    std::string m_prefix;
 };
 
-// Files of one partial bucket, by full digest; a bucket keeps group order and
-// holds each file identity once.
-std::map<std::string, std::vector<Hashed>> fullBuckets(const std::vector<const std::string*>& paths,
-                                                       std::vector<unsigned char>& buffer) {
-    std::map<std::string, std::vector<Hashed>> buckets;
-    for (const std::string* path : paths) {
-        auto digest = digestFile(*path, false, buffer);
-        if (!digest) continue;  // unreadable: matches nothing
-        auto& bucket = buckets[digest->hex];
-        bool sameFile = false;
-        for (const Hashed& member : bucket) sameFile = sameFile || member.digest.id == digest->id;
-        if (!sameFile) bucket.push_back({path, std::move(*digest)});
-    }
-    return buckets;
-}
+struct Hashed {
+    const DiskScanner::Candidate* candidate;
+    FileDigest digest;
+};
 
 }  // namespace
 
@@ -81,33 +98,95 @@ std::int64_t DiskScanner::keeperScore(const std::string& path) {
 
 std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups) {
     std::vector<CleanItem> items;
-    // One read buffer for the whole phase: memory stays at one chunk.
-    std::vector<unsigned char> buffer;
+    const CandidateReader reader(home);
+    WorkerPool pool(options.threads);
+    // One read buffer per worker: memory stays at one chunk each.
+    std::vector<std::vector<unsigned char>> buffers(pool.size());
+    // The caller's cancellation is polled on this thread only (also every few
+    // milliseconds while it waits); workers see it through `stop` before
+    // every read. With one worker the digests run here and poll it themselves.
+    std::atomic<bool> stop = false;
+    auto cancelled = [this, &stop] {
+        if (!stop && isCancelled && isCancelled()) stop = true;
+        return stop.load();
+    };
+    const IsCancelled workersCancelled =
+        pool.size() == 1 ? IsCancelled(cancelled) : IsCancelled([&stop] { return stop.load(); });
+    const auto poll = [&cancelled] { cancelled(); };
 
-    for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group) {
-        const auto& [logicalSize, paths] = *group;
-        if (paths.size() < 2) continue;
-        if (isCancelled && isCancelled()) break;
-        report("Comparing " + std::to_string(paths.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
+    // The groups compared, largest size first.
+    std::vector<const SizeGroups::value_type*> groups;
+    for (auto group = sizeGroups.rbegin(); group != sizeGroups.rend(); ++group)
+        if (group->second.size() >= 2 && group->first > 0) groups.push_back(&*group);
 
-        std::map<std::string, std::vector<const std::string*>> partialBuckets;
-        for (const std::string& path : paths)
-            if (auto digest = digestFile(path, true, buffer)) partialBuckets[digest->hex].push_back(&path);
+    // Partial digests of every candidate of every group, on the pool.
+    std::vector<const Candidate*> partialWork;
+    for (const auto* group : groups)
+        for (const Candidate& candidate : group->second) partialWork.push_back(&candidate);
+    std::vector<std::optional<FileDigest>> partial(partialWork.size());
+    pool.start(partialWork.size(), [&](std::size_t i, std::size_t worker) {
+        partial[i] = reader.digest(*partialWork[i], true, buffers[worker], workersCancelled);
+    });
+    pool.waitThrough(partialWork.size(), poll);
+    pool.finish();
 
-        for (const auto& [partialHex, candidates] : partialBuckets) {
-            if (candidates.size() < 2) continue;
-            for (auto& [fullHex, set] : fullBuckets(candidates, buffer)) {
+    // Full digests of the candidates whose partial digest another one of
+    // their group shares: per group, its partial buckets in digest order,
+    // each a range of `fullWork` in group order.
+    struct Range {
+        std::size_t begin, end;
+    };
+    std::vector<const Candidate*> fullWork;
+    std::vector<std::vector<Range>> bucketsOfGroup(groups.size());
+    for (std::size_t g = 0, at = 0; g < groups.size(); ++g) {
+        std::map<std::string, std::vector<const Candidate*>> partialBuckets;
+        for (const Candidate& candidate : groups[g]->second) {
+            if (const auto& digest = partial[at++]) partialBuckets[digest->hex].push_back(&candidate);
+        }
+        for (const auto& [partialHex, matches] : partialBuckets) {
+            if (matches.size() < 2) continue;
+            bucketsOfGroup[g].push_back({fullWork.size(), fullWork.size() + matches.size()});
+            fullWork.insert(fullWork.end(), matches.begin(), matches.end());
+        }
+    }
+    std::vector<std::optional<FileDigest>> full(fullWork.size());
+    pool.start(fullWork.size(), [&](std::size_t i, std::size_t worker) {
+        full[i] = reader.digest(*fullWork[i], false, buffers[worker], workersCancelled);
+    });
+
+    // Sets, keepers and items group by group, in the single-threaded order;
+    // the pool reads ahead into the next groups meanwhile.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto& [logicalSize, candidates] = *groups[g];
+        if (cancelled()) break;
+        report("Comparing " + std::to_string(candidates.size()) + " files of " + Fmt::bytes(logicalSize) + "\u2026");
+        if (!bucketsOfGroup[g].empty()) pool.waitThrough(bucketsOfGroup[g].back().end, poll);
+
+        std::vector<CleanItem> groupItems;
+        for (const Range& matches : bucketsOfGroup[g]) {
+            // By full digest; a bucket keeps group order and holds each file
+            // identity once.
+            std::map<std::string, std::vector<Hashed>> fullBuckets;
+            for (std::size_t i = matches.begin; i < matches.end; ++i) {
+                auto& digest = full[i];
+                if (!digest) continue;  // unreadable or changed: matches nothing
+                auto& bucket = fullBuckets[digest->hex];
+                bool sameFile = false;
+                for (const Hashed& member : bucket) sameFile = sameFile || member.digest.id == digest->id;
+                if (!sameFile) bucket.push_back({fullWork[i], std::move(*digest)});
+            }
+            for (auto& [fullHex, set] : fullBuckets) {
                 if (set.size() < 2) continue;
                 std::size_t keeper = 0;
-                std::int64_t keeperScoreSoFar = keeperScore(*set[0].path);
+                std::int64_t keeperScoreSoFar = keeperScore(set[0].candidate->path);
                 for (std::size_t i = 1; i < set.size(); ++i) {
-                    const std::int64_t score = keeperScore(*set[i].path);
+                    const std::int64_t score = keeperScore(set[i].candidate->path);
                     if (score < keeperScoreSoFar) {
                         keeper = i;
                         keeperScoreSoFar = score;
                     }
                 }
-                const std::string& keeperPath = *set[keeper].path;
+                const std::string& keeperPath = set[keeper].candidate->path;
                 const std::string keeperShown = Fmt::displayPath(keeperPath, home);
                 const TypeTexts type = typeOfKeeper(keeperPath);
                 const std::string whatItIs = "Byte-for-byte identical to " + keeperShown + " (" +
@@ -117,7 +196,7 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                                          "share blocks and free less space.)";
                 for (std::size_t i = 0; i < set.size(); ++i) {
                     if (i == keeper) continue;
-                    const std::string& path = *set[i].path;
+                    const std::string& path = set[i].candidate->path;
                     CleanItem item;
                     item.id = path;
                     item.name = std::string(platform::lastPathComponent(path));
@@ -135,11 +214,18 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                     item.groupID = fullHex;
                     item.icon = "doc.on.doc";
                     item.keeperPath = keeperPath;
-                    items.push_back(std::move(item));
+                    groupItems.push_back(std::move(item));
                 }
             }
         }
+        // A digest cut short by cancellation matched nothing: this group's
+        // sets may be incomplete, so none of them is published.
+        if (cancelled()) break;
+        items.insert(items.end(), std::make_move_iterator(groupItems.begin()),
+                     std::make_move_iterator(groupItems.end()));
     }
+    stop = true;  // what is left of the batch ends at once
+    pool.finish();
     sortBySize(items);
     return items;
 }

@@ -40,7 +40,8 @@ std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins)
     const std::string& first = origins.front();
     const QUrl url(QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())), QUrl::StrictMode);
     if (!url.isValid()) return {};
-    return url.host().toStdString();
+    // Decoded, a host of look-alike letters passes for a well-known name.
+    return url.host(QUrl::EncodeUnicode).toStdString();
 }
 
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,

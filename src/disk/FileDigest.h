@@ -2,6 +2,7 @@
 // SHA-256 digests of file contents for duplicate detection.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,16 +24,29 @@ struct FileDigest {
 inline constexpr std::int64_t kPartialSpan = 1'048'576;
 inline constexpr std::size_t kFullChunk = 4'194'304;
 
-// Digest of one file. `partial`: its first MiB, and its last MiB too when it
-// is longer than 2 MiB; otherwise the whole content, read in chunks of
-// kFullChunk into `buffer` (grown once, reused across calls).
+// Whether a file of these sizes may be compared at all: never when it is
+// empty (a file preallocated beyond its end is still empty), nor when it is
+// so sparse that reading it costs far more than removing it frees (a logical
+// size above twice the allocated size plus 64 MiB).
+bool isDuplicateCandidate(std::int64_t logicalSize, std::int64_t allocatedSize);
+
+// Digest of the open file `fd`, described by `info` (its fstat). `partial`:
+// its first MiB, and its last MiB too when it is longer than 2 MiB; otherwise
+// the whole content, read in chunks of kFullChunk into `buffer` (grown once,
+// reused across calls). `isCancelled`, when set, is polled before every read:
+// a cancelled digest is none.
 //
-// None when the path cannot be opened without following a symbolic link, is
-// not a regular file (a FIFO, a device: nothing is read, nothing blocks), or,
-// for a full digest, when a read fails or the content ends before the length
-// the file had when it was opened: two unreadable files must never look
-// identical. A failed read of a partial digest adds nothing and goes on; the
-// full digest decides. Thread-safe; no state beyond `buffer`.
+// None when `info` is not a regular file (a FIFO, a device: nothing is read,
+// nothing blocks), or, for a full digest, when a read fails or the content
+// ends before the length the file had when it was opened: two unreadable
+// files must never look identical. A failed read of a partial digest adds
+// nothing and goes on; the full digest decides. Thread-safe; no state beyond
+// `buffer`.
+std::optional<FileDigest> digestFile(int fd, const platform::FileStat& info, bool partial,
+                                     std::vector<unsigned char>& buffer, const std::function<bool()>& isCancelled = {});
+
+// The same for a path, opened without following a final symbolic link and
+// without blocking (O_NOFOLLOW | O_NONBLOCK).
 std::optional<FileDigest> digestFile(const std::string& path, bool partial, std::vector<unsigned char>& buffer);
 
 }  // namespace harrowfen

@@ -15,6 +15,7 @@
 #include "disk/ArtifactRules.h"
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
+#include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
 #include "disk/RuleItem.h"
 #include "model/Util.h"
@@ -166,7 +167,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             // Never entered, whatever it measures: its own walk sizes it.
             std::string path = homePath(folder.path());
             report("Measuring " + Fmt::displayPath(path, home));
-            const std::int64_t size = measure(path);
+            const std::int64_t size = measureAt(folder.parentFd(), std::string(folder.name()), path);
             if (size >= DiskKnowledge::artifactFloor)
                 result.artifacts.push_back(artifactItem(*rule, folder, path, size));
             return WalkStep::skip;
@@ -186,7 +187,8 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         const std::string ext = asciiLower(fileExtension(file.name()));
         // Duplicates are grouped by the bytes a reader sees: identical files
         // can differ in allocated size (extents), never in logical size.
-        if (size >= options.duplicateMin) result.sizeGroups[info->logicalSize].push_back(path);
+        if (size >= options.duplicateMin && isDuplicateCandidate(info->logicalSize, size))
+            result.sizeGroups[info->logicalSize].push_back({path, info->id});
         if (size >= options.archiveMin && DiskKnowledge::isArchiveExtension(ext))
             result.installers.push_back(describeFile(path, size, DiskCategory::installers, info->modified, installed));
         else if (size >= options.largeFileMin)

@@ -5,10 +5,13 @@
 #include "disk/FolderEntries.h"
 #include "disk/RuleItem.h"
 #include "model/Util.h"
-#include "platform/PathFacts.h"
+#include "platform/FileStat.h"
+#include "platform/OpenBeneath.h"
 #include "platform/PathText.h"
 #include "platform/PropertyList.h"
 #include "platform/Trash.h"
+#include "platform/TreeWalk.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen {
 
@@ -17,7 +20,8 @@ namespace {
 // The Trash is listed only above this.
 constexpr std::int64_t kTrashFloor = 10'000'000;
 
-CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location, std::int64_t size) {
+CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& location, std::int64_t size,
+                   std::optional<TimePoint> modified) {
     CleanItem item = ruleItem(rule, location, size);
     const std::string_view component = platform::lastPathComponent(location);
     item.name = rule.perChild ? std::string(component) : std::string(rule.kind);
@@ -40,7 +44,7 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
     if (rule.path.find("MobileSync") != std::string_view::npos) {
         if (auto device = DiskScanner::backupDeviceName(location)) item.name = std::move(*device);
     }
-    item.modified = FileInfo::modified(location);
+    item.modified = modified;
     return item;
 }
 
@@ -91,23 +95,39 @@ std::optional<std::string> DiskScanner::backupDeviceName(const std::string& fold
 std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     std::vector<CleanItem> items;
     if (home.empty()) return items;
+    // Every location is opened below the home folder's descriptor, one
+    // component at a time and never through a symbolic link: a location
+    // reached through a link (anywhere on its path) is not listed, and what
+    // is measured is the folder that was opened.
+    const platform::UniqueFd homeFd(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (homeFd.get() < 0) return items;
 
     for (const auto& rule : DiskKnowledge::pathRules) {
         if (isCancelled && isCancelled()) break;
         const std::string folder = joinPath(home, rule.path);
-        if (!platform::existsAt(AT_FDCWD, folder)) continue;
+        const platform::UniqueFd folderFd(platform::openBeneath(homeFd.get(), rule.path, O_PATH));
+        // O_PATH opens a final symbolic link as itself: it is not listed either.
+        const std::optional<platform::FileStat> info =
+            folderFd.get() < 0 ? std::nullopt : platform::statOf(folderFd.get());
+        if (!info || info->type == platform::FileType::symlink) continue;
         report("Measuring " + Fmt::displayPath(folder, home));
 
-        std::vector<std::string> locations;
-        if (rule.perChild) {
-            if (auto entries = folderEntries(folder)) locations = std::move(*entries);
-        } else {
-            locations.push_back(folder);
+        if (!rule.perChild) {
+            const std::int64_t size = measureAt(folderFd.get(), "", folder);
+            if (size >= DiskKnowledge::locationFloor) items.push_back(makeItem(rule, folder, size, info->modified));
+            continue;
         }
-        for (const auto& location : locations) {
-            const std::int64_t size = measure(location);
+        std::vector<std::string> names;
+        platform::walkTree(folderFd.get(), ".", [&names](const platform::WalkEntry& entry) {
+            names.emplace_back(entry.name());
+            return platform::WalkStep::skip;
+        });
+        for (const std::string& name : names) {
+            const std::string location = joinPath(folder, name);
+            const std::int64_t size = measureAt(folderFd.get(), name, location);
             if (size < DiskKnowledge::locationFloor) continue;
-            items.push_back(makeItem(rule, location, size));
+            const std::optional<platform::FileStat> info = platform::statAt(folderFd.get(), name.c_str());
+            items.push_back(makeItem(rule, location, size, info ? std::optional(info->modified) : std::nullopt));
         }
     }
 
@@ -115,9 +135,20 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     // cheapest win of all.
     const std::string trash = platform::trashFolder(dataHome);
     if (!trash.empty()) {
-        if (const std::int64_t size = measure(trash); size > kTrashFloor) items.push_back(makeTrashItem(trash, size));
+        if (const std::int64_t size = measureTrash(homeFd.get(), trash); size > kTrashFloor)
+            items.push_back(makeTrashItem(trash, size));
     }
     return items;
+}
+
+std::int64_t DiskScanner::measureTrash(int homeFd, const std::string& trash) const {
+    // Below the home folder it is resolved as the locations are; elsewhere
+    // (a data folder the user placed outside) it is measured where it is.
+    const std::string prefix = home + "/";
+    if (!trash.starts_with(prefix)) return measure(trash);
+    const platform::UniqueFd fd(
+        platform::openBeneath(homeFd, std::string_view(trash).substr(prefix.size()), O_RDONLY | O_DIRECTORY));
+    return fd.get() < 0 ? 0 : measureAt(fd.get(), "", trash);
 }
 
 }  // namespace harrowfen

@@ -172,7 +172,7 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
     std::vector<CleanItem> items;
     if (home.empty()) return items;
 
-    if (const auto entries = folderEntries(joinPath(home, kDevicesFolder))) {
+    if (const auto entries = folderEntries(home, kDevicesFolder)) {
         report("Measuring simulators\u2026");
         for (const auto& folder : *entries) {
             // The folder's name is handed to the tool when the device is

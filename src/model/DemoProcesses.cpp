@@ -1,7 +1,5 @@
 #include "model/DemoProcesses.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
@@ -64,8 +62,8 @@ const MemStats& memory() {
     return sample;
 }
 
-std::vector<ProcGroup> processGroups() {
-    const Sample s{static_cast<std::uint32_t>(::getuid())};
+std::vector<ProcGroup> processGroups(std::uint32_t uid) {
+    const Sample s{uid};
 
     std::vector<ProcInfo> chrome = {s.appProcess(501, "Google Chrome", "Google Chrome", 410 * kMiB, 2.1)};
     for (std::int32_t i = 0; i <= 13; ++i)

@@ -3,6 +3,7 @@
 // pressure: the memory figures and six application groups the process monitor
 // shows instead of the real machine.
 
+#include <cstdint>
 #include <vector>
 
 #include "model/Models.h"
@@ -14,10 +15,11 @@ namespace harrowfen::Demo {
 const MemStats& memory();
 
 // Xcode, Google Chrome, Slack, node, Simulator, Music: largest total first.
-// Each process belongs to the current user (getuid at the time of the call),
-// has parent 1, 9,000 s of running time and is its own responsible process.
+// Each process belongs to the user `uid` (the current user: so that demo
+// processes look quittable, and quitting them is refused as demo mode), has
+// parent 1, 9,000 s of running time and is its own responsible process.
 // Made afresh on every call. Group ids are the plain names; members keep
 // their listed order (not sorted by memory).
-std::vector<ProcGroup> processGroups();
+std::vector<ProcGroup> processGroups(std::uint32_t uid);
 
 }  // namespace harrowfen::Demo

@@ -1,6 +1,5 @@
-#include <limits>
-
 #include "model/Util.h"
+#include "platform/AllocatedSize.h"
 #include "platform/FileStat.h"
 #include "platform/RecentlyUsed.h"
 #include "platform/TreeWalk.h"
@@ -9,29 +8,8 @@
 
 namespace harrowfen::FileInfo {
 
-namespace {
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
-}
-
-}  // namespace
-
 std::int64_t allocatedSize(const std::string& path) {
-    const std::optional<platform::FileStat> self = platform::statNoFollow(path);
-    if (!self) return 0;
-    if (self->type != platform::FileType::directory) return self->allocatedSize;
-
-    std::int64_t sum = 0;
-    platform::walkTree(path, [&sum](const platform::WalkEntry& entry) {
-        const platform::FileType reported = entry.type();
-        if (reported == platform::FileType::regular) {
-            if (const platform::FileStat* info = entry.stat(); info && info->type == platform::FileType::regular)
-                sum = saturatingAdd(sum, info->allocatedSize);
-        }
-        return platform::WalkStep::descend;
-    });
-    return sum;
+    return path.empty() ? 0 : platform::allocatedSizeAt(platform::kWorkingFolder, path);
 }
 
 std::optional<TimePoint> modified(const std::string& path) {

@@ -4,15 +4,14 @@
 #include <limits>
 
 #include "platform/MemoryInfo.h"
+#include "platform/TextParts.h"
 #include "platform/Volume.h"
 
 namespace harrowfen {
 
 namespace {
 
-std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
+using platform::saturatingAdd;
 
 std::uint64_t saturatingSub(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 

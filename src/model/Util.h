@@ -18,8 +18,8 @@ namespace harrowfen {
 
 namespace FileInfo {
 // Allocated bytes of a file, or of everything below a folder (regular files
-// only; symbolic links never followed; each hard link counts). 0 when nothing
-// is there or nothing can be read.
+// only; symbolic links never followed; a file with several names counts
+// once). 0 when nothing is there or nothing can be read.
 std::int64_t allocatedSize(const std::string& path);
 // Content modification date; none when it cannot be read.
 std::optional<TimePoint> modified(const std::string& path);

@@ -14,10 +14,20 @@ FileType typeOf(mode_t mode) {
     return FileType::other;
 }
 
-// The clock counts nanoseconds in 64 bits (about 1678 to 2261), while anyone
-// may date a file in the year 3000: such dates are held at the clock's ends
-// instead of overflowing.
-std::chrono::system_clock::time_point timeOf(const timespec& time) {
+FileStat fromStat(const struct stat& info) {
+    FileStat result;
+    result.type = typeOf(info.st_mode);
+    result.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    result.linkCount = static_cast<std::uint64_t>(info.st_nlink);
+    result.logicalSize = static_cast<std::int64_t>(info.st_size);
+    result.allocatedSize = static_cast<std::int64_t>(info.st_blocks) * 512;
+    result.modified = timePointOf(info.st_mtim);
+    return result;
+}
+
+}  // namespace
+
+std::chrono::system_clock::time_point timePointOf(const timespec& time) {
     using Clock = std::chrono::system_clock;
     using std::chrono::seconds;
     constexpr seconds kLatest = std::chrono::duration_cast<seconds>(Clock::time_point::max().time_since_epoch());
@@ -29,19 +39,17 @@ std::chrono::system_clock::time_point timeOf(const timespec& time) {
         std::chrono::duration_cast<Clock::duration>(whole + std::chrono::nanoseconds(time.tv_nsec)));
 }
 
-}  // namespace
-
 std::optional<FileStat> statAt(int dirFd, const char* name) {
     struct stat info {};
-    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    FileStat result;
-    result.type = typeOf(info.st_mode);
-    result.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    result.linkCount = static_cast<std::uint64_t>(info.st_nlink);
-    result.logicalSize = static_cast<std::int64_t>(info.st_size);
-    result.allocatedSize = static_cast<std::int64_t>(info.st_blocks) * 512;
-    result.modified = timeOf(info.st_mtim);
-    return result;
+    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0)) != 0)
+        return std::nullopt;
+    return fromStat(info);
+}
+
+std::optional<FileStat> statOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    return fromStat(info);
 }
 
 std::optional<FileStat> statNoFollow(const std::string& path) {

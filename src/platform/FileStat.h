@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+struct timespec;
+
 namespace harrowfen::platform {
 
 // The identity of a file: equal for every hard link to it.
@@ -35,9 +37,17 @@ struct FileStat {
     std::chrono::system_clock::time_point modified;  // content modification (st_mtim)
 };
 
+// A file date as a time point. The clock counts nanoseconds in 64 bits (about
+// 1678 to 2261) while anyone may date a file in the year 3000: such dates are
+// held at the clock's ends instead of overflowing. Every conversion of a
+// file's timespec goes through this one.
+std::chrono::system_clock::time_point timePointOf(const timespec& time);
+
 // fstatat(dirFd, name, AT_SYMLINK_NOFOLLOW): a final symbolic link is described,
-// not followed. None when the call fails. `dirFd` may be AT_FDCWD (-100).
+// not followed; an empty name describes `dirFd` itself. None when the call fails. `dirFd` may be AT_FDCWD (-100).
 std::optional<FileStat> statAt(int dirFd, const char* name);
+// fstat of an open descriptor.
+std::optional<FileStat> statOf(int fd);
 // The same for a whole path.
 std::optional<FileStat> statNoFollow(const std::string& path);
 

@@ -7,18 +7,13 @@
 #include <limits>
 
 #include "platform/TextFile.h"
+#include "platform/TextParts.h"
 
 namespace harrowfen::platform {
 
 namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 // "   123 kB" -> bytes; none when the digits are missing or followed by anything
 // but an optional "kB". Values too large for 64 bits saturate.
@@ -50,16 +45,6 @@ std::uint64_t* fieldFor(MeminfoCounters& counters, std::string_view key) {
     if (key == "SwapTotal") return &counters.swapTotal;
     if (key == "SwapFree") return &counters.swapFree;
     return nullptr;
-}
-
-template <class Fn>
-void forEachLine(std::string_view text, Fn&& fn) {
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        fn(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
 }
 
 }  // namespace

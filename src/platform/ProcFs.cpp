@@ -1,13 +1,12 @@
 #include "platform/ProcFs.h"
 
 #include "platform/TextFile.h"
+#include "platform/TextParts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <charconv>
 
 namespace harrowfen::platform {
 
@@ -17,33 +16,14 @@ constexpr std::uint64_t kPfKthread = 0x00200000;  // PF_KTHREAD of include/linux
 constexpr std::size_t kFlagsIndex = 6;            // field 9, counted from field 3 (the state)
 constexpr std::size_t kStartTimeIndex = 19;       // field 22
 
-template <typename T>
-std::optional<T> wholeNumber(std::string_view text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
-
-std::string_view trimSpaces(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // The text after "Key:" on the line that starts with it; none without one.
 std::optional<std::string_view> statusValue(std::string_view text, std::string_view key) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t eol = text.find('\n', pos);
-        if (eol == std::string_view::npos) eol = text.size();
-        std::string_view line = text.substr(pos, eol - pos);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':')
-            return trimSpaces(line.substr(key.size() + 1));
-        pos = eol + 1;
-    }
-    return std::nullopt;
+    std::optional<std::string_view> value;
+    forEachLine(text, [&](std::string_view line) {
+        if (!value && line.size() > key.size() && line.starts_with(key) && line[key.size()] == ':')
+            value = trimmed(line.substr(key.size() + 1));
+    });
+    return value;
 }
 
 // "123 kB" -> 123.
@@ -141,7 +121,7 @@ std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text) {
     std::string_view rest = *uids;
     std::size_t sep = rest.find_first_of(" \t");
     if (sep == std::string_view::npos) return std::nullopt;
-    rest = trimSpaces(rest.substr(sep));
+    rest = trimmed(rest.substr(sep));
     return wholeNumber<std::uint32_t>(rest.substr(0, rest.find_first_of(" \t")));
 }
 

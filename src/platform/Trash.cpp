@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/PathText.h"
+#include "platform/TextParts.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
@@ -98,7 +99,7 @@ bool deleteAt(int dirFd, const char* name, int& firstError) {
     }
     while (const dirent* entry = ::readdir(dir)) {
         const char* child = entry->d_name;
-        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
+        if (isDotOrDotDot(child)) continue;
         deleteAt(fd, child, firstError);
     }
     ::closedir(dir);
@@ -118,7 +119,7 @@ bool deleteContents(int dirFd) {
     int ignored = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const char* child = entry->d_name;
-        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
+        if (isDotOrDotDot(child)) continue;
         deleteAt(dirFd, child, ignored);
     }
     ::closedir(dir);
@@ -151,7 +152,7 @@ std::string percentEncodePath(const std::string& path) {
 FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
     const std::string name(lastPathComponent(path));
-    if (name.empty() || name == "/" || name == "." || name == "..") return failure(EINVAL);
+    if (name.empty() || name == "/" || isDotOrDotDot(name.c_str())) return failure(EINVAL);
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
 

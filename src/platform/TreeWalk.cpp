@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include "platform/TextParts.h"
 
 namespace harrowfen::platform {
 
@@ -26,15 +30,6 @@ FileType typeFromDirent(unsigned char dType) {
         default:
             return FileType::other;
     }
-}
-
-// Opens `name` below `parentFd` as a directory stream; null on any failure.
-DIR* openDirectoryAt(int parentFd, const char* name) {
-    int fd = ::openat(parentFd, name, kDirectoryOpenFlags);
-    if (fd < 0) return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) ::close(fd);
-    return dir;
 }
 
 }  // namespace
@@ -70,55 +65,172 @@ public:
     TreeWalker(WalkVisitFn visit, void* context) : m_visit(visit), m_context(context) {}
 
     ~TreeWalker() {
-        for (Level& level : m_levels) ::closedir(level.dir);
+        for (Level& level : m_levels) level.close();
     }
 
-    WalkResult run(const std::string& root) {
-        DIR* rootDir = openDirectoryAt(AT_FDCWD, root.c_str());
-        if (!rootDir) return WalkResult::rootUnreadable;
+    WalkResult run(int dirFd, const std::string& root) {
+        Level first;
+        if (!first.open(dirFd, root.c_str())) return WalkResult::rootUnreadable;
         m_path = root;
-        m_levels.push_back({rootDir, m_path.size()});
+        first.pathLength = m_path.size();
+        m_levels.push_back(std::move(first));
 
         while (!m_levels.empty()) {
             Level& level = m_levels.back();
-            errno = 0;
-            const dirent* item = ::readdir(level.dir);
-            if (!item) {
-                // End of the folder or a read error: either way this level is done.
-                ::closedir(level.dir);
-                m_levels.pop_back();
-                if (!m_levels.empty()) m_path.resize(m_levels.back().pathLength);
+            unsigned char dType = DT_UNKNOWN;
+            const char* name = level.next(dType);
+            if (!name) {
+                climb();
                 continue;
             }
-            const char* name = item->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            if (isDotOrDotDot(name)) continue;
 
             WalkEntry entry;
             entry.m_name = name;
             entry.m_nameLength = std::char_traits<char>::length(name);
-            entry.m_parentFd = ::dirfd(level.dir);
+            entry.m_parentFd = level.fd;
             entry.m_depth = static_cast<int>(m_levels.size());
-            entry.m_reportedType = typeFromDirent(item->d_type);
+            entry.m_reportedType = typeFromDirent(dType);
             entry.m_parentPath = m_path;
 
             const WalkStep step = m_visit(m_context, entry);
             if (step == WalkStep::stop) return WalkResult::stopped;
             if (step != WalkStep::descend || entry.type() != FileType::directory) continue;
-
-            DIR* child = openDirectoryAt(entry.m_parentFd, name);
-            if (!child) continue;  // unreadable, vanished, replaced or out of descriptors
-            if (m_path.empty() || m_path.back() != '/') m_path.push_back('/');
-            m_path.append(name, entry.m_nameLength);
-            m_levels.push_back({child, m_path.size()});
+            descend(entry);
         }
         return WalkResult::completed;
     }
 
 private:
+    // One folder being read: streamed from its descriptor, or, once the
+    // descriptor was given up, from the names read ahead.
     struct Level {
-        DIR* dir;
-        std::size_t pathLength;  // length of m_path while this level is read
+        DIR* dir = nullptr;     // while streaming
+        int fd = -1;            // the folder's descriptor; -1 while given up
+        FileId id;              // recorded when the descriptor is given up
+        std::string readAhead;  // NUL-separated names, each preceded by its d_type byte
+        std::size_t readAheadAt = 0;
+        bool streaming = true;
+        std::size_t pathLength = 0;  // length of m_path while this level is read
+
+        bool open(int parentFd, const char* name) {
+            const int opened = ::openat(parentFd, name, kDirectoryOpenFlags);
+            if (opened < 0) return false;
+            dir = ::fdopendir(opened);
+            if (!dir) {
+                ::close(opened);
+                return false;
+            }
+            fd = opened;
+            return true;
+        }
+
+        // The next name (and its type), or null at the end of the folder or
+        // on a read error: either way this level is done.
+        const char* next(unsigned char& dType) {
+            if (streaming) {
+                const dirent* item = ::readdir(dir);
+                if (!item) return nullptr;
+                dType = item->d_type;
+                return item->d_name;
+            }
+            if (readAheadAt >= readAhead.size()) return nullptr;
+            dType = static_cast<unsigned char>(readAhead[readAheadAt]);
+            const char* name = readAhead.data() + readAheadAt + 1;
+            readAheadAt += 2 + std::strlen(name);
+            return name;
+        }
+
+        // Reads the rest of the folder into memory and closes its descriptor.
+        void giveUpDescriptor() {
+            struct stat info {};
+            if (::fstat(fd, &info) == 0)
+                id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+            if (streaming) {
+                while (const dirent* item = ::readdir(dir)) {
+                    if (isDotOrDotDot(item->d_name)) continue;
+                    readAhead.push_back(static_cast<char>(item->d_type));
+                    readAhead.append(item->d_name);
+                    readAhead.push_back('\0');
+                }
+                streaming = false;
+            }
+            close();
+        }
+
+        void close() {
+            if (dir)
+                ::closedir(dir);
+            else if (fd >= 0)
+                ::close(fd);
+            dir = nullptr;
+            fd = -1;
+        }
     };
+
+    std::size_t openLevels() const {
+        std::size_t count = 0;
+        for (const Level& level : m_levels) count += level.fd >= 0;
+        return count;
+    }
+
+    // Frees one descriptor: the shallowest open level other than the one
+    // being read gives its up. False when there is none to give.
+    bool freeDescriptor() {
+        for (std::size_t i = 0; i + 1 < m_levels.size(); ++i) {
+            if (m_levels[i].fd < 0) continue;
+            m_levels[i].giveUpDescriptor();
+            return true;
+        }
+        return false;
+    }
+
+    void descend(const WalkEntry& entry) {
+        if (openLevels() >= kWalkOpenFolderLimit) freeDescriptor();
+        Level child;
+        for (;;) {
+            if (child.open(entry.m_parentFd, entry.m_name)) break;
+            // Out of descriptors: an ancestor gives its up and the open is
+            // tried again. Anything else: unreadable, vanished or replaced.
+            if ((errno != EMFILE && errno != ENFILE) || !freeDescriptor()) return;
+        }
+        if (m_path.empty() || m_path.back() != '/') m_path.push_back('/');
+        m_path.append(entry.m_name, entry.m_nameLength);
+        child.pathLength = m_path.size();
+        m_levels.push_back(std::move(child));
+    }
+
+    // The deepest level is done: back to its parent, which gets its
+    // descriptor again through ".." when it gave it up. A parent that is no
+    // longer the folder it was (moved away meanwhile) is left like a folder
+    // that vanished.
+    void climb() {
+        Level done = std::move(m_levels.back());
+        m_levels.pop_back();
+        while (!m_levels.empty() && m_levels.back().fd < 0) {
+            Level& parent = m_levels.back();
+            if (reopen(done.fd, parent)) break;
+            done.close();
+            done = std::move(parent);
+            m_levels.pop_back();
+        }
+        done.close();
+        if (!m_levels.empty()) m_path.resize(m_levels.back().pathLength);
+    }
+
+    static bool reopen(int childFd, Level& parent) {
+        if (childFd < 0) return false;
+        const int fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 ||
+            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id) {
+            ::close(fd);
+            return false;
+        }
+        parent.fd = fd;
+        return true;
+    }
 
     WalkVisitFn m_visit;
     void* m_context;
@@ -126,10 +238,10 @@ private:
     std::vector<Level> m_levels;
 };
 
-WalkResult walkTree(const std::string& root, WalkVisitFn visit, void* context) {
+WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context) {
     if (root.empty() || !visit) return WalkResult::rootUnreadable;
     TreeWalker walker(visit, context);
-    return walker.run(root);
+    return walker.run(dirFd, root);
 }
 
 }  // namespace harrowfen::platform

@@ -7,8 +7,13 @@
 // descend). A folder that cannot be opened or read is skipped and the walk
 // goes on. No exceptions, no std::filesystem.
 //
-// One open descriptor is held per level being walked; a level that cannot get
-// one (EMFILE) is skipped like an unreadable folder.
+// Paths never limit the depth: every folder is opened relative to its parent,
+// so a tree deeper than PATH_MAX is walked whole. The descriptors held stay
+// bounded whatever the depth: beyond kWalkOpenFolderLimit levels, the
+// shallowest open level reads the rest of its entries into memory and gives
+// up its descriptor, and gets one again (through "..", checked to be the same
+// folder) when the walk climbs back to it. Running out of descriptors (EMFILE)
+// gives up an ancestor's in the same way instead of skipping the folder.
 
 #include <cstddef>
 #include <string>
@@ -19,6 +24,13 @@
 #include "platform/FileStat.h"
 
 namespace harrowfen::platform {
+
+// AT_FDCWD, without <fcntl.h>.
+inline constexpr int kWorkingFolder = -100;
+
+// Folder descriptors one walk holds at most (one more while a folder is
+// reopened).
+inline constexpr std::size_t kWalkOpenFolderLimit = 16;
 
 // What the walk does after a visit.
 enum class WalkStep {
@@ -50,7 +62,7 @@ public:
     // (the entry vanished, for example).
     const FileStat* stat() const;
     // The path of the folder that holds the entry, beginning with the root as
-    // given to the walk.
+    // given to the walk (relative to the walk's folder descriptor, if any).
     std::string_view parentPath() const { return m_parentPath; }
     // parentPath() + "/" + name(); built on each call, so call it only when needed.
     std::string path() const;
@@ -72,17 +84,26 @@ using WalkVisitFn = WalkStep (*)(void* context, const WalkEntry& entry);
 
 // Walks everything below `root` (not the root itself), offering each entry
 // (except "." and "..") to `visit`, parents before their children. The order
-// of entries within one folder is the file system's.
-WalkResult walkTree(const std::string& root, WalkVisitFn visit, void* context);
+// of entries within one folder is the file system's. `root` is opened
+// relative to `dirFd` (AT_FDCWD: the working folder), never through a final
+// symbolic link.
+WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context);
 
 // The same with any callable `WalkStep(const WalkEntry&)`, called without
 // allocation or copying.
 template <class Visitor>
-WalkResult walkTree(const std::string& root, Visitor&& visitor) {
+WalkResult walkTree(int dirFd, const std::string& root, Visitor&& visitor) {
     using V = std::remove_reference_t<Visitor>;
     return walkTree(
-        root, [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
+        dirFd, root,
+        [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
         const_cast<void*>(static_cast<const void*>(std::addressof(visitor))));
+}
+
+// The same from a path (relative paths from the working folder).
+template <class Visitor>
+WalkResult walkTree(const std::string& root, Visitor&& visitor) {
+    return walkTree(kWorkingFolder, root, std::forward<Visitor>(visitor));
 }
 
 }  // namespace harrowfen::platform

@@ -51,7 +51,7 @@ void ProcessMonitor::start() {
     m_started = true;
     if (m_deps.demo) {
         setStats(Demo::memory());
-        std::vector<ProcGroup> sample = Demo::processGroups();
+        std::vector<ProcGroup> sample = Demo::processGroups(m_deps.uid);
         ByPID byPID;
         for (const ProcGroup& group : sample)
             for (const ProcInfo& process : group.processes) byPID.emplace(process.pid, process);

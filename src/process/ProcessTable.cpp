@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/MemoryInfo.h"
+#include "platform/TextParts.h"
 
 namespace harrowfen::ProcessTable {
 
@@ -148,27 +149,22 @@ std::optional<std::string> bundlePathOf(std::string_view path) {
 
 Snapshot parse(std::string_view psOutput, const Readers& readers) {
     Snapshot snapshot;
-    std::size_t pos = 0;
-    while (pos < psOutput.size()) {
-        std::size_t eol = psOutput.find('\n', pos);
-        if (eol == std::string_view::npos) eol = psOutput.size();
-        std::string_view line = psOutput.substr(pos, eol - pos);
-        pos = eol + 1;
-        if (line.empty()) continue;
+    platform::forEachLine(psOutput, [&](std::string_view line) {
+        if (line.empty()) return;
 
         const auto fields = splitFields(line);
-        if (fields.size() != kFieldCount) continue;
+        if (fields.size() != kFieldCount) return;
         const auto pid = wholeNumber(fields[0], 0, maxOf<std::int32_t>());
         const auto ppid = wholeNumber(fields[1], minOf<std::int32_t>(), maxOf<std::int32_t>());
         const auto uid = wholeNumber(fields[2], 0, maxOf<std::uint32_t>());
         const auto rssKiB = wholeNumber(fields[3], 0, std::numeric_limits<std::int64_t>::max());
-        if (!pid || !ppid || !uid || !rssKiB) continue;
+        if (!pid || !ppid || !uid || !rssKiB) return;
         std::uint64_t rssBytes = 0;
-        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes)) continue;
+        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes)) return;
 
         const auto pid32 = static_cast<std::int32_t>(*pid);
         const auto stat = readers.procStat ? readers.procStat(pid32) : std::nullopt;
-        if (stat && stat->kernelThread) continue;
+        if (stat && stat->kernelThread) return;
 
         ProcInfo info;
         info.pid = pid32;
@@ -186,7 +182,7 @@ Snapshot parse(std::string_view psOutput, const Readers& readers) {
         info.bundlePath = bundlePathOf(info.path);
         if (stat) snapshot.startTimes.emplace(info.pid, stat->startTime);
         snapshot.processes.push_back(std::move(info));
-    }
+    });
     return snapshot;
 }
 

@@ -1,21 +1,10 @@
 #include "state/ItemIndex.h"
 
-#include <limits>
+#include "platform/TextParts.h"
 
 namespace harrowfen {
 
-namespace {
-
-// Sizes are never near the limit in practice; a corrupt figure must still not
-// overflow into a negative total.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
-}
-
-}  // namespace
+using platform::saturatingAdd;
 
 ItemIndex::ItemIndex(const ItemsByCategory& items) {
     std::size_t count = 0;

@@ -11,6 +11,7 @@ namespace harrowfen {
 namespace {
 
 using testing::ids;
+using testing::sizeGroups;
 
 const std::vector<std::string> kPublicationOrder = {"publish:rebuildable", "publish:rebuildable", "publish:installers",
                                                     "publish:large", "publish:duplicates"};
@@ -130,7 +131,7 @@ TEST_F(ScannerRun, CallbacksClearedAfterConstructionNeverThrow) {
     const std::string b = home.writeFile("b.bin", std::string(4096, 'x'));
     scanner.isCancelled = nullptr;
     std::vector<CleanItem> duplicates;
-    EXPECT_NO_THROW(duplicates = scanner.findDuplicates({{4096, {a, b}}}));
+    EXPECT_NO_THROW(duplicates = scanner.findDuplicates(sizeGroups({{4096, {a, b}}})));
     EXPECT_EQ(duplicates.size(), 1u);
 }
 

@@ -1,17 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "disk/FileDigest.h"
+#include "disk/ScannerFixture.h"
 #include "model/Util.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::sizeGroups;
 using harrowfen::testing::TempFolder;
 
 namespace {
@@ -152,8 +157,8 @@ TEST(FindDuplicates, PartialMatchesThatDifferElsewhereAreNotDuplicates) {
     EXPECT_EQ(DiskScanner::hash(h1, true), DiskScanner::hash(h2, true));
 
     Scan scan(dir.path());
-    const auto items =
-        scan.scanner.findDuplicates({{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}});
+    const auto items = scan.scanner.findDuplicates(
+        sizeGroups({{std::int64_t(3 * MiB), {m1, m2}}, {std::int64_t(3 * MiB / 2), {h1, h2}}}));
     EXPECT_TRUE(items.empty());
     // Only the last MiB differs: the partial digest already separates them.
     std::string tailB = middleA;
@@ -170,7 +175,7 @@ TEST(FindDuplicates, OneItemPerCopyWithTheKeeperAndTheFullDigest) {
     const auto other = dir.writeFile("other.mov", pattern(300'000, 21));
 
     Scan scan(dir.path());
-    const auto items = scan.scanner.findDuplicates({{300'000, {copy, downloaded, keeper, other}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{300'000, {copy, downloaded, keeper, other}}}));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(ids(items), (std::set<std::string>{copy, downloaded}));
     EXPECT_EQ(scan.progress, std::vector<std::string>{"Comparing 4 files of " + Fmt::bytes(300'000) + "\u2026"});
@@ -219,7 +224,7 @@ TEST(FindDuplicates, KindFollowsTheKeepersFileType) {
         const auto keeper = dir.writeFile(row.keeper, content);
         const auto copy = dir.writeFile(row.copy, content);
         Scan scan(dir.path());
-        const auto items = scan.scanner.findDuplicates({{3000, {copy, keeper}}});
+        const auto items = scan.scanner.findDuplicates(sizeGroups({{3000, {copy, keeper}}}));
         ASSERT_EQ(items.size(), 1u) << row.keeper;
         EXPECT_EQ(items[0].keeperPath, keeper);
         EXPECT_EQ(items[0].kind, row.kind);
@@ -232,7 +237,7 @@ TEST(FindDuplicates, TiesKeepTheEarlierFile) {
     const auto x = dir.writeFile("x1", content), y = dir.writeFile("y1", content);
     for (const auto& order : {std::vector<std::string>{x, y}, std::vector<std::string>{y, x}}) {
         Scan scan(dir.path());
-        const auto items = scan.scanner.findDuplicates({{5000, order}});
+        const auto items = scan.scanner.findDuplicates(sizeGroups({{5000, order}}));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].keeperPath, order[0]);
         EXPECT_EQ(items[0].id, order[1]);
@@ -245,7 +250,7 @@ TEST(FindDuplicates, TwoIdenticalPairsInOneGroupAreTwoSets) {
     const auto p1 = dir.writeFile("p1", p), q1 = dir.writeFile("q1", q);
     const auto p2 = dir.writeFile("dir/p2", p), q2 = dir.writeFile("dir/q2", q);
     Scan scan(dir.path());
-    const auto items = scan.scanner.findDuplicates({{40'000, {p1, q1, p2, q2}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{40'000, {p1, q1, p2, q2}}}));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(ids(items), (std::set<std::string>{p2, q2}));
     for (const auto& item : items) {
@@ -270,11 +275,11 @@ TEST(FindDuplicates, VanishedFifoAndLinkedCandidatesMatchNothing) {
     Scan scan(dir.path());
     // Neither a vanished file, a FIFO, a link to /dev/zero nor a second name of
     // the same file makes a set with `a`.
-    EXPECT_TRUE(scan.scanner.findDuplicates({{8192, {a, dir / "gone", fifo, zero, hardLink}}}).empty());
+    EXPECT_TRUE(scan.scanner.findDuplicates(sizeGroups({{8192, {a, dir / "gone", fifo, zero, hardLink}}})).empty());
 
     // A real copy beside them still makes one set of two.
     const auto b = dir.writeFile("b", content);
-    const auto items = scan.scanner.findDuplicates({{8192, {a, dir / "gone", fifo, hardLink, b, zero}}});
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{8192, {a, dir / "gone", fifo, hardLink, b, zero}}}));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].id, b);
     EXPECT_EQ(items[0].keeperPath, a);
@@ -287,7 +292,8 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     const std::string s = pattern(10'000, 60), b = pattern(200'000, 61);
     for (int i = 0; i < 2; ++i) small.push_back(dir.writeFile(std::string("s").append(std::to_string(i)), s));
     for (int i = 0; i < 3; ++i) big.push_back(dir.writeFile(std::string("b").append(std::to_string(i)), b));
-    const DiskScanner::SizeGroups groups = {{10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}};
+    const DiskScanner::SizeGroups groups =
+        sizeGroups({{10'000, small}, {200'000, big}, {77, {dir.writeFile("lonely", "x")}}});
 
     Scan scan(dir.path());
     const auto items = scan.scanner.findDuplicates(groups);
@@ -297,13 +303,17 @@ TEST(FindDuplicates, LargestGroupFirstSortedOutputAndCancellationPerGroup) {
     EXPECT_EQ(scan.progress, (std::vector<std::string>{"Comparing 3 files of " + Fmt::bytes(200'000) + "\u2026",
                                                        "Comparing 2 files of " + Fmt::bytes(10'000) + "\u2026"}));
 
-    // Cancelled after the first group: its items only; cancelled at once: nothing.
+    // Cancelled while the second group is read: the first group's items only
+    // (the interrupted group gives none); cancelled at once: nothing.
     Scan stopped(dir.path());
-    int polls = 0;
-    stopped.scanner.isCancelled = [&polls] { return ++polls > 1; };
+    bool cancel = false;
+    stopped.scanner.progress = [&](const std::string& text) {
+        stopped.progress.push_back(text);
+        cancel = stopped.progress.size() == 2;
+    };
+    stopped.scanner.isCancelled = [&cancel] { return cancel; };
     EXPECT_EQ(ids(stopped.scanner.findDuplicates(groups)), (std::set<std::string>{big[1], big[2]}));
-    EXPECT_EQ(polls, 2);
-    EXPECT_EQ(stopped.progress.size(), 1u);
+    EXPECT_EQ(stopped.progress.size(), 2u);
 
     Scan none(dir.path());
     none.scanner.isCancelled = [] { return true; };
@@ -342,4 +352,120 @@ TEST(FindDuplicates, RunPublishesTheSetsTheWalkCollectedLast) {
     ASSERT_GE(progress.size(), 2u);
     EXPECT_EQ(progress[progress.size() - 2], "Comparing possible duplicates\u2026");
     EXPECT_EQ(progress.back(), "Comparing 3 files of " + Fmt::bytes(60'000) + "\u2026");
+}
+
+TEST(DuplicateCandidate, EmptyAndSparseFilesAreNeverCompared) {
+    constexpr std::int64_t k64MiB = 64 * 1'048'576;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        std::int64_t logical, allocated;
+        bool candidate;
+    };
+    const Row rows[] = {
+        {0, 0, false},
+        {0, 25'000'000, false},  // empty, preallocated beyond its end
+        {1, 0, true},
+        {30'000'000, 30'003'200, true},
+        {2 * 21'000'000 + k64MiB, 21'000'000, true},
+        {2 * 21'000'000 + k64MiB + 1, 21'000'000, false},
+        {15 * (std::int64_t{1} << 40), 21'000'000, false},  // 15 TiB logical, 21 MB on disk
+        {kMax, kMax / 512 * 512, true},
+        {kMax, 0, false},
+        {-1, 4096, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(isDuplicateCandidate(row.logical, row.allocated), row.candidate)
+            << row.logical << " / " << row.allocated;
+}
+
+TEST(FindDuplicates, EmptyAndSparseFilesMatchNothingEvenWhenListed) {
+    TempFolder dir;
+    // Two empty files with 2 MiB preallocated beyond their end, and two sparse
+    // files of 300 MiB holding 8 KiB: none is read.
+    std::vector<std::string> empty, sparse;
+    for (int i = 0; i < 2; ++i) {
+        const std::string e = dir.writeFile("empty" + std::to_string(i), "");
+        const int fd = ::open(e.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 2 * MiB), 0);
+        ::close(fd);
+        empty.push_back(e);
+        const std::string s = dir.writeFile("sparse" + std::to_string(i), std::string(8192, 's'));
+        ASSERT_EQ(::truncate(s.c_str(), 300 * MiB), 0);
+        sparse.push_back(s);
+    }
+    Scan scan(dir.path());
+    EXPECT_TRUE(scan.scanner.findDuplicates(sizeGroups({{0, empty}, {300 * MiB, sparse}})).empty());
+}
+
+TEST(FullDigest, CancellationIsSeenBeforeEveryChunk) {
+    TempFolder dir;
+    const std::string path = dir.writeFile("big", pattern(20 * MiB, 90));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto info = platform::statOf(fd);
+    ASSERT_TRUE(info);
+    std::vector<unsigned char> buffer;
+
+    int polls = 0;
+    EXPECT_TRUE(digestFile(fd, *info, false, buffer, [&polls] { return ++polls, false; }));
+    EXPECT_GE(polls, static_cast<int>(20 * MiB / kFullChunk));  // at least one per 4 MiB
+    // Cancelled at the third poll: no digest, and nothing read after it.
+    polls = 0;
+    EXPECT_FALSE(digestFile(fd, *info, false, buffer, [&polls] { return ++polls >= 3; }));
+    EXPECT_EQ(polls, 3);
+    polls = 0;
+    EXPECT_FALSE(digestFile(fd, *info, true, buffer, [&polls] { return ++polls >= 2; }));
+    EXPECT_EQ(polls, 2);  // between the head and the tail
+    ::close(fd);
+}
+
+TEST(FindDuplicates, ACandidateThatIsNoLongerTheFileTheWalkSawMatchesNothing) {
+    // Between the walk and the comparison a folder is swapped for a link to
+    // a copy outside the home folder, or a file for another one with the
+    // keeper's content: neither may be reported as identical to the keeper.
+    struct Row {
+        const char* change;
+        void (*apply)(const TempFolder& home, const TempFolder& outside, const std::string& content);
+    };
+    const Row rows[] = {
+        {"folder swapped for a link out",
+         [](const TempFolder& home, const TempFolder& outside, const std::string& content) {
+             outside.writeFile("sub/copy.mov", content);
+             ASSERT_EQ(::rename((home / "sub").c_str(), (home / "sub.old").c_str()), 0);
+             ASSERT_EQ(::symlink((outside / "sub").c_str(), (home / "sub").c_str()), 0);
+         }},
+        {"file replaced by another file",
+         [](const TempFolder& home, const TempFolder& outside, const std::string& content) {
+             const std::string fresh = outside.writeFile("fresh.mov", content);
+             ASSERT_EQ(::rename(fresh.c_str(), (home / "sub/copy.mov").c_str()), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        TempFolder home, outside;
+        const std::string content = pattern(50'000, 95);
+        const std::string keeper = home.writeFile("keep.mov", content);
+        const std::string copy = home.writeFile("sub/copy.mov", pattern(50'000, 96));  // not a duplicate
+        const DiskScanner::SizeGroups groups = sizeGroups({{50'000, {keeper, copy}}});
+        row.apply(home, outside, content);
+        ASSERT_EQ(DiskScanner::hash(copy, false), DiskScanner::hash(keeper, false)) << row.change;
+
+        Scan scan(home.path());
+        EXPECT_TRUE(scan.scanner.findDuplicates(groups).empty()) << row.change;
+        // Walked again, the replaced file is compared (a link is never followed).
+        EXPECT_EQ(scan.scanner.findDuplicates(sizeGroups({{50'000, {keeper, copy}}})).size(),
+                  std::string(row.change).starts_with("file") ? 1u : 0u)
+            << row.change;
+    }
+}
+
+TEST(FindDuplicates, DatesBeyondTheClocksRangeAreHeldAtItsEnd) {
+    TempFolder dir;
+    const std::string content = pattern(4096, 97);
+    const auto a = dir.writeFile("a.bin", content), b = dir.writeFile("b.bin", content);
+    const timespec year3000[2] = {{0, UTIME_OMIT}, {32'503'680'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), year3000, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, b.c_str(), year3000, 0), 0);
+    Scan scan(dir.path());
+    const auto items = scan.scanner.findDuplicates(sizeGroups({{4096, {a, b}}}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].modified, TimePoint::max());
 }

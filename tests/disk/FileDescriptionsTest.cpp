@@ -154,6 +154,26 @@ TEST(DownloadHost, TakesOnlyTheHostOfTheFirstOrigin) {
     EXPECT_EQ(DiskKnowledge::downloadHost({"https://exa mple.com/"}), "");
 }
 
+// A host with a label outside plain ASCII is shown in its ASCII (punycode)
+// form: decoded, xn--80ak6aa92e.com reads as a look-alike of a well-known name.
+TEST(DownloadHost, HostsWithNonAsciiLabelsAreShownInAsciiForm) {
+    struct Case {
+        const char* origin;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"https://xn--80ak6aa92e.com/", "xn--80ak6aa92e.com"},
+        {"https://\xD0\xB0\xD1\x80\xD1\x80\xD3\x8F\xD0\xB5.com/",
+         "xn--80ak6aa92e.com"},  // the same, written in Unicode
+        {"https://dl.b\xC3\xBC"
+         "cher.example/x.zip",
+         "dl.xn--bcher-kva.example"},
+        {"https://xn--bcher-kva.example.org/", "xn--bcher-kva.example.org"},
+        {"https://Downloads.Example.COM/", "downloads.example.com"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DiskKnowledge::downloadHost({c.origin}), c.host) << c.origin;
+}
+
 TEST_F(FileDescriptions, CreatedByRulesApplyInOrder) {
     const std::string origin = "https://ann:s3cret@dl.example.com/Docker.dmg";
     {

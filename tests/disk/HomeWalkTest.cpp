@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "disk/DiskScanner.h"
+#include "disk/ScannerFixture.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::pathsOf;
 using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 using ::testing::ElementsAre;
@@ -60,7 +63,7 @@ protected:
     std::vector<std::string> grouped(const DiskScanner::SizeGroups& groups) const {
         std::vector<std::string> paths;
         for (const auto& [size, group] : groups)
-            for (const std::string& path : group) paths.push_back(path.substr(home.size() + 1));
+            for (const auto& candidate : group) paths.push_back(candidate.path.substr(home.size() + 1));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
@@ -336,7 +339,7 @@ TEST_F(HomeWalk, SizeGroupsAreKeyedByLogicalSizeWhileMinimumsUseAllocatedSize) {
 
     ASSERT_EQ(result.sizeGroups.size(), 1u);
     EXPECT_EQ(result.sizeGroups.begin()->first, 600'001);
-    EXPECT_THAT(result.sizeGroups.begin()->second, UnorderedElementsAre(home + "/a.bin", home + "/b/a.bin"));
+    EXPECT_THAT(pathsOf(result.sizeGroups.begin()->second), UnorderedElementsAre(home + "/a.bin", home + "/b/a.bin"));
     EXPECT_THAT(result.large, IsEmpty());
 }
 
@@ -418,6 +421,55 @@ TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {
     scanner.sizeOf = nullptr;
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_EQ(result.large.size(), 1u);
+}
+
+TEST_F(HomeWalk, EmptyAndSparseFilesAreNotDuplicateCandidates) {
+    // Both allocate more than the minimum: an empty file preallocated beyond
+    // its end, and a file of 300 MB holding 1 MB. A plain file beside them is
+    // a candidate.
+    const std::string empty = tmp.writeFile("home/empty.bin", "");
+    const int fd = ::open(empty.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 * MB), 0);
+    ::close(fd);
+    const std::string sparse = file("sparse.img", 1 * MB);
+    ASSERT_EQ(::truncate(sparse.c_str(), 300 * MB), 0);
+    file("plain.bin", 1 * MB);
+
+    DiskScanner scanner = makeScanner();
+    EXPECT_THAT(grouped(scanner.walkHome().sizeGroups), ElementsAre("plain.bin"));
+}
+
+TEST_F(HomeWalk, ArtifactFoldersAndDuplicatesDeeperThanPathMaxAreFound) {
+    // 110 levels of 40-byte names: paths of about 4,500 bytes.
+    const int deepest = tmp.makeDeepFolder("home/deep", 110, std::string(40, 'p'));
+    auto writeAt = [deepest](const char* name, const std::string& content, std::int64_t allocate = 0) {
+        const int fd = ::openat(deepest, name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        if (allocate > 0) {
+            ASSERT_EQ(::posix_fallocate(fd, 0, allocate), 0);
+        }
+        ::close(fd);
+    };
+    ASSERT_EQ(::mkdirat(deepest, "node_modules", 0755), 0);
+    writeAt("package.json", "{}");
+    writeAt("node_modules/blob.bin", "", 51 * MB);
+    const std::string content(700'000, 'd');
+    writeAt("a.bin", content);
+    writeAt("b.bin", content);
+    ::close(deepest);
+
+    DiskScanner scanner(
+        smallOptions(), [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
+        platform::SystemContext::forHome(home));
+    scanner.applicationFolders = {tmp / "Applications"};
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_EQ(result.artifacts.size(), 1u);
+    EXPECT_GT(result.artifacts[0].id.size(), std::size_t{PATH_MAX});
+    EXPECT_GE(result.artifacts[0].size, 51 * MB);
+    const std::vector<CleanItem> duplicates = scanner.findDuplicates(result.sizeGroups);
+    ASSERT_EQ(duplicates.size(), 1u);
+    EXPECT_GT(duplicates[0].id.size(), std::size_t{PATH_MAX});
 }
 
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {

@@ -13,6 +13,7 @@ namespace {
 
 using testing::findItem;
 using testing::ids;
+using testing::TempFolder;
 
 class KnownLocations : public testing::ScannerTest {};
 
@@ -194,6 +195,27 @@ TEST_F(KnownLocations, AnUnlistableRuleFolderGivesNoItems) {
     auto scanner = makeScanner();
     EXPECT_TRUE(scanner.scanKnownLocations().empty());
     EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/Library/Developer/Xcode/DerivedData"}));
+}
+
+TEST_F(KnownLocations, ALocationReachedThroughALinkAnywhereOnItsPathIsNotListed) {
+    // ~/.cargo, ~/Library and ~/.local lead elsewhere: nothing there is
+    // measured or listed, not even a Trash with its empty-Trash action.
+    TempFolder outside;
+    outside.makeFolder("cargo/registry");
+    outside.makeFolder("Library/Caches/com.example.App");
+    outside.makeFolder("local/share/Trash/files");
+    for (const auto& [link, target] : {std::pair{".cargo", "cargo"}, {"Library", "Library"}, {".local", "local"}})
+        ASSERT_EQ(::symlink((outside / target).c_str(), (home / link).c_str()), 0);
+    for (const char* reached : {".cargo/registry", "Library/Caches/com.example.App", ".local/share/Trash"})
+        sizes[home / reached] = 90'000'000;
+    folderOfSize(".npm/_cacache", 60'000'000);  // a real folder is still listed
+
+    platform::SystemContext context = platform::SystemContext::forHome(home.path());  // data below the home
+    DiskScanner scanner(
+        {}, [this](const std::string& text) { progress.push_back(text); }, {}, context);
+    scanner.sizeOf = [this](const std::string& path) { return sizes.contains(path) ? sizes[path] : 0; };
+    EXPECT_EQ(ids(scanner.scanKnownLocations()), (std::vector<std::string>{home / ".npm/_cacache"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Measuring ~/.npm/_cacache"}));
 }
 
 TEST_F(KnownLocations, RealAllocatedSizesAndDates) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +70,26 @@ protected:
         return scanner;
     }
 };
+
+// Size groups as the walk makes them, each path with the identity lstat gives
+// it now (none for a missing path).
+inline DiskScanner::SizeGroups sizeGroups(
+    std::initializer_list<std::pair<const std::int64_t, std::vector<std::string>>> groups) {
+    DiskScanner::SizeGroups result;
+    for (const auto& [size, paths] : groups) {
+        for (const std::string& path : paths) {
+            const auto info = platform::statNoFollow(path);
+            result[size].push_back({path, info ? info->id : platform::FileId{}});
+        }
+    }
+    return result;
+}
+
+inline std::vector<std::string> pathsOf(const std::vector<DiskScanner::Candidate>& candidates) {
+    std::vector<std::string> paths;
+    for (const auto& candidate : candidates) paths.push_back(candidate.path);
+    return paths;
+}
 
 inline const CleanItem* findItem(const std::vector<CleanItem>& items, const std::string& id) {
     for (const auto& item : items)

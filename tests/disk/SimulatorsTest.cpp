@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,6 +107,20 @@ TEST_F(Simulators, DeviceFoldersBecomeItems) {
               (std::vector<std::string>{"Measuring simulators\u2026", "Asking Xcode about simulator runtimes\u2026"}));
 }
 
+TEST_F(Simulators, DevicesReachedThroughALinkAreNotListed) {
+    // ~/Library/Developer leads elsewhere: the devices there are not this
+    // home folder's.
+    testing::TempFolder outside;
+    outside.writeFile(std::string("CoreSimulator/Devices/") + kUdid1 + "/device.plist",
+                      nameAndRuntime("iPhone", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"));
+    home.makeFolder("Library");
+    ASSERT_EQ(::symlink(outside.path().c_str(), (home / "Library/Developer").c_str()), 0);
+    sizes[home / (std::string(kDevices) + kUdid1)] = 60'000'000;
+    auto scanner = makeScanner();
+    EXPECT_TRUE(scanner.scanSimulators().empty());
+    EXPECT_EQ(progress, std::vector<std::string>{"Asking Xcode about simulator runtimes\u2026"});
+}
+
 TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
     auto scanner = makeScanner();
     EXPECT_TRUE(scanner.scanSimulators().empty());
@@ -117,6 +132,24 @@ TEST_F(Simulators, WithoutADevicesFolderOnlyTheRuntimesAreAskedFor) {
     auto again = makeScanner();
     EXPECT_TRUE(again.scanSimulators().empty());
     EXPECT_EQ(progress.size(), 2u);
+}
+
+// 1.75 MB that ended the program inside the property-list library: "<?>"
+// followed by 250,000 nested arrays, as a device's device.plist and as a
+// device backup's Info.plist. Refused unread; the scan goes on.
+TEST_F(Simulators, ANestingBombInAPropertyListIsRefused) {
+    std::string bomb = "<?>";
+    for (int i = 0; i < 250'000; ++i) bomb += "<array>";
+    const std::string bombed = device(kUdid1, bomb, 60'000'000);
+    const std::string fine =
+        device(kUdid2, nameAndRuntime("iPhone SE", "com.apple.CoreSimulator.SimRuntime.iOS-18-2"), 60'000'000);
+    auto scanner = makeScanner();
+    const auto items = scanner.scanSimulators();
+    EXPECT_EQ(findItem(items, bombed), nullptr);
+    EXPECT_NE(findItem(items, fine), nullptr);
+
+    home.writeFile("Library/Application Support/MobileSync/Backup/0000/Info.plist", bomb);
+    EXPECT_EQ(DiskScanner::backupDeviceName(home / "Library/Application Support/MobileSync/Backup/0000"), std::nullopt);
 }
 
 TEST_F(Simulators, TheToolComesFromTheSystemAndItsAbsenceGivesNoRuntimes) {

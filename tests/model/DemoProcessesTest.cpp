@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "model/DemoProcesses.h"
 
@@ -19,7 +18,7 @@ TEST(DemoProcesses, Memory) {
 }
 
 TEST(DemoProcesses, GroupsInOrderWithTheirTotals) {
-    const auto groups = Demo::processGroups();
+    const auto groups = Demo::processGroups(4321);
     const std::vector<std::pair<std::string, std::uint64_t>> expected = {
         {"Xcode", 2'621'440'000}, {"Google Chrome", 2'206'203'904}, {"Slack", 943'718'400},
         {"node", 671'088'640},    {"Simulator", 325'058'560},       {"Music", 220'200'960}};
@@ -34,7 +33,7 @@ TEST(DemoProcesses, GroupsInOrderWithTheirTotals) {
 }
 
 TEST(DemoProcesses, ProcessesKeepTheirListedOrder) {
-    const auto groups = Demo::processGroups();
+    const auto groups = Demo::processGroups(4321);
     const ProcGroup& chrome = groups[1];
     ASSERT_EQ(chrome.processes.size(), 15u);
     EXPECT_EQ(chrome.processes[0].pid, 501);
@@ -69,7 +68,7 @@ TEST(DemoProcesses, ProcessesKeepTheirListedOrder) {
 
     for (const ProcGroup& g : groups)
         for (const ProcInfo& p : g.processes) {
-            EXPECT_EQ(p.uid, static_cast<std::uint32_t>(::getuid()));
+            EXPECT_EQ(p.uid, 4321u);
             EXPECT_EQ(p.ppid, 1);
             EXPECT_EQ(p.elapsed, 9'000);
             EXPECT_EQ(p.responsiblePID, p.pid);

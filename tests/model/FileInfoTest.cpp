@@ -49,7 +49,7 @@ TEST(FileInfoAllocatedSize, SumsRegularFilesBelowAFolderWithoutFollowingLinks) {
     expected += blocksOf(tmp.allocateFile("root/Tool.app/Contents/MacOS/tool", 40'000));
     const std::string linked = tmp.allocateFile("root/linked", 4'096);
     ::link(linked.c_str(), (tmp / "root/hardlink").c_str());
-    expected += 2 * blocksOf(linked);  // each hard link counts
+    expected += blocksOf(linked);  // two names of one file count once, as du counts them
     ::symlink(big.c_str(), (tmp / "root/link-to-big").c_str());
     ::symlink(elsewhere.path().c_str(), (tmp / "root/link-to-folder").c_str());
     ::mkfifo((tmp / "root/fifo").c_str(), 0600);

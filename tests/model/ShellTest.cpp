@@ -83,6 +83,13 @@ TEST(Shell, ArgumentsAreNotInterpretedAndTheEnvironmentCanBeChanged) {
     EXPECT_EQ(Shell::run(env, {}, 5, changes).output, "set|unset|C");
 }
 
+TEST(Shell, TheResultNamesTheToolsProcess) {
+    TempFolder dir;
+    const Shell::Result result = Shell::run(tool(dir, "self", "printf %s $$"), {}, 5);
+    EXPECT_EQ(result.output, std::to_string(result.pid));
+    EXPECT_EQ(Shell::run(dir / "missing", {}, 5).pid, 0);
+}
+
 TEST(Shell, ATimedOutToolIsTerminatedAndNeverReportsZero) {
     TempFolder dir;
     auto start = Clock::now();
@@ -104,10 +111,11 @@ TEST(Shell, ATimedOutToolIsTerminatedAndNeverReportsZero) {
 TEST(Shell, AToolThatIgnoresTermIsKilledAfterTheGrace) {
     TempFolder dir;
     auto start = Clock::now();
-    Shell::Result result = Shell::run(tool(dir, "stubborn", "trap '' TERM; while :; do sleep 0.05; done"), {}, 0.3);
+    Shell::Result result = Shell::run(tool(dir, "stubborn", "trap '' TERM; while :; do sleep 0.05; done"), {}, 0.3, {},
+                                      std::chrono::milliseconds(400));
     const double elapsed = secondsSince(start);
-    EXPECT_GE(elapsed, 2.2);  // the limit plus the 2 s grace
-    EXPECT_LT(elapsed, 5.0);
+    EXPECT_GE(elapsed, 0.7);  // the limit plus the grace
+    EXPECT_LT(elapsed, 2.0);  // not the default 2 s grace
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, SIGKILL);
 }

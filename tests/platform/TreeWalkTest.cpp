@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,6 +27,28 @@ std::map<std::string, int> walkAll(const std::string& root) {
     });
     return seen;
 }
+
+// Descriptors this process holds now (counted without opening one).
+int openDescriptors() {
+    int count = 0;
+    for (int fd = 0; fd < 256; ++fd) count += ::fcntl(fd, F_GETFD) != -1;
+    return count;
+}
+
+// Lowers the soft limit of open descriptors for the lifetime of the object.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = soft;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 }  // namespace
 
@@ -140,4 +165,46 @@ TEST(TreeWalk, RootWithTrailingSlashGivesCleanPaths) {
     });
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{tmp / "d", tmp / "d/f"}));
+}
+
+TEST(TreeWalk, DeepTreesAreWalkedWholeWithBoundedDescriptorsWhateverThePathLength) {
+    // 300 levels of 40-byte names (paths of 12,000 bytes, three times
+    // PATH_MAX), a file beside each folder: many levels give their descriptor
+    // up on the way down and read their file after the walk climbs back.
+    TempFolder tmp;
+    constexpr int kLevels = 300;
+    ::close(tmp.makeDeepFolder("root", kLevels, std::string(40, 'd'), "f"));
+    const int before = openDescriptors();
+
+    struct Row {
+        const char* limit;
+        rlim_t softLimit;  // open descriptors allowed
+    };
+    const Row rows[] = {
+        {"the usual limit", static_cast<rlim_t>(before + 64)},
+        // Fewer than the walk's own bound: the walk runs into EMFILE and frees
+        // ancestors' descriptors instead of skipping folders.
+        {"a limit below the walk's bound", static_cast<rlim_t>(before + 4)},
+    };
+    for (const Row& row : rows) {
+        int files = 0, folders = 0, deepest = 0, mostOpen = 0;
+        std::size_t longest = 0;
+        WalkResult result;
+        {
+            DescriptorLimit limit(row.softLimit);
+            result = walkTree(tmp / "root", [&](const WalkEntry& entry) {
+                (entry.type() == FileType::directory ? folders : files) += 1;
+                deepest = std::max(deepest, entry.depth());
+                longest = std::max(longest, entry.path().size());
+                mostOpen = std::max(mostOpen, openDescriptors());
+                return WalkStep::descend;
+            });
+        }
+        EXPECT_EQ(result, WalkResult::completed) << row.limit;
+        EXPECT_EQ(files, kLevels) << row.limit;
+        EXPECT_EQ(folders, kLevels) << row.limit;
+        EXPECT_EQ(deepest, kLevels) << row.limit;
+        EXPECT_GT(longest, std::size_t{PATH_MAX}) << row.limit;
+        EXPECT_LE(mostOpen - before, static_cast<int>(kWalkOpenFolderLimit) + 1) << row.limit;
+    }
 }

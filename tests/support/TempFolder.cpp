@@ -1,12 +1,17 @@
 #include "support/TempFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace harrowfen::testing {
 
@@ -17,10 +22,32 @@ TempFolder::TempFolder() {
     m_path = pattern;
 }
 
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+namespace {
+
+// Removes `name` below `dirFd` with everything inside, relative to each
+// folder's descriptor: trees deeper than PATH_MAX go too.
+void removeTreeAt(int dirFd, const char* name) {
+    if (::unlinkat(dirFd, name, 0) == 0 || errno != EISDIR) return;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        if (DIR* dir = ::fdopendir(fd)) {
+            std::vector<std::string> names;
+            while (const dirent* item = ::readdir(dir)) {
+                const std::string entry = item->d_name;
+                if (entry != "." && entry != "..") names.push_back(entry);
+            }
+            for (const std::string& entry : names) removeTreeAt(::dirfd(dir), entry.c_str());
+            ::closedir(dir);
+        } else {
+            ::close(fd);
+        }
+    }
+    ::unlinkat(dirFd, name, AT_REMOVEDIR);
 }
+
+}  // namespace
+
+TempFolder::~TempFolder() { removeTreeAt(AT_FDCWD, m_path.c_str()); }
 
 std::string TempFolder::makeFolder(const std::string& relative) const {
     std::string path = m_path + "/" + relative;
@@ -44,6 +71,24 @@ std::string TempFolder::allocateFile(const std::string& relative, std::int64_t b
     ::close(fd);
     if (rc != 0) throw std::runtime_error("posix_fallocate failed");
     return path;
+}
+
+int TempFolder::makeDeepFolder(const std::string& relative, int levels, const std::string& levelName,
+                               const std::string& fileName) const {
+    int fd = ::open(makeFolder(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        if (!fileName.empty()) {
+            const int file = ::openat(fd, fileName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (file < 0) throw std::runtime_error("openat failed");
+            ::close(file);
+        }
+        if (::mkdirat(fd, levelName.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("mkdirat failed");
+        const int next = ::openat(fd, levelName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0) throw std::runtime_error("openat failed");
+    return fd;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {

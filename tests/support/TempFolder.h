@@ -26,6 +26,14 @@ public:
     // up to the file system's blocks (posix_fallocate); returns its path.
     std::string allocateFile(const std::string& relative, std::int64_t bytes) const;
 
+    // Creates `levels` nested folders each named `levelName` below the folder
+    // at `relative` (created too), folder by folder relative to descriptors,
+    // so the deepest path may be longer than PATH_MAX. The descriptor of the
+    // deepest folder, owned by the caller. With `fileName`, an empty file of
+    // that name beside each nested folder.
+    int makeDeepFolder(const std::string& relative, int levels, const std::string& levelName,
+                       const std::string& fileName = {}) const;
+
 private:
     std::string m_path;
 };

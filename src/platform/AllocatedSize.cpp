@@ -1,0 +1,30 @@
+#include "platform/AllocatedSize.h"
+
+#include <unordered_set>
+
+#include "platform/FileStat.h"
+#include "platform/TextParts.h"
+#include "platform/TreeWalk.h"
+
+namespace harrowfen::platform {
+
+std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
+    const std::optional<FileStat> self = statAt(dirFd, name.c_str());
+    if (!self) return 0;
+    if (self->type != FileType::directory) return self->allocatedSize;
+
+    std::int64_t sum = 0;
+    // Only files with more than one name can be met twice.
+    std::unordered_set<FileId, FileIdHash> linked;
+    walkTree(dirFd, name.empty() ? std::string(".") : name, [&](const WalkEntry& entry) {
+        if (entry.type() != FileType::regular) return WalkStep::descend;
+        const FileStat* info = entry.stat();
+        if (!info || info->type != FileType::regular) return WalkStep::skip;
+        if (info->linkCount > 1 && !linked.insert(info->id).second) return WalkStep::skip;
+        sum = saturatingAdd(sum, info->allocatedSize);
+        return WalkStep::skip;
+    });
+    return sum;
+}
+
+}  // namespace harrowfen::platform

@@ -1,0 +1,17 @@
+#pragma once
+// The bytes a file or a folder tree holds on disk.
+
+#include <cstdint>
+#include <string>
+
+namespace harrowfen::platform {
+
+// Allocated bytes (st_blocks * 512) of `name` relative to the folder `dirFd`
+// (kWorkingFolder for a path; an empty name: `dirFd` itself), or of every regular file below it when it is a
+// folder. Symbolic links are never followed, the final one neither. A file
+// with several hard links below the folder counts once, as `du` counts it.
+// Depth and path length do not matter (see TreeWalk.h). 0 when nothing is
+// there or nothing can be read; the sum saturates.
+std::int64_t allocatedSizeAt(int dirFd, const std::string& name);
+
+}  // namespace harrowfen::platform
