@@ -158,10 +158,15 @@ FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
 
     const std::string trash = trashFolder(dataHome);
     if (trash.empty()) return failure(ENOENT);
-    if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return failure(errno);
-    const UniqueFd files(::open((trash + "/files").c_str(), kDirFlags));
-    const UniqueFd info(::open((trash + "/info").c_str(), kDirFlags));
-    if (files.get() < 0 || info.get() < 0) return failure(errno);
+    UniqueFd files(::open((trash + "/files").c_str(), kDirFlags));
+    UniqueFd info(::open((trash + "/info").c_str(), kDirFlags));
+    // Created only when missing: a clean of many files moves them one by one.
+    if (files.get() < 0 || info.get() < 0) {
+        if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return failure(errno);
+        files.reset(::open((trash + "/files").c_str(), kDirFlags));
+        info.reset(::open((trash + "/info").c_str(), kDirFlags));
+        if (files.get() < 0 || info.get() < 0) return failure(errno);
+    }
 
     std::string base = name.size() > kMaxTrashNameBytes ? name.substr(0, kMaxTrashNameBytes) : name;
     const std::string content =

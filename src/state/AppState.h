@@ -41,9 +41,11 @@
 #include "process/ProcessMonitor.h"
 #include "state/BackgroundRunner.h"
 #include "state/CancelFlag.h"
+#include "state/CleanActions.h"
 #include "state/Clocks.h"
 #include "state/ItemIndex.h"
 #include "state/LaunchContext.h"
+#include "state/ListedLocations.h"
 #include "state/MainQueue.h"
 #include "state/Notifier.h"
 #include "state/Settings.h"
@@ -87,6 +89,9 @@ public:
         ScanFunction scanner;
         // Allocated size of a file or folder tree (the Trash); background thread.
         std::function<std::int64_t(const std::string& path)> allocatedSize;
+        // The simulator tool's time limits and the emptying of the Trash; the
+        // folders and the tool's path come from `system`.
+        CleanSeams cleanSeams;
 
         // The real machine as `context` describes it, with the program's
         // launch arguments.
@@ -209,6 +214,11 @@ private:
     void notify(const std::string& key, double everySeconds, const std::string& title, const std::string& body);
 
     void finishScan();
+    // What a scan delivers is recorded as it is listed, so that a clean can
+    // leave alone a path that has since come to hold something else.
+    void rememberListedLocations(ListedLocations locations);
+    void finishClean(const CleanOutcome& outcome, std::int64_t availableBefore, std::int64_t availableAfter,
+                     const std::vector<std::string>& notes);
 
     // After a clean: drops removed items and everything below removed paths,
     // promotes new kept copies, trims the selection.
@@ -235,6 +245,7 @@ private:
     ProcessMonitor* m_processes = nullptr;  // a child of the store
     std::map<std::string, MonotonicTime> m_lastNotified;
     std::shared_ptr<CancelFlag> m_cancelFlag;
+    ListedLocations m_listedLocations;  // by path, as each scan listed them
 
     // Counters bumped by every change of the results and of the selection;
     // the caches below are rebuilt when they fall behind.

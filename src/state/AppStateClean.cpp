@@ -1,11 +1,95 @@
+#include <memory>
+
+#include "platform/FileStat.h"
 #include "state/AppState.h"
+#include "state/CleanMessage.h"
+#include "state/LastCopies.h"
 
 namespace harrowfen {
 
-// Cleaning is built in its own change; until then a clean removes nothing.
+namespace {
+
+const char* const kDemoNotice = "Demo mode \u2014 nothing was deleted.";
+
+// A copy that still holds its bytes: a file, not a link that may lead to the
+// very copy being removed.
+bool copyIsOnDisk(const std::string& path) {
+    const std::optional<platform::FileStat> info = platform::statNoFollow(path);
+    return info && info->type == platform::FileType::regular;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+// What the background work hands back: plain values only.
+struct CleanRun {
+    CleanOutcome outcome;
+    std::int64_t availableAfter = 0;
+};
+
+}  // namespace
+
+void AppState::rememberListedLocations(ListedLocations locations) {
+    for (auto& [path, location] : locations) m_listedLocations.insert_or_assign(path, std::move(location));
+}
+
 void AppState::clean(const std::vector<CleanItem>& items, bool permanently) {
-    (void)items;
-    (void)permanently;
+    if (m_deps.launch.demo) {
+        setToast(std::string(kDemoNotice));
+        return;
+    }
+    if (items.empty() || m_cleaning) return;
+
+    LastCopyPlan plan = protectLastCopies(items, this->items(DiskCategory::duplicates), copyIsOnDisk);
+    if (plan.kept.empty()) {
+        setToast(joinedLines(plan.notes));
+        return;
+    }
+    setCleaning(true);
+    const std::int64_t availableBefore = m_deps.diskStatus().available;
+
+    CleanTools tools = CleanTools::of(m_deps.system, m_deps.cleanSeams);
+    // Only the records the work needs travel to its thread.
+    ListedLocations listed;
+    for (const CleanItem& item : plan.kept) {
+        if (item.action.kind != CleanAction::Kind::trash) continue;
+        if (const auto it = m_listedLocations.find(item.action.payload); it != m_listedLocations.end())
+            listed.insert(*it);
+    }
+    auto run = std::make_shared<CleanRun>();
+    runInBackground(
+        [run, kept = cleaningOrder(std::move(plan.kept)), permanently, tools = std::move(tools),
+         listed = std::move(listed), diskStatus = m_deps.diskStatus] {
+            run->outcome = performCleanActions(kept, permanently, tools, listed);
+            run->availableAfter = diskStatus().available;
+        },
+        [this, run, notes = std::move(plan.notes), availableBefore] {
+            finishClean(run->outcome, availableBefore, run->availableAfter, notes);
+        });
+}
+
+void AppState::finishClean(const CleanOutcome& outcome, std::int64_t availableBefore, std::int64_t availableAfter,
+                           const std::vector<std::string>& notes) {
+    reconcile({outcome.removedIds.begin(), outcome.removedIds.end()}, outcome.removedPaths);
+    readDisk();
+    refreshDiskSoon();
+    setCleaning(false);
+
+    CleanTally tally;
+    tally.removed = outcome.removedIds.size();
+    tally.availableBefore = availableBefore;
+    tally.availableAfter = availableAfter;
+    tally.bytesSentToTrash = outcome.bytesSentToTrash;
+    tally.messages = outcome.failures;
+    tally.messages.insert(tally.messages.end(), notes.begin(), notes.end());
+    setToast(cleanResultMessage(tally));
+    if (outcome.bytesSentToTrash >= 1) refreshTrashItem();
 }
 
 }  // namespace harrowfen

@@ -25,8 +25,11 @@ void AppState::scan() {
         queue->post([this, text] { setScanStatus(text); });
     };
     job.publish = [queue = m_queue, this](DiskCategory category, std::vector<CleanItem> list) {
+        auto locations = std::make_shared<ListedLocations>();
+        recordListedLocations(list, *locations);
         auto delivered = std::make_shared<std::vector<CleanItem>>(std::move(list));
-        queue->post([this, category, delivered] {
+        queue->post([this, category, delivered, locations] {
+            rememberListedLocations(std::move(*locations));
             replaceItems(category, std::move(*delivered));
             insertScannedCategory(category);
         });

@@ -1,0 +1,63 @@
+#pragma once
+// The per-item work of a clean: moving to the Trash, deleting at once,
+// removing simulator devices and runtimes through the simulator tool, and
+// emptying the Trash. Runs on a background thread; touches no store.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/Models.h"
+#include "platform/SystemContext.h"
+#include "platform/Trash.h"
+#include "state/ListedLocations.h"
+
+namespace harrowfen {
+
+// The bounds and seams of a clean that the store's owner may change.
+struct CleanSeams {
+    // Simulator removals take long (a runtime is gigabytes); past these the
+    // tool is stopped and the item fails.
+    double deviceDeleteSeconds = 120;
+    double runtimeDeleteSeconds = 300;
+    // Empties the Trash below a data folder; empty means platform::emptyTrash.
+    // For tests that need an entry which cannot be deleted.
+    std::function<platform::FileOpResult(const std::string& dataHome)> emptyTrash;
+};
+
+// Where a clean acts and with what.
+struct CleanTools {
+    // The home folder the items were listed from: every removed path must lie inside it.
+    std::string home;
+    // The user's data folder: its Trash is the one filled and emptied.
+    std::string dataHome;
+    std::string simulatorTool = "/usr/bin/xcrun";
+    CleanSeams seams;
+
+    static CleanTools of(const platform::SystemContext& system, CleanSeams seams = {}) {
+        return {system.home, system.dataHome, system.tools.simulatorTool, std::move(seams)};
+    }
+};
+
+struct CleanOutcome {
+    std::vector<std::string> removedIds;    // in processing order
+    std::vector<std::string> removedPaths;  // the locations of the removed items that have one
+    std::vector<std::string> failures;      // one message per failed item
+    std::int64_t bytesSentToTrash = 0;
+};
+
+// The items in the order a clean processes them: Empty Trash first, then the
+// rest, each part in its given order, so that what one clean moves to the
+// Trash is never emptied by that same clean.
+std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items);
+
+// Carries out each item's action, one after the other in the given order; a
+// failure becomes a message and the next item follows. Moves and deletions
+// first check the location against `listed` (locationChange) and leave it
+// alone when it has come to mean something else; simulator identifiers are
+// checked again before the tool sees them. Blocks: background threads only.
+CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
+                                 const ListedLocations& listed);
+
+}  // namespace harrowfen

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/Trash.h"
+#include "state/CleanActions.h"
+#include "support/ReadFile.h"
+#include "support/TempFolder.h"
+
+using namespace harrowfen;
+using harrowfen::testing::readFile;
+using harrowfen::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A home folder with its own Trash, both in temp folders.
+struct CleanActionsFixture : ::testing::Test {
+    TempFolder home;
+    CleanTools tools = CleanTools::of(platform::SystemContext::forHome(home.path()));
+
+    std::string trash() const { return home / ".local/share/Trash"; }
+
+    CleanItem pathItem(const std::string& path, std::int64_t size = 0) const {
+        CleanItem item;
+        item.id = path;
+        item.name = fs::path(path).filename().string();
+        item.url = path;
+        item.size = size;
+        item.action = CleanAction::trash(path);
+        return item;
+    }
+    CleanOutcome clean(const std::vector<CleanItem>& items, bool permanently) {
+        ListedLocations listed;
+        recordListedLocations(items, listed);
+        return performCleanActions(items, permanently, tools, listed);
+    }
+};
+
+CleanItem actionItem(const std::string& name, CleanAction action) {
+    CleanItem item;
+    item.id = name;
+    item.name = name;
+    item.action = std::move(action);
+    return item;
+}
+
+const CleanItem kEmptyTrash = [] {
+    CleanItem item = actionItem("Trash", CleanAction::emptyTrash());
+    item.id = "trash";
+    return item;
+}();
+
+}  // namespace
+
+TEST_F(CleanActionsFixture, MovesFilesAndFoldersToTheTrashAndCountsTheirSizes) {
+    const std::string file = home.writeFile("Downloads/a.dmg", "image");
+    home.writeFile("p/node_modules/x/index.js", "x");
+    const std::string folder = home / "p/node_modules";
+
+    const CleanOutcome outcome = clean({pathItem(file, 4096), pathItem(folder, 8192)}, false);
+
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(outcome.removedIds, (std::vector<std::string>{file, folder}));
+    EXPECT_EQ(outcome.removedPaths, (std::vector<std::string>{file, folder}));
+    EXPECT_EQ(outcome.bytesSentToTrash, 4096 + 8192);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(readFile(trash() + "/files/a.dmg"), "image");
+    EXPECT_EQ(readFile(trash() + "/files/node_modules/x/index.js"), "x");
+    EXPECT_NE(readFile(trash() + "/info/node_modules.trashinfo").find("Path=" + platform::percentEncodePath(folder)),
+              std::string::npos);
+}
+
+TEST_F(CleanActionsFixture, DeletesATreeAtOnceWithoutFollowingLinks) {
+    TempFolder outside;
+    const std::string kept = outside.writeFile("keep.txt", "keep");
+    home.writeFile("p/build/deep/er/file.o", "o");
+    fs::create_symlink(outside.path(), home / "p/build/link-out");
+    fs::create_symlink(kept, home / "p/build/deep/file-link");
+
+    const CleanOutcome outcome = clean({pathItem(home / "p/build", 4096)}, true);
+
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(outcome.removedIds.size(), 1u);
+    EXPECT_EQ(outcome.bytesSentToTrash, 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home / "p/build")));
+    EXPECT_FALSE(fs::exists(trash()));
+    EXPECT_EQ(readFile(kept), "keep");
+}
+
+TEST_F(CleanActionsFixture, AFailedItemGetsItsMessageAndTheNextItemGoesAhead) {
+    const std::string file = home.writeFile("b.zip", "zip");
+    const CleanOutcome outcome = clean({pathItem(home / "gone.iso"), pathItem(file), pathItem("/etc/hostname")}, false);
+    EXPECT_EQ(outcome.removedIds, std::vector<std::string>{file});
+    EXPECT_EQ(outcome.failures, (std::vector<std::string>{"gone.iso: No such file or directory",
+                                                          "hostname: not inside the home folder \u2014 left alone"}));
+    EXPECT_TRUE(fs::exists("/etc/hostname"));
+}
+
+TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries) {
+    ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), tools.dataHome).ok);
+    ASSERT_TRUE(platform::moveToTrash(home.writeFile("stuck.txt", "stuck"), tools.dataHome).ok);
+    // An entry the system refuses to delete is passed over by the real emptying.
+    tools.seams.emptyTrash = [](const std::string& at) {
+        const std::string files = platform::trashFolder(at) + "/files";
+        fs::remove(files + "/old.txt");
+        return platform::FileOpResult{true, {}};
+    };
+    CleanOutcome outcome = clean({kEmptyTrash}, false);
+    EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_TRUE(fs::exists(trash() + "/files/stuck.txt"));
+
+    tools.seams.emptyTrash = nullptr;
+    outcome = clean({kEmptyTrash}, false);
+    EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
+    EXPECT_TRUE(fs::is_empty(trash() + "/files"));
+}
+
+TEST_F(CleanActionsFixture, AnUnlistableTrashFailsWithTheAccessMessage) {
+    // files/ is a plain file: nothing can be listed.
+    home.writeFile(".local/share/Trash/files", "not a folder");
+    const CleanOutcome outcome = clean({kEmptyTrash}, false);
+    EXPECT_TRUE(outcome.removedIds.empty());
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Trash: grant Harrowfen Full Disk Access in System Settings "
+                                                         "\u203a Privacy & Security"});
+}
+
+TEST(CleaningOrder, EmptyTrashGoesFirstAndTheRestKeepTheirOrder) {
+    const std::vector<CleanItem> items = {actionItem("a", CleanAction::trash("/h/a")), kEmptyTrash,
+                                          actionItem("b", CleanAction::simctlDeleteRuntime("r")),
+                                          actionItem("c", CleanAction::trash("/h/c"))};
+    std::vector<std::string> order;
+    for (const CleanItem& item : cleaningOrder(items)) order.push_back(item.id);
+    EXPECT_EQ(order, (std::vector<std::string>{"trash", "a", "b", "c"}));
+}
+
+TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
+    const std::string udid = "0A1B2C3D-4E5F-6789-ABCD-EF0123456789";
+    const std::string log = home / "calls";
+    int toolsMade = 0;
+    const auto tool = [&](const std::string& body) {
+        const std::string path = home.writeFile("xcrun-" + std::to_string(++toolsMade),
+                                                "#!/bin/sh\necho \"$@\" >> '" + log + "'\n" + body + "\n");
+        ::chmod(path.c_str(), 0755);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        std::string toolPath;
+        CleanAction action;
+        bool removed;
+        std::string calls;  // what the tool was called with
+    };
+    const CleanAction device = CleanAction::simctlDeleteDevice(udid);
+    const CleanAction runtime = CleanAction::simctlDeleteRuntime("com.apple.CoreSimulator.SimRuntime.iOS-18-2");
+    const std::vector<Case> cases = {
+        {"device, exit 0", tool("exit 0"), device, true, "simctl delete " + udid + "\n"},
+        {"device, exit 1", tool("exit 1"), device, false, "simctl delete " + udid + "\n"},
+        {"device, no tool", home / "missing-tool", device, false, ""},
+        {"device, past the limit", tool("exec sleep 30"), device, false, "simctl delete " + udid + "\n"},
+        {"device id like a keyword", tool("exit 0"), CleanAction::simctlDeleteDevice("booted"), false, ""},
+        {"device id like an option", tool("exit 0"), CleanAction::simctlDeleteDevice("--help"), false, ""},
+        {"runtime, exit 0", tool("exit 0"), runtime, true,
+         "simctl runtime delete com.apple.CoreSimulator.SimRuntime.iOS-18-2\n"},
+        {"runtime, exit 3", tool("exit 3"), runtime, false,
+         "simctl runtime delete com.apple.CoreSimulator.SimRuntime.iOS-18-2\n"},
+        {"runtime id like an option", tool("exit 0"), CleanAction::simctlDeleteRuntime("-all"), false, ""},
+        {"runtime id empty", tool("exit 0"), CleanAction::simctlDeleteRuntime(""), false, ""},
+    };
+    tools.seams.deviceDeleteSeconds = 0.3;
+    tools.seams.runtimeDeleteSeconds = 0.3;
+    for (const Case& c : cases) {
+        fs::remove(log);
+        tools.simulatorTool = c.toolPath;
+        const CleanItem item = actionItem("iPhone 16", c.action);
+        const CleanOutcome outcome = performCleanActions({item}, false, tools, {});
+        EXPECT_EQ(outcome.removedIds.size(), c.removed ? 1u : 0u) << c.what;
+        EXPECT_EQ(readFile(log), c.calls) << c.what;
+        if (!c.removed) {
+            const bool isDevice = c.action.kind == CleanAction::Kind::simctlDeleteDevice;
+            EXPECT_EQ(outcome.failures, std::vector<std::string>{isDevice ? "iPhone 16: simctl failed"
+                                                                          : "iPhone 16: simctl runtime delete failed "
+                                                                            "(may need admin rights)"})
+                << c.what;
+        }
+    }
+}
