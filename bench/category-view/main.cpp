@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const bool verbose = argc > 2;
 
     AppState::Dependencies deps;
-    deps.home = "/home/bench";
+    deps.system.home = "/home/bench";
     deps.diskStatus = [] { return DiskStatus{1'000'000'000'000, 500'000'000'000, 500'000'000'000}; };
     deps.settings = std::make_shared<MemorySettingsStore>();
     deps.runner = std::make_shared<ThreadRunner>();

@@ -28,7 +28,7 @@ public:
     CategoryScreen(DiskCategory category, bool demo, const std::function<void(AppState&)>& setup) {
         setAutoFillBackground(true);
         AppState::Dependencies deps = m_fixture.dependencies();
-        deps.home = "/Users/demo";
+        deps.system.home = "/Users/demo";
         deps.launch.demo = demo;
         m_state = std::make_unique<AppState>(std::move(deps));
         if (setup) setup(*m_state);

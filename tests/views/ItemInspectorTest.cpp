@@ -145,8 +145,8 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
     EXPECT_EQ(bare->adviceLabel()->palette().color(QPalette::WindowText), red);
     EXPECT_EQ(bare->sections()[2]->titleLabel()->palette().color(QPalette::WindowText), red);
 
-    shown.modified = state->now() - std::chrono::hours(2);
-    shown.lastOpened = state->now() - std::chrono::hours(48);
+    shown.modified = state->system().now() - std::chrono::hours(2);
+    shown.lastOpened = state->system().now() - std::chrono::hours(48);
     auto dated = inspect(shown);
     EXPECT_EQ(factLabels(*dated),
               (QStringList{"Location=~/Library/Caches/thing", "Modified=2 hours ago", "Last opened=2 days ago",

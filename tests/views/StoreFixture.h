@@ -103,7 +103,7 @@ struct StoreFixture {
     AppState::Dependencies dependencies(bool demo = false) {
         AppState::Dependencies deps;
         deps.launch.demo = demo;
-        deps.home = "/h";
+        deps.system.home = "/h";
         deps.runsFromBundle = true;
         deps.diskStatus = [] { return DiskStatus{1'000'000'000'000, 500'000'000'000, 500'000'000'000}; };
         deps.settings = std::make_shared<MemorySettingsStore>();
