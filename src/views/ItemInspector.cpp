@@ -144,7 +144,8 @@ void ItemInspector::rebuild() {
         facts->addWidget(m_facts.back());
     };
     if (!location.empty()) addFact(QStringLiteral("Location"), qText(location));
-    if (m_item.modified) addFact(QStringLiteral("Modified"), qText(Fmt::relative(m_item.modified, m_state.system().now())));
+    if (m_item.modified)
+        addFact(QStringLiteral("Modified"), qText(Fmt::relative(m_item.modified, m_state.system().now())));
     if (m_item.lastOpened)
         addFact(QStringLiteral("Last opened"), qText(Fmt::relative(m_item.lastOpened, m_state.system().now())));
     addFact(QStringLiteral("Removed by"), removalText(m_item.action.kind));
