@@ -8,10 +8,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # libraries
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libssl-dev libplist-dev
-  # updates: unpacking the update archive (tar.gz) with libarchive's secure extraction
-  libarchive-dev
   # text on a bare machine (the screens and screenshots use DejaVu Sans)
   fonts-dejavu-core fonts-noto-color-emoji
+  # updates: unpacking the update archive (tar.gz) with libarchive's secure extraction
+  libarchive-dev
   # tests, benchmarks and the format check
   clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tools the program and its tests call

@@ -6,7 +6,9 @@
 //
 // --children N starts N sleeping children first (to measure at a given
 // process count) and ends them, by their pids, before exiting. --runs R
-// repeats the timed refresh R times and reports the median of each figure.
+// repeats the timed refresh R times and reports the median of each figure;
+// as in the monitor, the processes' immutable facts are kept from one refresh
+// to the next (the first refresh, which reads them all, is reported apart).
 
 #include <signal.h>
 #include <spawn.h>
@@ -67,7 +69,8 @@ struct Sample {
     std::size_t processes = 0;
 };
 
-Sample timedRefresh(const platform::SystemContext& system, ProcessTable::Snapshot& out) {
+Sample timedRefresh(const platform::SystemContext& system, ProcessTable::KnownProcesses& known,
+                    ProcessTable::Snapshot& out) {
     Sample s;
     const clockid_t self = CLOCK_PROCESS_CPUTIME_ID;
     double w0 = nowMs(), c0 = cpuMs(self), k0 = childrenCpuMs();
@@ -78,7 +81,7 @@ Sample timedRefresh(const platform::SystemContext& system, ProcessTable::Snapsho
 
     w0 = nowMs();
     c0 = cpuMs(self);
-    out = ProcessTable::fromPs(ps, ProcessTable::Readers::system(system.uid));
+    out = ProcessTable::fromPs(ps, ProcessTable::Readers::system(system.uid), &known);
     s.parseWall = nowMs() - w0;
     s.parseCpu = cpuMs(self) - c0;
 
@@ -163,9 +166,13 @@ int main(int argc, char** argv) {
         if (posix_spawn(&pid, program, nullptr, nullptr, args, environ) == 0) sleepers.push_back(pid);
     }
 
+    // As the monitor refreshes: the processes' immutable facts are kept from
+    // one refresh to the next; the first refresh reads them all.
+    ProcessTable::KnownProcesses known;
     ProcessTable::Snapshot snapshot;
     std::vector<Sample> samples;
-    for (int r = 0; r < runs; ++r) samples.push_back(timedRefresh(system, snapshot));
+    const Sample first = timedRefresh(system, known, snapshot);
+    for (int r = 0; r < runs; ++r) samples.push_back(timedRefresh(system, known, snapshot));
 
     // The report itself goes through the monitor, as the program does.
     auto deps = ProcessMonitor::Dependencies::system(system, false);
@@ -205,9 +212,11 @@ int main(int argc, char** argv) {
                  "parse:     wall %.2f  cpu %.2f  (fields, /proc reads per process; without /proc: cpu %.2f)\n"
                  "apply:     wall %.2f  cpu %.2f  (memory figures, naming, pid map, grouping)\n"
                  "per refresh: ps cpu %.2f, our own cpu %.2f\n"
+                 "first refresh (every process read whole): parse cpu %.2f, our own cpu %.2f\n"
                  "report only: explanations and JSON of every process, cpu %.2f\n",
                  samples.back().processes, sleepers.size(), runs, pick(&Sample::psWall), pick(&Sample::psCpu),
                  pick(&Sample::psOurCpu), pick(&Sample::parseWall), pick(&Sample::parseCpu), pick(&Sample::textOnlyCpu),
-                 pick(&Sample::applyWall), pick(&Sample::applyCpu), pick(&Sample::psCpu), ours, explainCpu);
+                 pick(&Sample::applyWall), pick(&Sample::applyCpu), pick(&Sample::psCpu), ours, first.parseCpu,
+                 first.psOurCpu + first.parseCpu + first.applyCpu, explainCpu);
     return 0;
 }

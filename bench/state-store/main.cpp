@@ -12,6 +12,8 @@
 //     folders holding several items).
 // One JSON line per figure on standard output, milliseconds.
 
+#include <time.h>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -75,10 +77,10 @@ ItemsByCategory makeItems(long count, const std::string& keeper) {
     return items;
 }
 
-double millisecondsOf(const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double threadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -86,7 +88,23 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void report(const char* what, double ms) { std::printf("{\"figure\":\"%s\",\"ms\":%.4f}\n", what, ms); }
+// Wall time and this thread's CPU time of each run: on a shared machine the
+// CPU time is the figure that does not depend on what else runs.
+struct Samples {
+    std::vector<double> wall, cpu;
+    void time(const std::function<void()>& run) {
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
+        run();
+        cpu.push_back(threadCpuMilliseconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+};
+
+void report(const char* what, const Samples& samples) {
+    std::printf("{\"figure\":\"%s\",\"wall_ms\":%.4f,\"cpu_ms\":%.4f}\n", what, median(samples.wall),
+                median(samples.cpu));
+}
 
 }  // namespace
 
@@ -114,26 +132,26 @@ int main(int argc, char** argv) {
     const ItemsByCategory items = makeItems(count, "/");
     const ItemsByCategory keepersGone = makeItems(count, "/nonexistent/harrowfen-bench-kept");
 
-    std::vector<double> rebuild, cachedAll, cachedTotals, cachedSelected, selectCategory, selectEverything, reconcile,
+    Samples rebuild, cachedAll, cachedTotals, cachedSelected, selectCategory, selectEverything, reconcile,
         reconcilePromoting;
     for (int r = 0; r < repeats; ++r) {
         state.setItems({});
         state.setSelection({});
         state.setItems(items);
-        rebuild.push_back(millisecondsOf([&] { (void)state.allItems().size(); }));
-        cachedAll.push_back(millisecondsOf([&] { (void)state.allItems().find(pathOf(count / 2)); }));
-        cachedTotals.push_back(millisecondsOf([&] {
+        rebuild.time(([&] { (void)state.allItems().size(); }));
+        cachedAll.time(([&] { (void)state.allItems().find(pathOf(count / 2)); }));
+        cachedTotals.time(([&] {
             std::int64_t sum = state.reclaimableTotal() + state.safeTotal();
             for (DiskCategory c : allDiskCategories) sum += state.total(c);
             if (sum == 42) std::puts("");
         }));
-        selectCategory.push_back(millisecondsOf([&] { state.selectAll(DiskCategory::large); }));
+        selectCategory.time(([&] { state.selectAll(DiskCategory::large); }));
         std::vector<std::string> everyId;
         everyId.reserve(state.allItems().size());
         for (const CleanItem* item : state.allItems().items()) everyId.push_back(item->id);
-        selectEverything.push_back(millisecondsOf([&] { state.insertIntoSelection(everyId); }));
+        selectEverything.time(([&] { state.insertIntoSelection(everyId); }));
         (void)state.selectedItems();  // built once
-        cachedSelected.push_back(millisecondsOf([&] { (void)state.selectedItems().size(); }));
+        cachedSelected.time(([&] { (void)state.selectedItems().size(); }));
 
         std::vector<std::string> removed;
         std::unordered_set<std::string> removedIds;
@@ -145,21 +163,21 @@ int main(int argc, char** argv) {
                 removed.push_back(pathOf(i));
             removedIds.insert(pathOf(i));
         }
-        reconcile.push_back(millisecondsOf([&] { AppStateInternals::reconcile(state, removedIds, removed); }));
+        reconcile.time(([&] { AppStateInternals::reconcile(state, removedIds, removed); }));
 
         state.setItems(keepersGone);
         state.insertIntoSelection(everyId);
-        reconcilePromoting.push_back(millisecondsOf([&] { AppStateInternals::reconcile(state, removedIds, removed); }));
+        reconcilePromoting.time(([&] { AppStateInternals::reconcile(state, removedIds, removed); }));
     }
     std::fprintf(stderr, "items %ld, removed paths %ld, repeats %d; ids left after reconcile %zu\n", count,
                  removedCount, repeats, state.allItems().size());
-    report("allItems first read after a change (rebuild)", median(rebuild));
-    report("allItems cached read", median(cachedAll));
-    report("totals cached read (4 categories + 2 sums)", median(cachedTotals));
-    report("selectedItems cached read", median(cachedSelected));
-    report("select everything of the large category (batch)", median(selectCategory));
-    report("select every id (batch insert)", median(selectEverything));
-    report("reconcile (kept copies present)", median(reconcile));
-    report("reconcile (every kept copy gone: all sets promoted)", median(reconcilePromoting));
+    report("allItems first read after a change (rebuild)", rebuild);
+    report("allItems cached read", cachedAll);
+    report("totals cached read (4 categories + 2 sums)", cachedTotals);
+    report("selectedItems cached read", cachedSelected);
+    report("select everything of the large category (batch)", selectCategory);
+    report("select every id (batch insert)", selectEverything);
+    report("reconcile (kept copies present)", reconcile);
+    report("reconcile (every kept copy gone: all sets promoted)", reconcilePromoting);
     return 0;
 }

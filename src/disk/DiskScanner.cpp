@@ -1,6 +1,7 @@
 #include "disk/DiskScanner.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "model/Util.h"
 #include "platform/AllocatedSize.h"
@@ -27,11 +28,18 @@ void DiskScanner::deliver(DiskCategory category, std::vector<CleanItem> items) c
 }
 
 std::int64_t DiskScanner::measure(const std::string& path) const {
-    return sizeOf ? sizeOf(path) : FileInfo::allocatedSize(path);
+    return sizeOf ? measuredBySeam(path) : FileInfo::allocatedSize(path);
 }
 
 std::int64_t DiskScanner::measureAt(int dirFd, const std::string& name, const std::string& path) const {
-    return sizeOf ? sizeOf(path) : platform::allocatedSizeAt(dirFd, name);
+    return sizeOf ? measuredBySeam(path) : platform::allocatedSizeAt(dirFd, name);
+}
+
+std::int64_t DiskScanner::measuredBySeam(const std::string& path) const {
+    // The pool's workers measure at once; a test's seam is called one at a time.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
+    return sizeOf(path);
 }
 
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {

@@ -75,6 +75,7 @@ public:
 
     // ----------------------------------------------- seams for tests
     // Allocated size of a file or folder (FileInfo::allocatedSize when empty).
+    // Called one call at a time, from any of the scan's threads.
     std::function<std::int64_t(const std::string& path)> sizeOf;
 
     // ----------------------------------------------- known locations
@@ -153,6 +154,7 @@ private:
     // `name` relative to the folder `dirFd`, which `path` names (for the seam).
     std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
     std::int64_t measureTrash(int homeFd, const std::string& trash) const;
+    std::int64_t measuredBySeam(const std::string& path) const;
 
     // Read once per scan, at the first file described.
     std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;

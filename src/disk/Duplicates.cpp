@@ -197,22 +197,12 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                 for (std::size_t i = 0; i < set.size(); ++i) {
                     if (i == keeper) continue;
                     const std::string& path = set[i].candidate->path;
-                    CleanItem item;
-                    item.id = path;
-                    item.name = std::string(platform::lastPathComponent(path));
-                    item.url = path;
-                    item.category = DiskCategory::duplicates;
-                    item.size = set[i].digest.allocated;
-                    item.kind = type.kind;
-                    item.whatItIs = whatItIs;
-                    item.createdBy = "Usually a second download, a copied folder, or an export saved twice.";
-                    item.lossIfDeleted = loss;
-                    item.safety = Safety::safe;
-                    item.action = CleanAction::trash(path);
+                    CleanItem item = makeFileItem(
+                        path, DiskCategory::duplicates, set[i].digest.allocated,
+                        {type.kind, whatItIs, "Usually a second download, a copied folder, or an export saved twice.",
+                         loss, Safety::safe, "doc.on.doc"});
                     item.modified = set[i].digest.modified;
-                    item.lastOpened = std::nullopt;
                     item.groupID = fullHex;
-                    item.icon = "doc.on.doc";
                     item.keeperPath = keeperPath;
                     groupItems.push_back(std::move(item));
                 }

@@ -86,21 +86,10 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
         }
     }
 
-    CleanItem item;
-    item.id = path;
-    item.name = std::string(name);
-    item.url = path;
-    item.category = category;
-    item.size = size;
-    item.kind = type.kind;
-    item.whatItIs = std::move(what);
-    item.createdBy = std::move(createdBy);
-    item.lossIfDeleted = std::move(loss);
-    item.safety = safety;
-    item.action = CleanAction::trash(path);
+    CleanItem item = makeFileItem(
+        path, category, size, {type.kind, std::move(what), std::move(createdBy), std::move(loss), safety, type.icon});
     item.modified = modified;
     item.lastOpened = FileInfo::lastOpened(path, *m_recentlyUsed);
-    item.icon = type.icon;
     return item;
 }
 

@@ -6,11 +6,18 @@
 // regular file (its allocated size decides everything else), and a path is
 // built only for what is listed, measured or compared against the skip paths.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <variant>
 
 #include "disk/ArtifactRules.h"
 #include "disk/DiskKnowledge.h"
@@ -18,6 +25,7 @@
 #include "disk/FileDigest.h"
 #include "disk/FileTypes.h"
 #include "disk/RuleItem.h"
+#include "disk/WorkerPool.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
@@ -136,6 +144,22 @@ CleanItem artifactItem(const ArtifactRule& rule, const WalkEntry& folder, const 
     return item;
 }
 
+// A file of at least the smallest minimum, as the walk met it.
+struct FoundFile {
+    std::string path;  // below the home folder as given
+    platform::FileStat info;
+};
+// What a subtree's walk found, in walk order: files, measured artifact
+// folders, and the subtrees (by number) that subfolders were handed to.
+using Found = std::variant<FoundFile, CleanItem, std::size_t>;
+
+struct Subtree {
+    int fd;            // the folder, taken over by its walk
+    std::string path;  // as the walk names it
+    int depth;
+    std::vector<Found> found;
+};
+
 }  // namespace
 
 DiskScanner::WalkResult DiskScanner::walkHome() {
@@ -150,65 +174,166 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         return path;
     };
     const RulesByName rules = rulesByName();
-    const std::vector<DiskKnowledge::InstalledApp> installed = DiskKnowledge::installedAppKeys(applicationFolders);
     const std::int64_t smallest = std::min({options.largeFileMin, options.archiveMin, options.duplicateMin});
-    std::unordered_set<platform::FileId, platform::FileIdHash> seen;
-    std::uint64_t entries = 0;
-    const bool cancellable = static_cast<bool>(isCancelled);
 
-    auto visitFolder = [&](const WalkEntry& folder) {
-        const std::string_view name = folder.name();
-        if (skipPaths.contains(folder) || isVersionControlFolder(name) || DiskKnowledge::isPackageName(name))
-            return WalkStep::skip;
-        const auto candidates = rules.find(name);
-        if (candidates == rules.end()) return WalkStep::descend;
-        for (const ArtifactRule* rule : candidates->second) {
-            if (!matches(*rule, folder)) continue;
-            // Never entered, whatever it measures: its own walk sizes it.
-            std::string path = homePath(folder.path());
-            report("Measuring " + Fmt::displayPath(path, home));
-            const std::int64_t size = measureAt(folder.parentFd(), std::string(folder.name()), path);
-            if (size >= DiskKnowledge::artifactFloor)
-                result.artifacts.push_back(artifactItem(*rule, folder, path, size));
-            return WalkStep::skip;
-        }
-        return WalkStep::descend;
+    // The walk is split into subtrees, each walked by one worker; what each
+    // finds is kept in walk order, with the place where it handed a subfolder
+    // to another subtree. Read back in that order, the findings are exactly
+    // those of one walk of the whole tree. With one worker nothing is handed
+    // on: that is the one walk.
+    WorkerPool pool(options.threads);
+    const std::size_t workers = pool.size();
+    const bool alone = workers == 1;
+    std::deque<Subtree> subtrees;
+    std::deque<std::size_t> waiting;
+    std::size_t unfinished = 1;  // subtrees waiting or being walked
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> texts;  // progress of the workers, for this thread to report
+    std::atomic<bool> stop = false;
+    std::atomic<std::uint64_t> entries = 0;
+
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (rootFd < 0) return result;
+    subtrees.push_back({rootFd, root, 0, {}});
+    waiting.push_back(0);
+
+    auto emit = [&](std::string text) {
+        if (alone) return report(text);
+        const std::lock_guard lock(mutex);
+        texts.push_back(std::move(text));
+    };
+    auto stopped = [&] { return alone ? isCancelled && isCancelled() : stop.load(); };
+
+    // Hands the folder `entry` to a new subtree when a worker may be idle;
+    // its place in `found` is kept. False: walk it here.
+    auto handOn = [&](const WalkEntry& entry, std::vector<Found>& found) {
+        if (alone) return false;
+        std::unique_lock lock(mutex);
+        if (waiting.size() >= workers) return false;
+        lock.unlock();
+        const int fd = ::openat(entry.parentFd(), std::string(entry.name()).c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;  // the walker meets the same refusal
+        lock.lock();
+        found.emplace_back(subtrees.size());
+        subtrees.push_back({fd, entry.path(), entry.depth(), {}});
+        waiting.push_back(subtrees.size() - 1);
+        ++unfinished;
+        lock.unlock();
+        changed.notify_one();
+        return true;
     };
 
-    auto visitFile = [&](const WalkEntry& file) {
-        const platform::FileStat* info = file.stat();
-        if (!info || info->type != platform::FileType::regular) return;
-        // Sizes decide in allocated bytes; the minimum comes before the
-        // identity test so that the seen set holds only candidates.
-        const std::int64_t size = info->allocatedSize;
-        if (size < smallest) return;
-        if (!seen.insert(info->id).second) return;  // another hard link was counted
-        std::string path = homePath(file.path());
-        const std::string ext = asciiLower(fileExtension(file.name()));
-        // Duplicates are grouped by the bytes a reader sees: identical files
-        // can differ in allocated size (extents), never in logical size.
-        if (size >= options.duplicateMin && isDuplicateCandidate(info->logicalSize, size))
-            result.sizeGroups[info->logicalSize].push_back({path, info->id});
-        if (size >= options.archiveMin && DiskKnowledge::isArchiveExtension(ext))
-            result.installers.push_back(describeFile(path, size, DiskCategory::installers, info->modified, installed));
-        else if (size >= options.largeFileMin)
-            result.large.push_back(describeFile(path, size, DiskCategory::large, info->modified, installed));
-    };
-
-    platform::walkTree(root, [&](const WalkEntry& entry) {
-        if (cancellable && isCancelled()) return WalkStep::stop;
-        if (++entries % kProgressInterval == 0)
-            report("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
-        switch (entry.type()) {
-            case platform::FileType::directory:
-                return visitFolder(entry);
-            case platform::FileType::regular:
-                visitFile(entry);
+    auto walkSubtree = [&](Subtree& subtree) {
+        std::vector<Found>& found = subtree.found;
+        auto visitFolder = [&](const WalkEntry& folder) {
+            const std::string_view name = folder.name();
+            if (skipPaths.contains(folder) || isVersionControlFolder(name) || DiskKnowledge::isPackageName(name))
                 return WalkStep::skip;
-            default:
-                return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
+            const auto candidates = rules.find(name);
+            if (candidates != rules.end()) {
+                for (const ArtifactRule* rule : candidates->second) {
+                    if (!matches(*rule, folder)) continue;
+                    // Never entered, whatever it measures: its own walk sizes it.
+                    std::string path = homePath(folder.path());
+                    emit("Measuring " + Fmt::displayPath(path, home));
+                    const std::int64_t size = measureAt(folder.parentFd(), std::string(folder.name()), path);
+                    if (size >= DiskKnowledge::artifactFloor)
+                        found.emplace_back(artifactItem(*rule, folder, path, size));
+                    return WalkStep::skip;
+                }
+            }
+            return handOn(folder, found) ? WalkStep::skip : WalkStep::descend;
+        };
+        auto visitFile = [&](const WalkEntry& file) {
+            const platform::FileStat* info = file.stat();
+            if (!info || info->type != platform::FileType::regular) return;
+            // Sizes decide in allocated bytes.
+            if (info->allocatedSize < smallest) return;
+            found.emplace_back(FoundFile{homePath(file.path()), *info});
+        };
+        platform::walkOpenFolder(subtree.fd, subtree.path, subtree.depth, [&](const WalkEntry& entry) {
+            if (stopped()) return WalkStep::stop;
+            if (++entries % kProgressInterval == 0)
+                emit("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
+            switch (entry.type()) {
+                case platform::FileType::directory:
+                    return visitFolder(entry);
+                case platform::FileType::regular:
+                    visitFile(entry);
+                    return WalkStep::skip;
+                default:
+                    return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
+            }
+        });
+    };
+
+    if (!alone && isCancelled && isCancelled()) stop = true;
+    pool.start(workers, [&](std::size_t, std::size_t) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !waiting.empty() || unfinished == 0; });
+            if (waiting.empty()) return;
+            Subtree& subtree = subtrees[waiting.front()];
+            waiting.pop_front();
+            lock.unlock();
+            if (stop)
+                ::close(subtree.fd);  // a stopped walk enters nothing more
+            else
+                walkSubtree(subtree);
+            lock.lock();
+            if (--unfinished == 0) changed.notify_all();
         }
     });
+    // Cancellation and the workers' progress texts go through this thread.
+    auto relay = [&] {
+        if (!stop && isCancelled && isCancelled()) stop = true;
+        std::vector<std::string> pending;
+        {
+            const std::lock_guard lock(mutex);
+            pending.swap(texts);
+        }
+        for (const std::string& text : pending) report(text);
+    };
+    pool.waitThrough(workers, relay);
+    pool.finish();
+    if (!alone) relay();
+
+    // The findings in the order of one walk of the whole tree.
+    const std::vector<DiskKnowledge::InstalledApp> installed = DiskKnowledge::installedAppKeys(applicationFolders);
+    std::unordered_set<platform::FileId, platform::FileIdHash> seen;
+    std::vector<std::pair<std::size_t, std::size_t>> readBack{{0, 0}};  // (subtree, next finding)
+    while (!readBack.empty()) {
+        const auto [index, next] = readBack.back();
+        std::vector<Found>& found = subtrees[index].found;
+        if (next == found.size()) {
+            readBack.pop_back();
+            continue;
+        }
+        ++readBack.back().second;
+        Found& finding = found[next];
+        if (const std::size_t* subtree = std::get_if<std::size_t>(&finding)) {
+            readBack.emplace_back(*subtree, 0);
+        } else if (CleanItem* artifact = std::get_if<CleanItem>(&finding)) {
+            result.artifacts.push_back(std::move(*artifact));
+        } else {
+            FoundFile& file = std::get<FoundFile>(finding);
+            const platform::FileStat& info = file.info;
+            if (!seen.insert(info.id).second) continue;  // another hard link was counted
+            const std::int64_t size = info.allocatedSize;
+            const std::string ext = asciiLower(fileExtension(platform::lastPathComponent(file.path)));
+            // Duplicates are grouped by the bytes a reader sees: identical files
+            // can differ in allocated size (extents), never in logical size.
+            if (size >= options.duplicateMin && isDuplicateCandidate(info.logicalSize, size))
+                result.sizeGroups[info.logicalSize].push_back({file.path, info.id});
+            if (size >= options.archiveMin && DiskKnowledge::isArchiveExtension(ext))
+                result.installers.push_back(
+                    describeFile(file.path, size, DiskCategory::installers, info.modified, installed));
+            else if (size >= options.largeFileMin)
+                result.large.push_back(describeFile(file.path, size, DiskCategory::large, info.modified, installed));
+        }
+    }
     return result;
 }
 

@@ -1,9 +1,13 @@
 #include <fcntl.h>
 
+#include <atomic>
+#include <memory>
+
 #include "disk/DiskKnowledge.h"
 #include "disk/DiskScanner.h"
 #include "disk/FolderEntries.h"
 #include "disk/RuleItem.h"
+#include "disk/WorkerPool.h"
 #include "model/Util.h"
 #include "platform/FileStat.h"
 #include "platform/OpenBeneath.h"
@@ -49,22 +53,13 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
 }
 
 CleanItem makeTrashItem(const std::string& folder, std::int64_t size) {
-    CleanItem item;
-    item.id = "trash";
-    item.name = "Trash";
-    item.url = folder;
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = "Deleted files";
-    item.whatItIs =
-        "Files you already moved to the Trash. They still occupy disk space until the Trash is "
-        "emptied.";
-    item.createdBy = "You (and this app's 'Move to Trash').";
-    item.lossIfDeleted = "Files in the Trash are deleted permanently and can't be put back.";
-    item.safety = Safety::safe;
-    item.action = CleanAction::emptyTrash();
-    item.icon = "trash";
-    return item;
+    return makeCleanItem("trash", "Trash", folder, DiskCategory::rebuildable, size,
+                         {"Deleted files",
+                          "Files you already moved to the Trash. They still occupy disk space until the Trash is "
+                          "emptied.",
+                          "You (and this app's 'Move to Trash').",
+                          "Files in the Trash are deleted permanently and can't be put back.", Safety::safe, "trash"},
+                         CleanAction::emptyTrash());
 }
 
 }  // namespace
@@ -102,42 +97,81 @@ std::vector<CleanItem> DiskScanner::scanKnownLocations() {
     const platform::UniqueFd homeFd(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (homeFd.get() < 0) return items;
 
+    // What each rule finds there, listed first (cheap); the measuring, the
+    // costly part, then runs on the pool while the rules are gone through in
+    // order.
+    struct Location {
+        std::string path;
+        std::string name;  // below `folderFd`; empty: the folder itself
+    };
+    struct Found {
+        const DiskKnowledge::PathRule* rule;
+        std::shared_ptr<const platform::UniqueFd> folderFd;
+        std::string folder;
+        std::size_t measuresEnd;  // this rule's locations end here in `locations`
+    };
+    std::vector<Found> found;
+    std::vector<Location> locations;
+    std::vector<std::shared_ptr<const platform::UniqueFd>> locationFolder;
     for (const auto& rule : DiskKnowledge::pathRules) {
-        if (isCancelled && isCancelled()) break;
-        const std::string folder = joinPath(home, rule.path);
-        const platform::UniqueFd folderFd(platform::openBeneath(homeFd.get(), rule.path, O_PATH));
+        auto folderFd =
+            std::make_shared<const platform::UniqueFd>(platform::openBeneath(homeFd.get(), rule.path, O_PATH));
         // O_PATH opens a final symbolic link as itself: it is not listed either.
         const std::optional<platform::FileStat> info =
-            folderFd.get() < 0 ? std::nullopt : platform::statOf(folderFd.get());
-        if (!info || info->type == platform::FileType::symlink) continue;
-        report("Measuring " + Fmt::displayPath(folder, home));
-
-        if (!rule.perChild) {
-            const std::int64_t size = measureAt(folderFd.get(), "", folder);
-            if (size >= DiskKnowledge::locationFloor) items.push_back(makeItem(rule, folder, size, info->modified));
+            folderFd->get() < 0 ? std::nullopt : platform::statOf(folderFd->get());
+        if (!info || info->type == platform::FileType::symlink) {
+            found.push_back({&rule, nullptr, {}, locations.size()});
             continue;
         }
-        std::vector<std::string> names;
-        platform::walkTree(folderFd.get(), ".", [&names](const platform::WalkEntry& entry) {
-            names.emplace_back(entry.name());
-            return platform::WalkStep::skip;
-        });
-        for (const std::string& name : names) {
-            const std::string location = joinPath(folder, name);
-            const std::int64_t size = measureAt(folderFd.get(), name, location);
-            if (size < DiskKnowledge::locationFloor) continue;
-            const std::optional<platform::FileStat> info = platform::statAt(folderFd.get(), name.c_str());
-            items.push_back(makeItem(rule, location, size, info ? std::optional(info->modified) : std::nullopt));
+        const std::string folder = joinPath(home, rule.path);
+        if (!rule.perChild) {
+            locations.push_back({folder, {}});
+            locationFolder.push_back(folderFd);
+        } else {
+            platform::walkTree(folderFd->get(), ".", [&](const platform::WalkEntry& entry) {
+                locations.push_back({joinPath(folder, entry.name()), std::string(entry.name())});
+                locationFolder.push_back(folderFd);
+                return platform::WalkStep::skip;
+            });
+        }
+        found.push_back({&rule, std::move(folderFd), folder, locations.size()});
+    }
+    const std::string trash = platform::trashFolder(dataHome);
+
+    WorkerPool pool(options.threads);
+    std::atomic<bool> stop = false;
+    std::vector<std::int64_t> sizes(locations.size() + 1, 0);  // the last: the Trash
+    pool.start(sizes.size(), [&](std::size_t i, std::size_t) {
+        if (i == locations.size())
+            sizes[i] = trash.empty() ? 0 : measureTrash(homeFd.get(), trash);
+        else if (!stop)
+            sizes[i] = measureAt(locationFolder[i]->get(), locations[i].name, locations[i].path);
+    });
+
+    std::size_t at = 0;
+    for (const Found& rule : found) {
+        if (isCancelled && isCancelled()) {
+            stop = true;
+            break;
+        }
+        if (!rule.folderFd) continue;
+        report("Measuring " + Fmt::displayPath(rule.folder, home));
+        pool.waitThrough(rule.measuresEnd);
+        for (; at < rule.measuresEnd; ++at) {
+            if (sizes[at] < DiskKnowledge::locationFloor) continue;
+            const int folderFd = rule.folderFd->get();
+            const std::optional<platform::FileStat> info = locations[at].name.empty()
+                                                               ? platform::statOf(folderFd)
+                                                               : platform::statAt(folderFd, locations[at].name.c_str());
+            items.push_back(makeItem(*rule.rule, locations[at].path, sizes[at],
+                                     info ? std::optional(info->modified) : std::nullopt));
         }
     }
 
     // Measured even when the rules were cut short: emptying it is the
     // cheapest win of all.
-    const std::string trash = platform::trashFolder(dataHome);
-    if (!trash.empty()) {
-        if (const std::int64_t size = measureTrash(homeFd.get(), trash); size > kTrashFloor)
-            items.push_back(makeTrashItem(trash, size));
-    }
+    pool.finish();
+    if (!trash.empty() && sizes.back() > kTrashFloor) items.push_back(makeTrashItem(trash, sizes.back()));
     return items;
 }
 

@@ -13,19 +13,9 @@ namespace harrowfen {
 // `Rule` has the texts `kind`, `what`, `by`, `loss`, the `safety` and `icon`.
 template <typename Rule>
 CleanItem ruleItem(const Rule& rule, const std::string& path, std::int64_t size) {
-    CleanItem item;
-    item.id = path;
-    item.url = path;
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = rule.kind;
-    item.whatItIs = rule.what;
-    item.createdBy = rule.by;
-    item.lossIfDeleted = rule.loss;
-    item.safety = rule.safety;
-    item.action = CleanAction::trash(path);
-    item.icon = rule.icon;
-    return item;
+    return makeFileItem(path, DiskCategory::rebuildable, size,
+                        {std::string(rule.kind), std::string(rule.what), std::string(rule.by), std::string(rule.loss),
+                         rule.safety, std::string(rule.icon)});
 }
 
 }  // namespace harrowfen

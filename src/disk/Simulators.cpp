@@ -42,44 +42,33 @@ std::string toStd(const QString& text) { return text.toStdString(); }
 
 CleanItem makeDeviceItem(const std::string& folder, const std::string& deviceName, const std::string& runtimeName,
                          std::int64_t size) {
-    CleanItem item;
-    item.id = folder;
-    item.url = folder;
-    item.name = deviceName + " (" + runtimeName + ")";
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = "Simulator device";
-    item.whatItIs = "A simulated " + deviceName + " running " + runtimeName +
-                    ", with every app you installed into it and their data.";
-    item.createdBy = "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.";
-    item.lossIfDeleted =
-        "Apps and data installed in this simulator (logins, test data, photos added). Xcode can "
-        "create a fresh one anytime.";
-    item.safety = Safety::safe;
-    item.action = CleanAction::simctlDeleteDevice(std::string(platform::lastPathComponent(folder)));
+    CleanItem item =
+        makeCleanItem(folder, deviceName + " (" + runtimeName + ")", folder, DiskCategory::rebuildable, size,
+                      {"Simulator device",
+                       "A simulated " + deviceName + " running " + runtimeName +
+                           ", with every app you installed into it and their data.",
+                       "Xcode / Simulator.app \u2014 created when you pick a destination or add a device.",
+                       "Apps and data installed in this simulator (logins, test data, photos added). Xcode can "
+                       "create a fresh one anytime.",
+                       Safety::safe, "iphone.gen3"},
+                      CleanAction::simctlDeleteDevice(std::string(platform::lastPathComponent(folder))));
     item.modified = FileInfo::modified(joinPath(folder, "data"));
-    item.icon = "iphone.gen3";
     return item;
 }
 
 CleanItem makeRuntimeItem(const std::string& identifier, const std::string& platform, const std::string& version,
                           std::int64_t size, std::optional<TimePoint> lastUsed) {
     const std::string os = platform + " " + version;
-    CleanItem item;
-    item.id = "runtime:" + identifier;
-    item.name = os + " Simulator Runtime";
-    item.category = DiskCategory::rebuildable;
-    item.size = size;
-    item.kind = "Simulator runtime";
-    item.whatItIs = "The full " + os + " operating system image that simulators of that version boot from.";
-    item.createdBy = "Xcode \u203a Settings \u203a Components (downloaded on demand).";
-    item.lossIfDeleted = "You can't run " + os +
-                         " simulators until you download it again in Xcode (several GB). Devices "
-                         "using it become 'unavailable'.";
-    item.safety = Safety::caution;
-    item.action = CleanAction::simctlDeleteRuntime(identifier);
+    CleanItem item = makeCleanItem(
+        "runtime:" + identifier, os + " Simulator Runtime", std::nullopt, DiskCategory::rebuildable, size,
+        {"Simulator runtime", "The full " + os + " operating system image that simulators of that version boot from.",
+         "Xcode \u203a Settings \u203a Components (downloaded on demand).",
+         "You can't run " + os +
+             " simulators until you download it again in Xcode (several GB). Devices "
+             "using it become 'unavailable'.",
+         Safety::caution, "cpu"},
+        CleanAction::simctlDeleteRuntime(identifier));
     item.lastOpened = lastUsed;
-    item.icon = "cpu";
     return item;
 }
 

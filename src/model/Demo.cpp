@@ -21,17 +21,8 @@ std::string downloadedFrom(const char* host) { return std::string("Downloaded fr
 
 std::vector<std::string> processArguments() {
     // No size limit: the command line is as long as the kernel allowed it to be.
-    const std::string all =
-        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or("");
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\0', start);
-        if (end == std::string::npos) end = all.size();
-        arguments.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
+    return argumentsOfCommandLine(
+        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or(""));
 }
 
 struct Sample {
@@ -49,22 +40,14 @@ struct Sample {
 };
 
 CleanItem make(DiskCategory category, const Sample& s, TimePoint now) {
-    CleanItem item;
-    item.id = s.relative ? s.relative : s.name;
-    item.name = s.name;
-    if (s.relative) item.url = std::string(kHome) + "/" + s.relative;
-    item.category = category;
-    item.size = s.size;
-    item.kind = s.kind;
-    item.whatItIs = s.what;
-    item.createdBy = s.by;
-    item.lossIfDeleted = s.loss;
-    item.safety = s.safety;
-    item.action = item.url ? CleanAction::trash(*item.url) : CleanAction::emptyTrash();
+    std::optional<std::string> url;
+    if (s.relative) url = std::string(kHome) + "/" + s.relative;
+    const CleanAction action = url ? CleanAction::trash(*url) : CleanAction::emptyTrash();
+    CleanItem item = makeCleanItem(s.relative ? s.relative : s.name, s.name, url, category, s.size,
+                                   {s.kind, s.what, s.by, s.loss, s.safety, s.icon}, action);
     item.modified = now - std::chrono::seconds(s.modifiedDaysAgo * 86'400);
     item.lastOpened = now - std::chrono::seconds(s.openedDaysAgo * 86'400);
     if (s.group) item.groupID = s.group;
-    item.icon = s.icon;
     if (s.keeper) item.keeperPath = s.keeper;
     return item;
 }
@@ -78,6 +61,18 @@ std::vector<CleanItem> build(DiskCategory category, const std::vector<Sample>& s
 }
 
 }  // namespace
+
+std::vector<std::string> argumentsOfCommandLine(std::string_view commandLine) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < commandLine.size()) {
+        std::size_t end = commandLine.find('\0', start);
+        if (end == std::string_view::npos) end = commandLine.size();
+        arguments.emplace_back(commandLine.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
 
 bool enabledFor(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Models.h"
@@ -17,6 +18,10 @@ bool enabled();
 
 // The same decision over a given argument list (the seam for tests).
 bool enabledFor(const std::vector<std::string>& arguments);
+
+// The arguments of a command line in /proc/self/cmdline's form: each one
+// ended by a NUL byte (the last one's NUL may be missing); empty ones kept.
+std::vector<std::string> argumentsOfCommandLine(std::string_view commandLine);
 
 // The 16 sample items under the sample home folder /Users/demo, by category,
 // each list largest first. Built anew on every call; dates are relative to `now`.

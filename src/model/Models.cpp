@@ -1,5 +1,7 @@
 #include "model/Models.h"
 
+#include "platform/PathText.h"
+
 namespace harrowfen {
 
 namespace {
@@ -127,6 +129,29 @@ std::size_t hashValue(const CleanAction& action) {
     combine(seed, static_cast<std::size_t>(action.kind));
     if (action.kind != CleanAction::Kind::emptyTrash) combineValue(seed, action.payload);
     return seed;
+}
+
+CleanItem makeCleanItem(std::string id, std::string name, std::optional<std::string> url, DiskCategory category,
+                        std::int64_t size, ItemDescription description, CleanAction action) {
+    CleanItem item;
+    item.id = std::move(id);
+    item.name = std::move(name);
+    item.url = std::move(url);
+    item.category = category;
+    item.size = size;
+    item.kind = std::move(description.kind);
+    item.whatItIs = std::move(description.whatItIs);
+    item.createdBy = std::move(description.createdBy);
+    item.lossIfDeleted = std::move(description.lossIfDeleted);
+    item.safety = description.safety;
+    item.action = std::move(action);
+    item.icon = std::move(description.icon);
+    return item;
+}
+
+CleanItem makeFileItem(const std::string& path, DiskCategory category, std::int64_t size, ItemDescription description) {
+    return makeCleanItem(path, std::string(platform::lastPathComponent(path)), path, category, size,
+                         std::move(description), CleanAction::trash(path));
 }
 
 std::size_t hashValue(const CleanItem& item) {

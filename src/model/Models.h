@@ -107,6 +107,26 @@ struct CleanItem {
 
 std::size_t hashValue(const CleanItem& item);
 
+// What an item says about itself.
+struct ItemDescription {
+    std::string kind;
+    std::string whatItIs;
+    std::string createdBy;
+    std::string lossIfDeleted;
+    Safety safety = Safety::safe;
+    std::string icon;
+};
+
+// The one way items are made: identity, place, size, what it is and what
+// cleaning does. The dates, the duplicate group and the keeper are the
+// caller's to add where they exist.
+CleanItem makeCleanItem(std::string id, std::string name, std::optional<std::string> url, DiskCategory category,
+                        std::int64_t size, ItemDescription description, CleanAction action);
+
+// A file or folder at `path` that cleaning moves to the Trash: id and url are
+// the path, the name its last component.
+CleanItem makeFileItem(const std::string& path, DiskCategory category, std::int64_t size, ItemDescription description);
+
 // ------------------------------------------------------------------ processes
 // Process records are declared below this line.
 

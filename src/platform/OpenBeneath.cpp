@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -36,7 +37,7 @@ int openWithOpenat2(int baseFd, const std::string& relative, int flags) {
 // (search permission is enough) and O_NOFOLLOW.
 int openByComponents(int baseFd, std::string_view relative, int flags) {
     int at = baseFd;
-    int held = -1;  // the descriptor `at` names when it is ours
+    UniqueFd held;  // the descriptor `at` names when it is ours
     std::string name;
     std::size_t start = 0;
     for (;;) {
@@ -54,14 +55,15 @@ int openByComponents(int baseFd, std::string_view relative, int flags) {
             }
             name = ".";
         }
-        const int next = ::openat(at, name.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = errno;
-        if (held >= 0) ::close(held);
-        if (next < 0 || last) {
+        UniqueFd next(::openat(at, name.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() || last) {
+            const int error = errno;  // as openat left it, not as closing `held` may
+            held.reset();
             errno = error;
-            return next;
+            return next.release();
         }
-        at = held = next;
+        held = std::move(next);
+        at = held.get();
         start = after;
     }
 }

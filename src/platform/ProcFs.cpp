@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -40,13 +41,14 @@ std::string procPath(std::int32_t pid, const char* leaf) { return "/proc/" + std
 // for every process; a larger file falls back to reading to its end.
 std::optional<std::string> readProcFile(const std::string& path) {
     constexpr std::size_t kPage = 4096;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
     char buffer[kPage];
     ssize_t n;
-    do n = ::read(fd, buffer, sizeof buffer);
-    while (n < 0 && errno == EINTR);
-    ::close(fd);
+    {
+        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd.valid()) return std::nullopt;
+        do n = ::read(fd.get(), buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
+    }
     if (n < 0) return std::nullopt;
     if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
     return readTextFile(path);

@@ -35,15 +35,11 @@ constexpr double kMaxTimeoutSeconds = 1e9;
 bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    for (int& fd : fds) {
-        if (fd > 2) continue;
-        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        ::close(fd);
-        fd = moved;
-    }
     readEnd.reset(fds[0]);
     writeEnd.reset(fds[1]);
-    return readEnd.get() >= 0 && writeEnd.get() >= 0;
+    for (UniqueFd* end : {&readEnd, &writeEnd})
+        if (end->get() <= 2) end->reset(::fcntl(end->get(), F_DUPFD_CLOEXEC, 3));
+    return readEnd.valid() && writeEnd.valid();
 }
 
 std::vector<std::string> childEnvironment(const ProcessOptions& options) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/ProcFs.h"
+#include "platform/UniqueFd.h"
 
 #ifndef SYS_pidfd_open
 #define SYS_pidfd_open 434
@@ -16,8 +17,8 @@ namespace harrowfen::platform {
 
 bool signalSameProcess(const ProcessIdentity& identity, int signal) {
     if (identity.pid <= 1) return false;
-    const long fd = ::syscall(SYS_pidfd_open, static_cast<long>(identity.pid), 0L);
-    if (fd < 0) return false;
+    const UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<long>(identity.pid), 0L)));
+    if (!fd.valid()) return false;
     // The pidfd holds the process that had the pid when it was opened. If /proc
     // still shows the recorded start time now, the pid never changed hands in
     // between, so the pidfd and the recorded process are the same one.
@@ -27,8 +28,7 @@ bool signalSameProcess(const ProcessIdentity& identity, int signal) {
         same = uid && *uid == identity.uid;
     }
     bool sent = false;
-    if (same) sent = ::syscall(SYS_pidfd_send_signal, fd, static_cast<long>(signal), nullptr, 0L) == 0;
-    ::close(static_cast<int>(fd));
+    if (same) sent = ::syscall(SYS_pidfd_send_signal, fd.get(), static_cast<long>(signal), nullptr, 0L) == 0;
     return sent;
 }
 

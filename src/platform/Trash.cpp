@@ -89,40 +89,34 @@ bool deleteAt(int dirFd, const char* name, int& firstError) {
     if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return true;
     if (errno != EISDIR && errno != EPERM) return note(errno);
     // A folder (unlink of a folder fails with EISDIR on Linux, EPERM elsewhere).
-    const int fd = ::openat(dirFd, name, kDirFlags | O_NOFOLLOW);
-    if (fd < 0) return note(errno);
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return note(error);
+    {
+        UniqueFd fd(::openat(dirFd, name, kDirFlags | O_NOFOLLOW));
+        if (!fd.valid()) return note(errno);
+        const int folder = fd.get();
+        const UniqueDir dir = openDir(fd);
+        if (!dir) return note(errno);
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const char* child = entry->d_name;
+            if (isDotOrDotDot(child)) continue;
+            deleteAt(folder, child, firstError);
+        }
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* child = entry->d_name;
-        if (isDotOrDotDot(child)) continue;
-        deleteAt(fd, child, firstError);
-    }
-    ::closedir(dir);
     if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
     return note(errno);
 }
 
 // Deletes every entry inside the folder `dirFd`; false when it cannot be listed.
 bool deleteContents(int dirFd) {
-    const int fd = ::openat(dirFd, ".", kDirFlags);
-    if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    UniqueFd fd(::openat(dirFd, ".", kDirFlags));
+    if (!fd.valid()) return false;
+    const UniqueDir dir = openDir(fd);
+    if (!dir) return false;
     int ignored = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const char* child = entry->d_name;
         if (isDotOrDotDot(child)) continue;
         deleteAt(dirFd, child, ignored);
     }
-    ::closedir(dir);
     return true;
 }
 
@@ -174,15 +168,15 @@ FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string trashName = attempt == 1 ? base : base + "." + std::to_string(attempt);
         const std::string infoName = trashName + ".trashinfo";
-        const int infoFd =
-            ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (infoFd < 0) {
+        UniqueFd infoFd(
+            ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!infoFd.valid()) {
             if (errno == EEXIST) continue;
             return failure(errno);
         }
-        const bool written = writeAll(infoFd, content);
+        const bool written = writeAll(infoFd.get(), content);
         const int writeError = errno;
-        ::close(infoFd);
+        infoFd.reset();
         if (!written) {
             ::unlinkat(info.get(), infoName.c_str(), 0);
             return failure(writeError);

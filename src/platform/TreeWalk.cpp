@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TextParts.h"
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
@@ -71,6 +72,22 @@ public:
     WalkResult run(int dirFd, const std::string& root) {
         Level first;
         if (!first.open(dirFd, root.c_str())) return WalkResult::rootUnreadable;
+        return walk(std::move(first), root);
+    }
+
+    WalkResult runOpen(int folderFd, const std::string& path, int depth) {
+        Level first;
+        if (!first.adopt(folderFd)) return WalkResult::rootUnreadable;
+        m_depthOffset = depth;
+        return walk(std::move(first), path);
+    }
+
+private:
+    // One folder being read: streamed from its descriptor, or, once the
+    // descriptor was given up, from the names read ahead.
+    struct Level;
+
+    WalkResult walk(Level first, const std::string& root) {
         m_path = root;
         first.pathLength = m_path.size();
         m_levels.push_back(std::move(first));
@@ -89,7 +106,7 @@ public:
             entry.m_name = name;
             entry.m_nameLength = std::char_traits<char>::length(name);
             entry.m_parentFd = level.fd;
-            entry.m_depth = static_cast<int>(m_levels.size());
+            entry.m_depth = m_depthOffset + static_cast<int>(m_levels.size());
             entry.m_reportedType = typeFromDirent(dType);
             entry.m_parentPath = m_path;
 
@@ -101,9 +118,6 @@ public:
         return WalkResult::completed;
     }
 
-private:
-    // One folder being read: streamed from its descriptor, or, once the
-    // descriptor was given up, from the names read ahead.
     struct Level {
         DIR* dir = nullptr;     // while streaming
         int fd = -1;            // the folder's descriptor; -1 while given up
@@ -115,12 +129,15 @@ private:
 
         bool open(int parentFd, const char* name) {
             const int opened = ::openat(parentFd, name, kDirectoryOpenFlags);
-            if (opened < 0) return false;
-            dir = ::fdopendir(opened);
-            if (!dir) {
-                ::close(opened);
-                return false;
-            }
+            return opened >= 0 && adopt(opened);
+        }
+
+        // Takes the folder descriptor `opened` over (closed on failure).
+        bool adopt(int opened) {
+            UniqueFd owned(opened);
+            if (!owned.valid()) return false;
+            dir = openDir(owned).release();  // closed in close()
+            if (!dir) return false;
             fd = opened;
             return true;
         }
@@ -220,23 +237,31 @@ private:
 
     static bool reopen(int childFd, Level& parent) {
         if (childFd < 0) return false;
-        const int fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
+        UniqueFd fd(::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid()) return false;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 ||
-            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id) {
-            ::close(fd);
+        if (::fstat(fd.get(), &info) != 0 ||
+            FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != parent.id)
             return false;
-        }
-        parent.fd = fd;
+        parent.fd = fd.release();  // closed in close()
         return true;
     }
 
     WalkVisitFn m_visit;
     void* m_context;
+    int m_depthOffset = 0;
     std::string m_path;  // path of the folder being read
     std::vector<Level> m_levels;
 };
+
+WalkResult walkOpenFolder(int folderFd, const std::string& path, int depth, WalkVisitFn visit, void* context) {
+    if (!visit) {
+        if (folderFd >= 0) ::close(folderFd);
+        return WalkResult::rootUnreadable;
+    }
+    TreeWalker walker(visit, context);
+    return walker.runOpen(folderFd, path, depth);
+}
 
 WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context) {
     if (root.empty() || !visit) return WalkResult::rootUnreadable;

@@ -100,6 +100,20 @@ WalkResult walkTree(int dirFd, const std::string& root, Visitor&& visitor) {
         const_cast<void*>(static_cast<const void*>(std::addressof(visitor))));
 }
 
+// Walks below a folder already open at `folderFd` (taken over: the walk
+// closes it), named `path`, at depth `depth`: entries are named below `path`
+// and their depths count on from `depth`. For walks split into subtrees.
+WalkResult walkOpenFolder(int folderFd, const std::string& path, int depth, WalkVisitFn visit, void* context);
+
+template <class Visitor>
+WalkResult walkOpenFolder(int folderFd, const std::string& path, int depth, Visitor&& visitor) {
+    using V = std::remove_reference_t<Visitor>;
+    return walkOpenFolder(
+        folderFd, path, depth,
+        [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(visitor))));
+}
+
 // The same from a path (relative paths from the working folder).
 template <class Visitor>
 WalkResult walkTree(const std::string& root, Visitor&& visitor) {

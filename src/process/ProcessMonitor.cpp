@@ -20,7 +20,9 @@ ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform
     deps.home = context.home;
     deps.physicalMemory = platform::physicalMemory();
     deps.memStats = [] { return MemStats::current(); };
-    deps.snapshot = [context] { return ProcessTable::take(context); };
+    deps.snapshot = [context, known = std::make_shared<ProcessTable::KnownProcesses>()] {
+        return ProcessTable::take(context, known.get());
+    };
     deps.launchItems = [home = context.home] {
         return ProcessKnowledge::loadLaunchItems(ProcessKnowledge::launchFolders(home));
     };

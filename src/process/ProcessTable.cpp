@@ -1,7 +1,10 @@
 #include "process/ProcessTable.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "platform/MemoryInfo.h"
@@ -39,6 +42,13 @@ Readers Readers::system(std::uint32_t currentUid, bool swapConfigured) {
     else
         readers.footprint = [](std::int32_t pid) { return platform::anonymousResident(pid); };
     readers.procStat = [](std::int32_t pid) { return platform::procStat(pid); };
+    readers.secondsSinceBoot = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    readers.ticksPerSecond = ticks > 0 ? static_cast<double>(ticks) : 100.0;
     readers.currentUid = currentUid;
     return readers;
 }
@@ -147,8 +157,26 @@ std::optional<std::string> bundlePathOf(std::string_view path) {
     return std::string(path.substr(0, at)) + ".app";
 }
 
-Snapshot parse(std::string_view psOutput, const Readers& readers) {
+std::optional<KnownProcesses::Facts> KnownProcesses::find(std::int32_t pid, std::string_view command,
+                                                          std::int64_t elapsedSeconds, const Readers& readers) const {
+    if (!readers.secondsSinceBoot || readers.ticksPerSecond <= 0) return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_facts.find(pid);
+    if (it == m_facts.end() || it->second.command != command) return std::nullopt;
+    const double started = static_cast<double>(it->second.startTime) / readers.ticksPerSecond;
+    const double placed = readers.secondsSinceBoot() - static_cast<double>(elapsedSeconds);
+    if (placed < started - kStartSlack || placed > started + kStartSlack) return std::nullopt;
+    return it->second;
+}
+
+void KnownProcesses::keep(std::unordered_map<std::int32_t, Facts> facts) {
+    const std::lock_guard lock(m_mutex);
+    m_facts = std::move(facts);
+}
+
+Snapshot parse(std::string_view psOutput, const Readers& readers, KnownProcesses* known) {
     Snapshot snapshot;
+    std::unordered_map<std::int32_t, KnownProcesses::Facts> facts;
     platform::forEachLine(psOutput, [&](std::string_view line) {
         if (line.empty()) return;
 
@@ -163,40 +191,57 @@ Snapshot parse(std::string_view psOutput, const Readers& readers) {
         if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes)) return;
 
         const auto pid32 = static_cast<std::int32_t>(*pid);
-        const auto stat = readers.procStat ? readers.procStat(pid32) : std::nullopt;
-        if (stat && stat->kernelThread) return;
+        const std::int64_t elapsed = parseElapsed(fields[5]);
+        std::optional<KnownProcesses::Facts> knownFacts =
+            known ? known->find(pid32, fields[6], elapsed, readers) : std::nullopt;
+        const auto stat = knownFacts
+                              ? std::optional(platform::ProcStat{knownFacts->kernelThread, knownFacts->startTime})
+                          : readers.procStat ? readers.procStat(pid32)
+                                             : std::nullopt;
+        auto remember = [&](std::optional<std::string> path) {
+            if (known && stat)
+                facts[pid32] = {stat->startTime, stat->kernelThread, std::move(path), std::string(fields[6])};
+        };
+        if (stat && stat->kernelThread) {
+            remember(std::nullopt);
+            return;
+        }
 
         ProcInfo info;
         info.pid = pid32;
         info.ppid = static_cast<std::int32_t>(*ppid);
         info.uid = static_cast<std::uint32_t>(*uid);
         info.cpu = parseCPU(fields[4]);
-        auto path = readers.executablePath ? readers.executablePath(pid32) : std::nullopt;
+        auto path = knownFacts               ? std::move(knownFacts->path)
+                    : readers.executablePath ? readers.executablePath(pid32)
+                                             : std::nullopt;
+        remember(path);
         info.path = path && !path->empty() ? std::move(*path) : std::string(fields[6]);
         info.memory = rssBytes;
         if (info.uid == readers.currentUid && readers.footprint)
             if (auto own = readers.footprint(pid32)) info.memory = *own;
         info.name = info.pid == 0 ? std::string("kernel_task") : std::string(lastPathComponent(info.path));
         info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
-        info.elapsed = parseElapsed(fields[5]);
+        info.elapsed = elapsed;
         info.bundlePath = bundlePathOf(info.path);
         if (stat) snapshot.startTimes.emplace(info.pid, stat->startTime);
         snapshot.processes.push_back(std::move(info));
     });
+    if (known) known->keep(std::move(facts));
     return snapshot;
 }
 
-Snapshot fromPs(const Shell::Result& ps, const Readers& readers) {
+Snapshot fromPs(const Shell::Result& ps, const Readers& readers, KnownProcesses* known) {
     if (ps.status != 0) return {};
-    Snapshot snapshot = parse(ps.output, readers);
+    Snapshot snapshot = parse(ps.output, readers, known);
     // ps lists itself; it has ended by now.
     std::erase_if(snapshot.processes, [&](const ProcInfo& process) { return process.pid == ps.pid; });
     snapshot.startTimes.erase(ps.pid);
     return snapshot;
 }
 
-Snapshot take(const platform::SystemContext& context) {
-    return fromPs(runPs(context.tools.ps), Readers::system(context.uid));
+Snapshot take(const platform::SystemContext& context, KnownProcesses* known) {
+    return fromPs(runPs(context.tools.ps), Readers::system(context.uid), known);
 }
 
 }  // namespace harrowfen::ProcessTable

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct Readers {
     std::function<std::optional<std::string>(std::int32_t)> executablePath;
     std::function<std::optional<std::uint64_t>(std::int32_t)> footprint;
     std::function<std::optional<platform::ProcStat>(std::int32_t)> procStat;
+    // Seconds since boot (CLOCK_BOOTTIME), and clock ticks per second: with
+    // ps's elapsed time they place a start time (see KnownProcesses).
+    std::function<double()> secondsSinceBoot;
+    double ticksPerSecond = 100;
     std::uint32_t currentUid = 0;
 
     // /proc for the user `currentUid`. The footprint is (RssAnon + VmSwap) x
@@ -44,6 +49,36 @@ struct Readers {
     // platform::anonymousResident).
     static Readers system(std::uint32_t currentUid);  // asks /proc/meminfo whether swap is configured
     static Readers system(std::uint32_t currentUid, bool swapConfigured);
+};
+
+// What cannot change while a process lives, read once per process: its start
+// time, whether it is a kernel thread and its executable's path. A process
+// listed again is known without reading /proc when ps names it with the same
+// command and its elapsed time places its start within kStartSlack seconds of
+// the start time read the first time (pids are not reused that fast; a
+// process that executed another program changes its command name). Only the
+// processes of the latest parse are kept. Parses may come from any thread,
+// one at a time or not.
+class KnownProcesses {
+public:
+    struct Facts {
+        std::uint64_t startTime = 0;  // clock ticks after boot
+        bool kernelThread = false;
+        std::optional<std::string> path;
+        std::string command;  // ps's comm when the facts were read
+    };
+    static constexpr double kStartSlack = 2.0;
+
+    // The facts of the process `pid` that ps lists as `command`, running for
+    // `elapsedSeconds`, when it is the one they were read from.
+    std::optional<Facts> find(std::int32_t pid, std::string_view command, std::int64_t elapsedSeconds,
+                              const Readers& readers) const;
+    // Replaces what is kept by the facts of one parse.
+    void keep(std::unordered_map<std::int32_t, Facts> facts);
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::int32_t, Facts> m_facts;
 };
 
 // Every process of every user, with or without a terminal; seven columns, no header.
@@ -59,14 +94,16 @@ Shell::Result runPs(const std::string& executable);
 // do not give seven fields, whose pid, ppid, uid or rss is not a whole number
 // in range, whose pid is negative, whose rss x 1,024 overflows, and kernel
 // threads.
-Snapshot parse(std::string_view psOutput, const Readers& readers);
+// With `known`, the immutable facts of processes it knows are taken from it
+// and it is updated with this parse's.
+Snapshot parse(std::string_view psOutput, const Readers& readers, KnownProcesses* known = nullptr);
 
 // The snapshot of one ps run: its output parsed, with the ps process itself
 // left out. Empty when ps could not run, failed or timed out.
-Snapshot fromPs(const Shell::Result& ps, const Readers& readers);
+Snapshot fromPs(const Shell::Result& ps, const Readers& readers, KnownProcesses* known = nullptr);
 
 // Runs the context's ps and parses its output for the context's user (fromPs).
-Snapshot take(const platform::SystemContext& context);
+Snapshot take(const platform::SystemContext& context, KnownProcesses* known = nullptr);
 
 // ---- the pieces of the parse, exposed for tests
 

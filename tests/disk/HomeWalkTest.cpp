@@ -389,9 +389,11 @@ TEST_F(HomeWalk, ReportsProgressEveryTwoThousandEntries) {
 
 TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
     for (int i = 0; i < 10; ++i) file(std::string("f").append(std::to_string(i)).append(".mov"), 4 * MB);
-
+    // The single-threaded walk polls once per entry.
+    DiskScanner::Options oneThread = smallOptions();
+    oneThread.threads = 1;
     {
-        DiskScanner scanner = makeScanner();
+        DiskScanner scanner = makeScanner(oneThread);
         int polls = 0;
         scanner.isCancelled = [&polls] { return ++polls > 0; };
         const DiskScanner::WalkResult result = scanner.walkHome();
@@ -400,7 +402,7 @@ TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
                     result.sizeGroups.empty());
     }
     {
-        DiskScanner scanner = makeScanner();
+        DiskScanner scanner = makeScanner(oneThread);
         int polls = 0;
         scanner.isCancelled = [&polls] { return ++polls > 3; };
         const DiskScanner::WalkResult result = scanner.walkHome();
@@ -409,6 +411,13 @@ TEST_F(HomeWalk, StopsAtTheFirstEntryAfterCancellation) {
         EXPECT_EQ(result.sizeGroups.size(), 1u);
         EXPECT_EQ(result.sizeGroups.begin()->second.size(), 3u);
     }
+    // With workers, a walk cancelled before it starts enters nothing.
+    DiskScanner::Options workers = smallOptions();
+    workers.threads = 8;
+    DiskScanner scanner = makeScanner(workers);
+    scanner.isCancelled = [] { return true; };
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    EXPECT_TRUE(result.large.empty() && result.sizeGroups.empty());
 }
 
 TEST_F(HomeWalk, ClearedCallbacksCountAsAbsent) {

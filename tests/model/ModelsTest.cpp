@@ -59,10 +59,9 @@ TEST(Safety, RawValuesAndOrder) {
 }
 
 TEST(CleanAction, EqualityByCaseAndPayload) {
-    EXPECT_EQ(CleanAction::trash("/a"), CleanAction::trash("/a"));
+    EXPECT_EQ(CleanAction::trash("/a"), CleanAction::trash(std::string("/a")));
     EXPECT_NE(CleanAction::trash("/a"), CleanAction::trash("/b"));
     EXPECT_NE(CleanAction::simctlDeleteDevice("X"), CleanAction::simctlDeleteRuntime("X"));
-    EXPECT_EQ(CleanAction::emptyTrash(), CleanAction::emptyTrash());
     const CleanAction strayPayload{CleanAction::Kind::emptyTrash, "x"};
     EXPECT_EQ(strayPayload, CleanAction::emptyTrash());
     EXPECT_EQ(hashValue(strayPayload), hashValue(CleanAction::emptyTrash()));

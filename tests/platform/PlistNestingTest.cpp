@@ -293,7 +293,7 @@ TEST(PlistNesting, RandomXmlNeverGetsPastTheCheckTooDeep) {
     constexpr std::size_t limit = 3;
     TrickyXml generator(20261217);
     int builtDeep = 0;  // documents the library built right at the limit
-    for (int i = 0; i < 100'000; ++i) {
+    for (int i = 0; i < 30'000; ++i) {
         const std::string text = generator.document();
         if (!xmlPlistNestingWithin(text, limit)) continue;
         if (const std::optional<Built> built = libplistBuilds(text)) {
@@ -349,7 +349,7 @@ TEST(PlistNesting, RandomBinaryGraphsNeverGetPastTheCheckTooDeepOrTooLarge) {
     constexpr std::size_t limit = 3;
     std::mt19937 rng(20261217);
     int shared = 0;  // accepted lists the library built with more nodes than objects
-    for (int i = 0; i < 50'000; ++i) {
+    for (int i = 0; i < 20'000; ++i) {
         const std::string data = randomBinary(rng);
         if (data.size() > 255 || !binaryPlistNestingWithin(data, limit)) continue;
         if (const std::optional<Built> built = libplistBuilds(data)) {

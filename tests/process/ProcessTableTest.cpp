@@ -178,3 +178,70 @@ TEST(ProcessTable, PsRunsWithCFormatsAndNoUserColumns) {
     EXPECT_EQ(env.unset, (std::vector<std::string>{"PS_PERSONALITY", "PS_FORMAT", "CMD_ENV"}));
     EXPECT_EQ(psArguments, (std::vector<std::string>{"-axo", "pid=,ppid=,uid=,rss=,%cpu=,etime=,comm="}));
 }
+
+TEST(ProcessTable, ImmutableFactsAreReadOncePerProcess) {
+    // Boot 1,000 s ago; process 42 started at 400 s (40,000 ticks), 7 is a
+    // kernel thread started at 1 s.
+    FakeProc proc;
+    proc.paths = {{42, "/usr/bin/editor"}};
+    proc.footprints = {{42, 8192}};
+    proc.stats = {{42, {false, 40'000}}, {7, {true, 100}}};
+    std::map<std::int32_t, int> statReads, pathReads;
+    int footprintReads = 0;
+    double now = 1000.0;
+    Readers readers = proc.readers();
+    readers.procStat = [&, inner = readers.procStat](std::int32_t pid) { return ++statReads[pid], inner(pid); };
+    readers.executablePath = [&, inner = readers.executablePath](std::int32_t pid) {
+        return ++pathReads[pid], inner(pid);
+    };
+    readers.footprint = [&, inner = readers.footprint](std::int32_t pid) { return ++footprintReads, inner(pid); };
+    readers.secondsSinceBoot = [&now] { return now; };
+
+    KnownProcesses known;
+    const std::string ps = "42 1 501 100 0.0 10:00 editor\n7 2 0 0 0.0 16:39 kworker/0:1\n";
+    const Snapshot first = parse(ps, readers, &known);
+    now = 1003.5;  // three seconds later ps prints an elapsed time one to three seconds longer
+    const Snapshot second = parse("42 1 501 120 0.0 10:02 editor\n7 2 0 0 0.0 16:42 kworker/0:1\n", readers, &known);
+    EXPECT_EQ(statReads, (std::map<std::int32_t, int>{{42, 1}, {7, 1}}));
+    EXPECT_EQ(pathReads, (std::map<std::int32_t, int>{{42, 1}}));
+    EXPECT_EQ(footprintReads, 2);  // what changes is read every time
+    ASSERT_EQ(second.processes.size(), 1u);
+    EXPECT_EQ(second.processes[0].path, "/usr/bin/editor");
+    EXPECT_EQ(second.processes[0].memory, 8192u);
+    EXPECT_EQ(second.startTimes, first.startTimes);
+
+    // Another process under the same pid (started just now), or the same one
+    // after it executed another program: read again.
+    struct Row {
+        const char* line;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"42 1 501 100 0.0 00:01 editor\n", "a new process with the same pid and name"},
+        {"42 1 501 100 0.0 10:03 shell\n", "another command name"},
+    };
+    for (const Row& row : rows) {
+        const int before = statReads[42];
+        parse(row.line, readers, &known);
+        EXPECT_EQ(statReads[42], before + 1) << row.why;
+    }
+}
+
+// ps lists itself; the snapshot leaves that one process out and keeps
+// everything else, its own parent (this program) included.
+TEST(ProcessTable, TheSnapshotLeavesOutItsOwnPs) {
+    FakeProc proc;
+    proc.stats = {{1, {false, 1}}, {900, {false, 2}}, {4242, {false, 3}}};
+    Shell::Result ps;
+    ps.status = 0;
+    ps.pid = 4242;
+    ps.output = "1 0 0 100 0.0 01:00 init\n900 1 501 100 0.0 00:10 Harrowfen\n4242 900 501 100 0.0 00:00 ps\n";
+    const Snapshot snapshot = fromPs(ps, proc.readers());
+    ASSERT_EQ(snapshot.processes.size(), 2u);
+    EXPECT_EQ(findPid(snapshot, 4242), nullptr);
+    EXPECT_NE(findPid(snapshot, 900), nullptr);
+    EXPECT_EQ(snapshot.startTimes.count(4242), 0u);
+
+    ps.status = 1;  // a failed ps gives nothing
+    EXPECT_TRUE(fromPs(ps, proc.readers()).processes.empty());
+}

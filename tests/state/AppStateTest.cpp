@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "model/Demo.h"
 #include "state/AlertNotices.h"
@@ -42,6 +43,9 @@ struct ObservationCase {
     std::function<void(AppState&)> change;
     std::map<std::string, int> expected;  // every other signal: 0
 };
+
+// Test names show the case, not the bytes of the record.
+void PrintTo(const ObservationCase& c, std::ostream* os) { *os << c.what; }
 
 class Observation : public ::testing::TestWithParam<ObservationCase> {};
 
@@ -114,6 +118,10 @@ struct StartupCase {
     std::vector<std::string> log;
     bool scanning;
 };
+
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << (c.demo ? "demo" : "real") << (c.bundle ? " bundle" : " no bundle") << (c.scanArgument ? " --scan" : "");
+}
 
 class Startup : public ::testing::TestWithParam<StartupCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "state/Settings.h"
 #include "support/TempFolder.h"
@@ -16,6 +17,10 @@ struct ThresholdCase {
     std::int64_t megabytes;
     std::int64_t bytes;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << (c.stored.isValid() ? c.stored.toString().toStdString() : "absent");
+}
 
 class Threshold : public ::testing::TestWithParam<ThresholdCase> {};
 
@@ -43,6 +48,10 @@ struct AlertsCase {
     QVariant stored;
     bool enabled;
 };
+
+void PrintTo(const AlertsCase& c, std::ostream* os) {
+    *os << (c.stored.isValid() ? c.stored.toString().toStdString() : "absent");
+}
 
 class Alerts : public ::testing::TestWithParam<AlertsCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "state/AlertNotices.h"
 #include "state/NotificationServer.h"
@@ -48,6 +49,8 @@ struct TickCase {
     bool bundle;
     std::vector<std::string> posted;
 };
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.what; }
 
 class Tick : public ::testing::TestWithParam<TickCase> {};
 
@@ -116,6 +119,8 @@ struct IntervalCase {
     std::string key;
     double every;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.key; }
 
 class Interval : public ::testing::TestWithParam<IntervalCase> {};
 
