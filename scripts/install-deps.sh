@@ -16,6 +16,8 @@ PACKAGES=(
   clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev
   # tools the program and its tests call
   procps
+  # the notification test starts a private session bus (dbus-daemon)
+  dbus-daemon
   # scripts/make-release signs update archives with it; the update tests run that script
   openssl
 )
