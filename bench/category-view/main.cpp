@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/AppState.h"
+#include "state/StateFakes.h"
 #include "views/CategoryListModel.h"
 #include "views/CategoryView.h"
 #include "views/Theme.h"
@@ -57,14 +58,9 @@ int main(int argc, char** argv) {
     const std::size_t count = argc > 1 ? std::stoul(argv[1]) : 100'000;
     const bool verbose = argc > 2;
 
-    AppState::Dependencies deps;
+    testing::StateFixture fixture;
+    AppState::Dependencies deps = fixture.dependencies();
     deps.system.home = "/home/bench";
-    deps.diskStatus = [] { return DiskStatus{1'000'000'000'000, 500'000'000'000, 500'000'000'000}; };
-    deps.settings = std::make_shared<MemorySettingsStore>();
-    deps.runner = std::make_shared<ThreadRunner>();
-    deps.monitor = ProcessMonitor::Dependencies::system(true);
-    deps.scanner = [](const AppState::ScanJob&) {};
-    deps.allocatedSize = [](const std::string&) { return std::int64_t{0}; };
     AppState state(std::move(deps));
     state.replaceItems(DiskCategory::large, makeItems(count));
     state.insertScannedCategory(DiskCategory::large);

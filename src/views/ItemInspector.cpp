@@ -12,6 +12,7 @@
 #include "views/CategoryListing.h"
 #include "views/ClampedText.h"
 #include "views/CoalescedUpdate.h"
+#include "views/Confirmation.h"
 #include "views/DesktopActions.h"
 #include "views/Divider.h"
 #include "views/FactRow.h"
@@ -181,25 +182,16 @@ void ItemInspector::refreshCleaning() {
 
 void ItemInspector::confirm() {
     if (m_confirmation) return;
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(confirmTitle(m_item));
-    box->setText(confirmTitle(m_item));
-    box->setInformativeText(qText(m_item.lossIfDeleted));
+    std::vector<ConfirmationButton> buttons;
     if (m_item.action.kind == CleanAction::Kind::trash) {
-        QPushButton* toTrash = box->addButton(QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-        QPushButton* now = box->addButton(QStringLiteral("Delete Immediately"), QMessageBox::DestructiveRole);
-        connect(toTrash, &QPushButton::clicked, this, [this] { answer(false); });
-        connect(now, &QPushButton::clicked, this, [this] { answer(true); });
+        buttons.push_back({QStringLiteral("Move to Trash"), QMessageBox::AcceptRole, [this] { answer(false); }});
+        buttons.push_back(
+            {QStringLiteral("Delete Immediately"), QMessageBox::DestructiveRole, [this] { answer(true); }});
     } else {
-        QPushButton* remove = box->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-        connect(remove, &QPushButton::clicked, this, [this] { answer(true); });
+        buttons.push_back({QStringLiteral("Remove"), QMessageBox::DestructiveRole, [this] { answer(true); }});
     }
-    box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
-    m_confirmation = box;
-    box->open();
+    buttons.push_back({QStringLiteral("Cancel"), QMessageBox::RejectRole});
+    m_confirmation = openConfirmation(this, confirmTitle(m_item), qText(m_item.lossIfDeleted), buttons);
 }
 
 void ItemInspector::answer(bool permanently) {

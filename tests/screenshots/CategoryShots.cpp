@@ -62,6 +62,17 @@ void withEveryAction(AppState& state) {
     state.replaceItems(DiskCategory::rebuildable, std::move(list));
 }
 
+// A second listed copy of the demo's largest duplicate, so a set shows two rows.
+void withTwoCopies(AppState& state) {
+    std::vector<CleanItem> list = state.items(DiskCategory::duplicates);
+    CleanItem copy = list.front();
+    copy.id = "/Users/demo/Movies/Product Demo.mov";
+    copy.url = copy.id;
+    copy.action = CleanAction::trash(*copy.url);
+    list.insert(list.begin() + 1, copy);
+    state.replaceItems(DiskCategory::duplicates, std::move(list));
+}
+
 std::function<std::unique_ptr<QWidget>()> screen(DiskCategory category, bool demo = true,
                                                  std::function<void(AppState&)> setup = {}) {
     return [=] { return std::make_unique<CategoryScreen>(category, demo, setup); };
@@ -102,6 +113,7 @@ ShotList categoryShots() {
     list.push_back({"category-rebuildable-small", smallWindow, screen(DiskCategory::rebuildable)});
     list.push_back({"category-search-match", largeWindow, screen(DiskCategory::rebuildable), searching("library/")});
     list.push_back({"category-search-none", largeWindow, screen(DiskCategory::rebuildable), searching("zzz")});
+    list.push_back({"category-duplicates-sets", largeWindow, screen(DiskCategory::duplicates, true, withTwoCopies)});
     list.push_back({"category-duplicates-search", largeWindow, screen(DiskCategory::duplicates), searching("mov")});
     list.push_back({"category-not-scanned", largeWindow, screen(DiskCategory::large, false)});
     list.push_back({"category-scanning", largeWindow, screen(DiskCategory::installers, false, [](AppState& state) {

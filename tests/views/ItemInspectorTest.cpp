@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 #include "views/CategoryView.h"
 #include "views/ClampedText.h"
+#include "views/Confirmation.h"
 #include "views/DesktopFake.h"
 #include "views/FactRow.h"
 #include "views/InfoSection.h"
@@ -23,12 +24,6 @@ QStringList buttonTexts(QMessageBox* box) {
     for (QAbstractButton* button : box->buttons()) texts << button->text();
     texts.sort();
     return texts;
-}
-
-QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == text) return button;
-    return nullptr;
 }
 
 class ItemInspectorTest : public ::testing::Test {
@@ -106,7 +101,7 @@ TEST_F(ItemInspectorTest, EachActionKind) {
             EXPECT_EQ(box->text(), QStringLiteral("Clean “") + c.name + QStringLiteral("” (25 MB)?"));
             EXPECT_EQ(box->informativeText(), QStringLiteral("What you lose."));
             EXPECT_EQ(buttonTexts(box), c.dialog);
-            buttonNamed(box, answer)->click();
+            confirmationButton(box, answer)->click();
             ASSERT_EQ(fixture.cleans.size(), 1u);
             EXPECT_EQ(fixture.cleans[0].first, std::vector<CleanItem>{shown});
             EXPECT_EQ(fixture.cleans[0].second, permanently);
@@ -116,7 +111,7 @@ TEST_F(ItemInspectorTest, EachActionKind) {
         // Cancel cleans nothing.
         fixture.cleans.clear();
         inspector->cleanButton()->click();
-        buttonNamed(inspector->confirmation(), "Cancel")->click();
+        confirmationButton(inspector->confirmation(), "Cancel")->click();
         EXPECT_TRUE(fixture.cleans.empty());
     }
 }
@@ -180,7 +175,7 @@ TEST_F(ItemInspectorTest, CleanWaitsWhileCleaningAndCleansTheCurrentRecord) {
     CleanItem rewritten = shown;
     rewritten.keeperPath = "/h/kept";
     state->replaceItems(DiskCategory::large, {rewritten});
-    buttonNamed(inspector->confirmation(), "Move to Trash")->click();
+    confirmationButton(inspector->confirmation(), "Move to Trash")->click();
     ASSERT_EQ(fixture.cleans.size(), 1u);
     EXPECT_EQ(fixture.cleans[0].first, std::vector<CleanItem>{rewritten});
 
@@ -188,7 +183,7 @@ TEST_F(ItemInspectorTest, CleanWaitsWhileCleaningAndCleansTheCurrentRecord) {
     fixture.cleans.clear();
     inspector->confirm();
     state->replaceItems(DiskCategory::large, {});
-    buttonNamed(inspector->confirmation(), "Delete Immediately")->click();
+    confirmationButton(inspector->confirmation(), "Delete Immediately")->click();
     EXPECT_TRUE(fixture.cleans.empty());
 }
 
