@@ -1,7 +1,12 @@
 #pragma once
-// A horizontal divider line, one pixel high, in the separator colour.
+// Divider lines: a one-pixel line in the separator colour between parts of a
+// screen, and the background of the bars at the bottom of a screen (the bar
+// material with a divider over the top edge).
 
 #include <QWidget>
+
+class QPainter;
+class QRect;
 
 namespace harrowfen {
 
@@ -12,5 +17,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+void paintBottomBar(QPainter& painter, const QRect& rect);
 
 }  // namespace harrowfen

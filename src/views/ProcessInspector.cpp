@@ -10,6 +10,7 @@
 #include "model/Util.h"
 #include "process/ProcessMonitor.h"
 #include "process/ProcessTable.h"
+#include "views/Divider.h"
 #include "views/FileIcon.h"
 #include "views/FitRow.h"
 #include "views/Icons.h"
@@ -32,16 +33,6 @@ QLabel* label(const QString& text, TextRole role, ColorRole color, QFont::Weight
     auto* l = new QLabel(text);
     theme::styleLabel(l, role, color, weight, digits);
     return l;
-}
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, theme::color(ColorRole::separator));
-    line->setPalette(p);
-    return line;
 }
 
 }  // namespace
@@ -160,14 +151,14 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
     figureRow->addWidget(cpuLabel, 0, Qt::AlignBaseline);
     column->addWidget(new FitRow(figures, new SafetyBadge(explanation.safety), 8));
 
-    column->addWidget(divider());
+    column->addWidget(new Divider);
     column->addWidget(new InfoSection(QStringLiteral("What is it"), "questionmark.circle", qText(explanation.what),
                                       ColorRole::secondary));
     column->addWidget(new InfoSection(QStringLiteral("Who started it"), "person.crop.circle", qText(explanation.who),
                                       ColorRole::secondary));
     column->addWidget(new InfoSection(QStringLiteral("If you quit it"), "exclamationmark.bubble",
                                       qText(explanation.loss), theme::role(color(explanation.safety))));
-    column->addWidget(divider());
+    column->addWidget(new Divider);
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(6);
