@@ -81,9 +81,9 @@ void show(WindowScene& scene, Route route) { scene.window().setRoute(route); }
 
 ShotList windowShots() {
     const std::vector<State> states = {
-        {"window-overview", {}},
+        {"window-overview", {}, {}},
         {"window-rebuildable",
-         {true, {"Harrowfen", "--rebuildable"}},
+         {true, {"Harrowfen", "--rebuildable"}, {}, {}},
          [](WindowScene& scene) {
              const auto& items = scene.state().items(DiskCategory::rebuildable);
              if (!items.empty()) scene.window().categoryView()->focusItem(items.front().id);
@@ -91,7 +91,7 @@ ShotList windowShots() {
         {"window-duplicates", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::duplicates)); }},
         {"window-installers", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::installers)); }},
         {"window-large", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::large)); }},
-        {"window-memory", {true, {"Harrowfen", "--memory"}}},
+        {"window-memory", {true, {"Harrowfen", "--memory"}, {}, {}}, {}},
         {"window-no-selection",
          {},
          [](WindowScene& scene) { scene.window().sidebar()->selectionModel()->clearSelection(); }},
@@ -105,7 +105,8 @@ ShotList windowShots() {
                                  {testing::item("/h/.cache", DiskCategory::rebuildable, 4'200'000'000)});
               state.insertScannedCategory(DiskCategory::rebuildable);
               state.setScanStatus("/h/projects/harrowfen-website/node_modules/@babel/runtime/helpers/esm");
-          }}},
+          }},
+         {}},
         {"window-toast",
          {},
          [](WindowScene& scene) {
@@ -118,7 +119,9 @@ ShotList windowShots() {
           {"Harrowfen"},
           [](testing::ViewFixture& f) {
               f.base.diskNow = {500 * GB, 3'800'000'000, 3'800'000'000};
-          }}},
+          },
+          {}},
+         {}},
         {"window-update",
          {},
          [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},
