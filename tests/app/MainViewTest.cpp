@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -87,8 +88,8 @@ TEST_F(MainViewTest, TheInitialRouteIsSelectedAndShown) {
 }
 
 TEST_F(MainViewTest, OneCategoryScreenAcrossCategoriesANewScreenPerCase) {
-    state().replaceItems(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 3, 900));
     open();
+    state().replaceItems(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 3, 900));
     ASSERT_NE(window->overview(), nullptr);
     EXPECT_EQ(window->searchField(), nullptr);
 
@@ -165,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(States, ScanControl,
 
 TEST_F(MainViewTest, StopOnlyFlagsTheScanAndCtrlRDuringAScanStartsNothing) {
     open();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::setActiveWindow(window.get());  // shortcuts go to the active window
+    ASSERT_TRUE(window->isActiveWindow());
     ScanButton& button = *window->scanButton();
     EXPECT_EQ(button.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 

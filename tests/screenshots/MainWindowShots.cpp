@@ -135,7 +135,7 @@ ShotList windowShots() {
                                 auto& scene = static_cast<WindowScene&>(widget);
                                 if (prepare) prepare(scene);
                                 scene.window().flush();
-                                return nullptr;
+                                return &widget;
                             }});
         }
     }
