@@ -27,7 +27,11 @@ ToastOverlay::ToastOverlay(AppState& state, QWidget* pane, ToastWait::Timing tim
         part->setDuration(animationMs);
         part->setEasingCurve(QEasingCurve::OutCubic);
     }
+    // The fade is on only while it runs: a resting toast draws directly (the
+    // card's own shadow effect does not show through a second effect).
+    m_opacity->setEnabled(false);
     connect(m_animation, &QAbstractAnimation::finished, this, [this] {
+        m_opacity->setEnabled(false);
         if (m_text) return;
         hide();
         delete m_toast;
@@ -84,7 +88,7 @@ void ToastOverlay::animate(bool in) {
     const QRect rest = restingGeometry();
     const QPoint below(rest.left(), m_pane->height());
     if (!m_animated) {
-        m_opacity->setOpacity(1);
+        m_opacity->setEnabled(false);
         if (in) {
             setGeometry(rest);
         } else {
@@ -99,6 +103,7 @@ void ToastOverlay::animate(bool in) {
     slide->setEndValue(in ? rest.topLeft() : below);
     fade->setStartValue(in ? 0.0 : m_opacity->opacity());
     fade->setEndValue(in ? 1.0 : 0.0);
+    m_opacity->setEnabled(true);
     m_animation->start();
 }
 
