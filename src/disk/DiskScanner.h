@@ -1,6 +1,10 @@
 #pragma once
 // One disk scan of a home folder. Created per scan, run once on a background
-// thread; everything it finds leaves through the three callbacks.
+// thread; everything it finds leaves through the three callbacks. The phases
+// share their work out to a bounded pool of workers (Options::threads), yet
+// the callbacks (and the cancellation poll) are only ever called on the
+// thread that runs the scan, and every publication is the one a single
+// thread gives.
 
 #include <cstdint>
 #include <functional>
@@ -107,7 +111,10 @@ public:
     // ----------------------------------------------- home walk
     // One pre-order walk of the home folder: build-artifact folders, installers
     // and archives, large files and the size groups of duplicate candidates.
-    // Polls isCancelled once per entry; a stopped walk returns what it found.
+    // Polls isCancelled once per entry with one worker, every few milliseconds
+    // with more; a stopped walk returns what it found. Subtrees are walked by
+    // the pool's workers and their findings read back in the order of one
+    // walk, so the same name of a hard-linked file is listed.
     WalkResult walkHome();
 
     // Where installed applications are listed; tests point these elsewhere.

@@ -282,6 +282,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 ::close(subtree.fd);  // a stopped walk enters nothing more
             else
                 walkSubtree(subtree);
+            subtree.path = std::string();  // only its findings are read back
             lock.lock();
             if (--unfinished == 0) changed.notify_all();
         }

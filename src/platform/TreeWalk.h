@@ -29,8 +29,10 @@ namespace harrowfen::platform {
 inline constexpr int kWorkingFolder = -100;
 
 // Folder descriptors one walk holds at most (one more while a folder is
-// reopened).
-inline constexpr std::size_t kWalkOpenFolderLimit = 16;
+// reopened). A scan runs two walks per worker at once (the home walk and the
+// measure of an artifact folder it met): with eight workers that stays well
+// under a limit of 256 open files.
+inline constexpr std::size_t kWalkOpenFolderLimit = 8;
 
 // What the walk does after a visit.
 enum class WalkStep {

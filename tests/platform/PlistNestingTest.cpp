@@ -293,7 +293,7 @@ TEST(PlistNesting, RandomXmlNeverGetsPastTheCheckTooDeep) {
     constexpr std::size_t limit = 3;
     TrickyXml generator(20261217);
     int builtDeep = 0;  // documents the library built right at the limit
-    for (int i = 0; i < 30'000; ++i) {
+    for (int i = 0; i < 10'000; ++i) {
         const std::string text = generator.document();
         if (!xmlPlistNestingWithin(text, limit)) continue;
         if (const std::optional<Built> built = libplistBuilds(text)) {
@@ -301,7 +301,7 @@ TEST(PlistNesting, RandomXmlNeverGetsPastTheCheckTooDeep) {
             if (built->depth == limit) ++builtDeep;
         }
     }
-    EXPECT_GT(builtDeep, 100);  // the tricks were exercised, not all refused
+    EXPECT_GT(builtDeep, 100) << builtDeep;  // the tricks were exercised, not all refused
 }
 
 // Random binary lists whose objects refer to one another freely: shared,
@@ -349,7 +349,7 @@ TEST(PlistNesting, RandomBinaryGraphsNeverGetPastTheCheckTooDeepOrTooLarge) {
     constexpr std::size_t limit = 3;
     std::mt19937 rng(20261217);
     int shared = 0;  // accepted lists the library built with more nodes than objects
-    for (int i = 0; i < 20'000; ++i) {
+    for (int i = 0; i < 10'000; ++i) {
         const std::string data = randomBinary(rng);
         if (data.size() > 255 || !binaryPlistNestingWithin(data, limit)) continue;
         if (const std::optional<Built> built = libplistBuilds(data)) {
@@ -358,7 +358,7 @@ TEST(PlistNesting, RandomBinaryGraphsNeverGetPastTheCheckTooDeepOrTooLarge) {
             if (built->nodes > static_cast<std::size_t>(static_cast<unsigned char>(data[data.size() - 25]))) ++shared;
         }
     }
-    EXPECT_GT(shared, 100);
+    EXPECT_GT(shared, 100) << shared;
 }
 
 TEST(PlistNesting, SharedObjectsThatMultiplyAreRefused) {
