@@ -73,7 +73,8 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
 }
 
 MainView::~MainView() {
-    // The hosted search field may belong to the screen: it goes first.
+    // The screen first: it watches its own search field (hosted in the toolbar) until it goes.
+    delete m_screen;
     delete m_search;
 }
 
@@ -108,7 +109,6 @@ void MainView::showScreen(const Route& route) {
     if ((m_overview && route.kind == Route::Kind::overview) || (m_processes && route.kind == Route::Kind::memory))
         return;
 
-    hostSearchField(nullptr);
     if (m_screen) {
         // Later: the route may have changed from inside the old screen (an
         // Overview card's click), which must finish before it goes.
@@ -116,6 +116,8 @@ void MainView::showScreen(const Route& route) {
         m_screen->hide();
         m_screen->deleteLater();
     }
+    // After the screen: a screen's own field is watched by the screen until it goes.
+    hostSearchField(nullptr);
     m_overview = nullptr;
     m_category = nullptr;
     m_processes = nullptr;

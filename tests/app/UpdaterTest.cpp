@@ -87,8 +87,9 @@ TEST(Updater, ChecksOnLaunchUnlessFalseIsStored) {
         {"absent", nullptr, true},
         {"true", "updates.checkOnLaunch=true", true},
         {"false", "updates.checkOnLaunch=false", false},
-        {"a number", "updates.checkOnLaunch=0", true},
-        {"another text", "updates.checkOnLaunch=no", true},
+        {"a number", "updates.checkOnLaunch=0", false},
+        {"another text", "updates.checkOnLaunch=no", false},
+        {"no truth value", "updates.checkOnLaunch=maybe", true},
     };
     int index = 0;
     for (const auto& c : cases) {
