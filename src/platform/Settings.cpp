@@ -2,17 +2,26 @@
 
 namespace harrowfen::platform {
 
-std::unique_ptr<QSettings> openSettings() {
-    return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
+QString settingsFile(const std::string& configHome) {
+    if (configHome.empty()) return {};
+    return QString::fromLocal8Bit(configHome.data(), static_cast<qsizetype>(configHome.size())) +
+           QStringLiteral("/Harrowfen/Harrowfen.conf");
+}
+
+std::unique_ptr<QSettings> openSettings() { return openSettingsIn({}); }
+
+std::unique_ptr<QSettings> openSettingsIn(const std::string& configHome) {
+    const QString file = settingsFile(configHome);
+    if (file.isEmpty()) return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 std::optional<bool> storedBool(const QVariant& value) {
+    if (!value.isValid()) return std::nullopt;
     if (value.typeId() == QMetaType::Bool) return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == QLatin1String("true")) return true;
-        if (text == QLatin1String("false")) return false;
-    }
+    const QString text = value.toString().trimmed().toLower();
+    if (text == u"true" || text == u"yes" || text == u"on" || text == u"1") return true;
+    if (text == u"false" || text == u"no" || text == u"off" || text == u"0") return false;
     return std::nullopt;
 }
 

@@ -7,13 +7,23 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace harrowfen::platform {
 
+// The settings file Harrowfen/Harrowfen.conf in the settings folder
+// `configHome` (SystemContext::configHome); with an empty one, where QSettings
+// of organisation and application "Harrowfen" keeps it (the same file when
+// $XDG_CONFIG_HOME names that folder).
+std::unique_ptr<QSettings> openSettingsIn(const std::string& configHome);
+// openSettingsIn with QSettings' own choice of folder.
 std::unique_ptr<QSettings> openSettings();
+// The file openSettingsIn(configHome) reads; empty for QSettings' own choice.
+QString settingsFile(const std::string& configHome);
 
-// A stored truth value: a bool, or the text "true" or "false" (the INI file
-// keeps every value as text). None for anything else, absence included.
+// A stored truth value: a bool, or a text (the INI file keeps every value as
+// text) "true", "yes", "on", "1" or "false", "no", "off", "0", in any case and
+// with spaces around; a number 1 or 0. None for anything else, absence included.
 std::optional<bool> storedBool(const QVariant& value);
 
 }  // namespace harrowfen::platform

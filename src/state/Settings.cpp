@@ -2,25 +2,20 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "platform/Settings.h"
 
 namespace harrowfen {
 
-QtSettingsStore::QtSettingsStore(std::string configHome) {
-    if (!configHome.empty())
-        m_fileName = QString::fromLocal8Bit(configHome.data(), static_cast<qsizetype>(configHome.size())) +
-                     QStringLiteral("/Harrowfen/Harrowfen.conf");
-}
+QtSettingsStore::QtSettingsStore(std::string configHome) : m_configHome(std::move(configHome)) {}
 
-std::unique_ptr<QSettings> QtSettingsStore::open() const {
-    if (m_fileName.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
-    return std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
-}
+QString QtSettingsStore::fileName() const { return platform::settingsFile(m_configHome); }
 
-QVariant QtSettingsStore::value(const QString& key) const { return open()->value(key); }
+QVariant QtSettingsStore::value(const QString& key) const { return platform::openSettingsIn(m_configHome)->value(key); }
 
 void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
-    const auto settings = open();
+    const auto settings = platform::openSettingsIn(m_configHome);
     settings->setValue(key, value);
     settings->sync();
 }
@@ -58,14 +53,7 @@ std::int64_t largeFileMinBytes(const QVariant& stored) {
     return megabytes * kBytesPerMB;
 }
 
-bool alertsEnabled(const QVariant& stored) {
-    if (!stored.isValid()) return defaultAlertsEnabled;
-    if (stored.typeId() == QMetaType::Bool) return stored.toBool();
-    const QString text = stored.toString().trimmed().toLower();
-    if (text == u"true" || text == u"yes" || text == u"on" || text == u"1") return true;
-    if (text == u"false" || text == u"no" || text == u"off" || text == u"0") return false;
-    return defaultAlertsEnabled;
-}
+bool alertsEnabled(const QVariant& stored) { return platform::storedBool(stored).value_or(defaultAlertsEnabled); }
 
 }  // namespace Settings
 

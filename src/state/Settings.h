@@ -24,20 +24,18 @@ public:
     virtual void setValue(const QString& key, const QVariant& value) = 0;
 };
 
-// The INI file Harrowfen/Harrowfen.conf in the user's settings folder
-// (SystemContext::configHome), where QSettings of organisation and
-// application "Harrowfen" keeps it; opened afresh for every read and write.
-// With no settings folder known, QSettings' own choice of that file.
+// The program's settings file (platform::openSettingsIn of the settings folder
+// SystemContext::configHome), opened afresh for every read and write.
 class QtSettingsStore final : public SettingsStore {
 public:
     explicit QtSettingsStore(std::string configHome);
     QVariant value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
-    const QString& fileName() const { return m_fileName; }
+    // Empty when no settings folder is known (QSettings' own choice).
+    QString fileName() const;
 
 private:
-    std::unique_ptr<QSettings> open() const;
-    QString m_fileName;  // empty: QSettings' default
+    std::string m_configHome;
 };
 
 // In memory, for tests and the demo tools.

@@ -295,7 +295,8 @@ void CategoryView::showContextMenu(const QPoint& position) {
 
 bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
     // Once the main window hosts the search field, the screen's own strip goes.
-    if (watched == m_search && event->type() == QEvent::ParentChange)
+    // The type first: during the field's destruction the pointer must not be read as a QLineEdit.
+    if (event->type() == QEvent::ParentChange && watched == m_search)
         m_toolbar->setVisible(m_search->parent() == m_toolbar);
     return QWidget::eventFilter(watched, event);
 }

@@ -19,9 +19,15 @@ void ElidedLabel::setText(const QString& text) {
     update();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    if (mode == m_elide) return;
+    m_elide = mode;
+    update();
+}
+
 QStringList ElidedLabel::shownLines(int width) const {
     const QFontMetrics metrics = fontMetrics();
-    if (m_lines == 1) return {metrics.elidedText(m_text, Qt::ElideRight, width)};
+    if (m_lines == 1) return {metrics.elidedText(m_text, m_elide, width)};
     QStringList lines;
     QTextLayout layout(m_text, font());
     QTextOption option;

@@ -1,6 +1,7 @@
 #pragma once
 // Plain text on at most `lines` lines, wrapped at word boundaries, the last
-// line cut off with "…" when the text does not fit. The label is always
+// line cut off with "…" when the text does not fit (a one-line label may cut
+// in the middle instead). The label is always
 // `lines` lines tall (so that labels side by side line up), and unlike QLabel
 // it can shrink below its text's width.
 
@@ -18,6 +19,10 @@ public:
                 QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // Where a one-line label cuts its text (default: at the end). Qt::ElideMiddle
+    // keeps both the start and the end of a path in view.
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return m_elide; }
     const QString& text() const { return m_text; }
     // The lines as they show at `width`.
     QStringList shownLines(int width) const;
@@ -33,6 +38,7 @@ private:
     QString m_text;
     theme::ColorRole m_color;
     int m_lines;
+    Qt::TextElideMode m_elide = Qt::ElideRight;
 };
 
 }  // namespace harrowfen

@@ -6,11 +6,6 @@
 #include "views/Theme.h"
 
 namespace harrowfen {
-namespace {
-constexpr int ticks = 8;
-constexpr int stepMs = 90;
-}  // namespace
-
 Spinner::Spinner(int side, QWidget* parent) : QWidget(parent), m_side(side) {
     setFixedSize(side, side);
     m_timer.setInterval(stepMs);
@@ -27,19 +22,25 @@ void Spinner::hideEvent(QHideEvent*) { m_timer.stop(); }
 
 void Spinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_step);
+}
+
+void Spinner::paint(QPainter& painter, const QRectF& rect, int step) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2.0, height() / 2.0);
-    const double radius = std::min(width(), height()) / 2.0;
+    painter.translate(rect.center());
+    const double radius = std::min(rect.width(), rect.height()) / 2.0;
     const QColor base = theme::color(theme::ColorRole::secondary);
     for (int i = 0; i < ticks; ++i) {
         // The tick at the current step is darkest; the ones behind it fade.
-        const int age = (m_step - i + ticks) % ticks;
+        const int age = (step - i + ticks) % ticks;
         QPen pen(theme::withOpacity(base, 1.0 - age * 0.1), radius * 0.22, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         const double angle = i * 2 * M_PI / ticks;
         painter.drawLine(QPointF(std::sin(angle) * radius * 0.45, -std::cos(angle) * radius * 0.45),
                          QPointF(std::sin(angle) * radius * 0.85, -std::cos(angle) * radius * 0.85));
     }
+    painter.restore();
 }
 
 }  // namespace harrowfen

@@ -4,11 +4,19 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 namespace harrowfen {
 
 class Spinner : public QWidget {
 public:
+    static constexpr int ticks = 8;
+    static constexpr int stepMs = 90;  // one step of the turn
+
     explicit Spinner(int side = 16, QWidget* parent = nullptr);
+    // Draws the indicator at `step` (0 to ticks - 1) into `rect`; list
+    // delegates use it without a widget per row.
+    static void paint(QPainter& painter, const QRectF& rect, int step);
     QSize sizeHint() const override;
 
 protected:

@@ -11,4 +11,11 @@ inline QString qText(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// A tooltip that shows `text` literally: tooltips guess between plain and rich
+// text, so outside text (versions, names) is escaped inside an explicit
+// rich-text paragraph.
+inline QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 }  // namespace harrowfen

@@ -189,7 +189,7 @@ void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight
     label->setPalette(p);
 }
 
-void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool large) {
+void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool large, ColorRole title) {
     button->setFont(font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
     if (large) button->setMinimumHeight(30);
     if (style == ButtonStyle::prominent) {
@@ -203,9 +203,8 @@ void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool la
                                              "QPushButton:pressed { background-color: %4; }"
                                              "QPushButton:disabled { background-color: %5; color: %6; }"
                                              "QPushButton:focus { outline: none; }")
-                                  .arg(css(fill), css(color(ColorRole::onAccent)), css(fill.lighter(108)),
-                                       css(fill.darker(115)), css(withOpacity(fill, 0.4)),
-                                       css(withOpacity(color(ColorRole::onAccent), 0.75))));
+                                  .arg(css(fill), css(color(title)), css(fill.lighter(108)), css(fill.darker(115)),
+                                       css(withOpacity(fill, 0.4)), css(withOpacity(color(title), 0.75))));
     }
 }
 

@@ -74,9 +74,11 @@ void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight
                 Digits digits = Digits::proportional);
 
 // Button styles: bordered (the platform's standard push button) and prominent
-// (filled with a tint, white text). `large` is the large control size.
+// (filled with a tint, white text unless `title` says otherwise). `large` is
+// the large control size.
 enum class ButtonStyle { bordered, prominent };
-void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint = ColorRole::accent, bool large = false);
+void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint = ColorRole::accent, bool large = false,
+                 ColorRole title = ColorRole::onAccent);
 
 // Rounded-corner radius of a capsule of this height.
 inline double capsuleRadius(double height) { return height / 2.0; }

@@ -1,0 +1,55 @@
+#pragma once
+// The band at the top of the main window's detail pane: the red low-disk
+// banner (at the critical disk level, with "Find space now" before the first
+// scan), the disk gauge, the memory gauge and, while a scan runs, its progress.
+//
+// Observation: one coalesced refresh for the disk status, the scan flags and
+// progress text, and the memory statistics.
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace harrowfen {
+
+class AppState;
+class CoalescedUpdate;
+class ElidedLabel;
+class StatusGauge;
+
+class StatusStrip : public QWidget {
+public:
+    static constexpr int progressMaxWidth = 260;
+
+    explicit StatusStrip(AppState& state, QWidget* parent = nullptr);
+
+    // Runs a pending refresh now (tests).
+    void flush();
+
+    QWidget* banner() const { return m_banner; }
+    QLabel* bannerText() const { return m_bannerText; }
+    QPushButton* findSpaceButton() const { return m_findSpace; }
+    StatusGauge* diskGauge() const { return m_disk; }
+    StatusGauge* memoryGauge() const { return m_memory; }
+    QWidget* scanProgress() const { return m_progress; }
+    ElidedLabel* progressText() const { return m_progressText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    AppState& m_state;
+    QWidget* m_banner;
+    QLabel* m_bannerText;
+    QPushButton* m_findSpace;
+    StatusGauge* m_disk;
+    StatusGauge* m_memory;
+    QWidget* m_progress;
+    ElidedLabel* m_progressText;
+    CoalescedUpdate* m_refresh;
+};
+
+}  // namespace harrowfen

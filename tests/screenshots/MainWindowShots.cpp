@@ -1,0 +1,148 @@
+// Pictures of the whole main window: every route on the sample machine (demo
+// mode), a scan under way, a toast, the low-disk banner and the update button.
+#include <QItemSelectionModel>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/FakeUpdateController.h"
+#include "app/MainView.h"
+#include "app/Updater.h"
+#include "screenshots/Shots.h"
+#include "state/AppState.h"
+#include "views/CategoryView.h"
+#include "views/Sidebar.h"
+#include "views/ToastOverlay.h"
+#include "views/ViewFixture.h"
+
+namespace harrowfen::shots {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t GB = 1'000'000'000;
+const QSize minimumWindow{MainView::minimumContentSize};
+
+struct Setup {
+    bool demo = true;
+    std::vector<std::string> arguments = {"Harrowfen"};
+    std::function<void(testing::ViewFixture&)> before;
+    std::function<void(AppState&)> after;
+};
+
+// A store, the update wrapper and the window on them; the scene owns all three.
+class WindowScene : public QWidget {
+public:
+    explicit WindowScene(const Setup& setup)
+        : m_updater(
+              [this](bool started, UpdaterDelegate& delegate) {
+                  auto made = std::make_unique<testing::FakeUpdateController>(started, delegate);
+                  m_controller = made.get();
+                  return made;
+              },
+              false) {
+        m_fixture.demo = setup.demo;
+        if (!setup.demo) {
+            m_fixture.base.memNow =
+                MemStats{16 * GB, 7'400'000'000,           1'900'000'000, 600'000'000, 4'100'000'000, 2'000'000'000,
+                         0,       MemStats::pressureNormal};
+            m_fixture.processes = {testing::process(101, "firefox-esr", 2'310'000'000),
+                                   testing::process(102, "code", 1'420'000'000),
+                                   testing::process(103, "thunderbird", 840'000'000)};
+        }
+        if (setup.before) setup.before(m_fixture);
+        AppState& state = m_fixture.make();
+        m_window = new MainView(state, m_updater, setup.arguments);
+        m_window->toastOverlay()->setAnimated(false);
+        if (setup.after) setup.after(state);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_window);
+    }
+    ~WindowScene() override { delete m_window; }
+
+    MainView& window() { return *m_window; }
+    AppState& state() { return *m_fixture.state; }
+    testing::FakeUpdateController& controller() { return *m_controller; }
+
+private:
+    testing::ViewFixture m_fixture;
+    testing::FakeUpdateController* m_controller = nullptr;
+    Updater m_updater;
+    MainView* m_window = nullptr;
+};
+
+struct State {
+    const char* name;
+    Setup setup;
+    std::function<void(WindowScene&)> prepare = {};
+};
+
+void show(WindowScene& scene, Route route) { scene.window().setRoute(route); }
+
+ShotList windowShots() {
+    const std::vector<State> states = {
+        {"window-overview", {}, {}},
+        {"window-rebuildable",
+         {true, {"Harrowfen", "--rebuildable"}, {}, {}},
+         [](WindowScene& scene) {
+             const auto& items = scene.state().items(DiskCategory::rebuildable);
+             if (!items.empty()) scene.window().categoryView()->focusItem(items.front().id);
+         }},
+        {"window-duplicates", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::duplicates)); }},
+        {"window-installers", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::installers)); }},
+        {"window-large", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::large)); }},
+        {"window-memory", {true, {"Harrowfen", "--memory"}, {}, {}}, {}},
+        {"window-no-selection",
+         {},
+         [](WindowScene& scene) { scene.window().sidebar()->selectionModel()->clearSelection(); }},
+        {"window-scanning",
+         {false,
+          {"Harrowfen"},
+          {},
+          [](AppState& state) {
+              state.scan();
+              state.replaceItems(DiskCategory::rebuildable,
+                                 {testing::item("/h/.cache", DiskCategory::rebuildable, 4'200'000'000)});
+              state.insertScannedCategory(DiskCategory::rebuildable);
+              state.setScanStatus("/h/projects/harrowfen-website/node_modules/@babel/runtime/helpers/esm");
+          }},
+         {}},
+        {"window-toast",
+         {},
+         [](WindowScene& scene) {
+             scene.state().setToast(
+                 "Moved 14 items to the Trash — 23.4 GB freed. Empty the Trash to get the space "
+                 "back.");
+         }},
+        {"window-low-disk",
+         {false,
+          {"Harrowfen"},
+          [](testing::ViewFixture& f) {
+              f.base.diskNow = {500 * GB, 3'800'000'000, 3'800'000'000};
+          },
+          {}},
+         {}},
+        {"window-update",
+         {},
+         [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},
+    };
+    ShotList list;
+    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow}}) {
+        for (const State& state : states) {
+            list.push_back({std::string(state.name) + "-" + suffix, size,
+                            [setup = state.setup] { return std::make_unique<WindowScene>(setup); },
+                            [prepare = state.prepare](QWidget& widget) -> QWidget* {
+                                auto& scene = static_cast<WindowScene&>(widget);
+                                if (prepare) prepare(scene);
+                                scene.window().flush();
+                                return &widget;
+                            }});
+        }
+    }
+    return list;
+}
+
+const bool registered = registerShots(windowShots);
+
+}  // namespace
+}  // namespace harrowfen::shots

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <chrono>
+
+#include "state/AppState.h"
+#include "views/Sidebar.h"
+#include "views/SidebarModel.h"
+#include "views/ViewFixture.h"
+
+namespace harrowfen {
+namespace {
+
+using namespace std::chrono_literals;
+using Trailing = SidebarEntry::Trailing;
+
+class SidebarTest : public ::testing::Test {
+protected:
+    Sidebar& open() {
+        AppState& state = fixture.make();
+        sidebar = std::make_unique<Sidebar>(state);
+        QObject::connect(sidebar.get(), &Sidebar::routeSelected, sidebar.get(),
+                         [this](std::optional<Route> route) { reported.push_back(route); });
+        sidebar->resize(240, 400);
+        sidebar->show();
+        return *sidebar;
+    }
+    AppState& state() { return *fixture.state; }
+    const SidebarEntry& row(const Route& route) {
+        sidebar->flush();
+        return sidebar->sidebarModel()->entry(*sidebar->sidebarModel()->rowOf(route));
+    }
+    std::vector<Trailing> categoryTrailing() {
+        std::vector<Trailing> all;
+        for (DiskCategory category : allDiskCategories) all.push_back(row(Route::disk(category)).trailing);
+        return all;
+    }
+
+    testing::ViewFixture fixture;
+    std::unique_ptr<Sidebar> sidebar;
+    std::vector<std::optional<Route>> reported;
+};
+
+TEST_F(SidebarTest, RowsInOrderWithSectionsThatCannotBeSelected) {
+    open();
+    const SidebarModel& model = *sidebar->sidebarModel();
+    std::vector<QString> titles;
+    for (int i = 0; i < model.rowCount(); ++i) titles.push_back(model.entry(i).title);
+    EXPECT_EQ(titles, (std::vector<QString>{"Overview", "Disk", "Rebuildable", "Duplicates", "Installers & Archives",
+                                            "Large Files", "Memory", "Processes"}));
+    EXPECT_EQ(model.flags(model.index(1)), Qt::NoItemFlags);
+    EXPECT_EQ(model.flags(model.index(6)), Qt::NoItemFlags);
+    EXPECT_EQ(model.entry(0).symbol, "gauge.with.dots.needle.67percent");
+    EXPECT_EQ(model.entry(7).symbol, "memorychip");
+    EXPECT_EQ(model.entry(7).route, Route::memory());
+}
+
+TEST_F(SidebarTest, CategoryRowsShowNothingThenSpinnersThenTheirSizes) {
+    open();
+    EXPECT_EQ(categoryTrailing(), std::vector<Trailing>(4, Trailing::none));
+
+    state().scan();
+    EXPECT_EQ(categoryTrailing(), std::vector<Trailing>(4, Trailing::spinner));
+
+    state().replaceItems(DiskCategory::duplicates, {testing::item("/h/a", DiskCategory::duplicates, 1'500'000'000),
+                                                    testing::item("/h/b", DiskCategory::duplicates, 700'000'000)});
+    state().insertScannedCategory(DiskCategory::duplicates);
+    EXPECT_EQ(categoryTrailing(),
+              (std::vector<Trailing>{Trailing::spinner, Trailing::size, Trailing::spinner, Trailing::spinner}));
+    EXPECT_EQ(row(Route::disk(DiskCategory::duplicates)).size, QStringLiteral("2.2 GB"));
+
+    // Idle again with only one category published: the others show nothing.
+    state().setScanning(false);
+    EXPECT_EQ(categoryTrailing(),
+              (std::vector<Trailing>{Trailing::none, Trailing::size, Trailing::none, Trailing::none}));
+}
+
+TEST_F(SidebarTest, DemoModeShowsEverySizeFromTheStart) {
+    fixture.demo = true;
+    open();
+    EXPECT_EQ(categoryTrailing(), std::vector<Trailing>(4, Trailing::size));
+}
+
+struct DotCase {
+    std::int32_t pressure;
+    NamedColor color;
+};
+
+class SidebarDot : public SidebarTest, public ::testing::WithParamInterface<DotCase> {};
+
+TEST_P(SidebarDot, ProcessesRowDotFollowsThePressure) {
+    fixture.base.memNow.pressure = GetParam().pressure;
+    open();
+    EXPECT_EQ(row(Route::memory()).trailing, Trailing::dot);
+    EXPECT_EQ(row(Route::memory()).dot, GetParam().color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pressures, SidebarDot,
+                         ::testing::Values(DotCase{4, NamedColor::red}, DotCase{2, NamedColor::orange},
+                                           DotCase{1, NamedColor::green}, DotCase{3, NamedColor::green},
+                                           DotCase{0, NamedColor::green}));
+
+TEST_F(SidebarTest, SelectionReportsRoutesAndClearingReportsNone) {
+    open();
+    sidebar->setRoute(Route::overview());
+    EXPECT_TRUE(reported.empty());  // the window's own route is not reported back
+    sidebar->selectionModel()->select(sidebar->model()->index(5, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.back(), Route::disk(DiskCategory::large));
+    sidebar->selectionModel()->clearSelection();
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported.back(), std::nullopt);
+    EXPECT_EQ(sidebar->selectedRoute(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace harrowfen
