@@ -11,6 +11,7 @@
 #include "state/AppState.h"
 #include "views/CoalescedUpdate.h"
 #include "views/Confirmation.h"
+#include "views/Divider.h"
 #include "views/Icons.h"
 #include "views/Text.h"
 #include "views/Theme.h"
@@ -151,8 +152,7 @@ void CleanBar::answer(bool permanently) {
 
 void CleanBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::color(theme::ColorRole::bar));
-    painter.fillRect(QRect(0, 0, width(), 1), theme::color(theme::ColorRole::separator));
+    paintBottomBar(painter, rect());
 }
 
 }  // namespace harrowfen

@@ -10,6 +10,7 @@
 #include "model/Util.h"
 #include "process/ProcessMonitor.h"
 #include "process/ProcessTable.h"
+#include "views/Divider.h"
 #include "views/FileIcon.h"
 #include "views/FitRow.h"
 #include "views/Icons.h"
@@ -32,16 +33,6 @@ QLabel* label(const QString& text, TextRole role, ColorRole color, QFont::Weight
     auto* l = new QLabel(text);
     theme::styleLabel(l, role, color, weight, digits);
     return l;
-}
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, theme::color(ColorRole::separator));
-    line->setPalette(p);
-    return line;
 }
 
 }  // namespace

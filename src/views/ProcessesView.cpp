@@ -12,6 +12,8 @@
 
 #include "state/AppState.h"
 #include "views/CoalescedUpdate.h"
+#include "views/Confirmation.h"
+#include "views/Divider.h"
 #include "views/MemorySummary.h"
 #include "views/ProcessInspector.h"
 #include "views/ProcessListModel.h"
@@ -22,19 +24,7 @@
 #include "views/Theme.h"
 
 namespace harrowfen {
-namespace {
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, theme::color(theme::ColorRole::separator));
-    line->setPalette(p);
-    return line;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     : QWidget(parent),
@@ -258,30 +248,17 @@ void ProcessesView::requestQuit(bool force) {
 void ProcessesView::openConfirmation(bool force) {
     if (m_dialog) m_dialog->reject();
     const auto count = static_cast<std::int64_t>(Marking::quitItems(m_marked, m_state.processes()).processes.size());
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(ProcessTexts::confirmTitle(count, force));
-    box->setText(ProcessTexts::confirmTitle(count, force));
-    box->setInformativeText(ProcessTexts::confirmMessage(force));
-    QPushButton* destructive = box->addButton(ProcessTexts::confirmButton(force), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-    cancel->setText(QStringLiteral("Cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    theme::styleButton(destructive, theme::ButtonStyle::prominent, theme::ColorRole::red);
-    connect(box, &QMessageBox::buttonClicked, this, [this, destructive, force](QAbstractButton* button) {
-        if (button == destructive) runQuit(force);
-    });
+    QMessageBox* box = harrowfen::openConfirmation(
+        this, ProcessTexts::confirmTitle(count, force), ProcessTexts::confirmMessage(force),
+        {{ProcessTexts::confirmButton(force), QMessageBox::DestructiveRole, [this, force] { runQuit(force); }},
+         {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
+    // Every way the dialog closes ends the pending confirmation.
     connect(box, &QMessageBox::finished, this, [this, box] {
-        if (m_dialog == box) {
-            m_dialog = nullptr;
-            m_confirm.reset();
-        }
+        if (m_dialog != box) return;
+        m_dialog = nullptr;
+        m_confirm.reset();
     });
     m_dialog = box;
-    box->open();
 }
 
 void ProcessesView::runQuit(bool force) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "views/Divider.h"
 #include "views/FitRow.h"
 #include "views/Icons.h"
 #include "views/ProcessTexts.h"
@@ -46,8 +47,7 @@ void QuitBar::setSelection(std::int64_t count, std::uint64_t estimate) {
 
 void QuitBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::color(ColorRole::bar));
-    painter.fillRect(QRect(0, 0, width(), 1), theme::color(ColorRole::separator));
+    paintBottomBar(painter, rect());
 }
 
 }  // namespace harrowfen

@@ -20,9 +20,10 @@ struct ColorRow {
 
 // The platform's named colours, light and dark. Text colours carry their
 // opacity, so they keep working on any background.
-constexpr std::array<ColorRow, 16> colorTable = {{
+constexpr std::array<ColorRow, 17> colorTable = {{
     {ColorRole::primary, qRgba(0, 0, 0, 217), qRgba(255, 255, 255, 217)},
     {ColorRole::secondary, qRgba(0, 0, 0, 140), qRgba(255, 255, 255, 140)},
+    {ColorRole::tertiary, qRgba(0, 0, 0, 77), qRgba(255, 255, 255, 77)},
     {ColorRole::accent, qRgb(0, 122, 255), qRgb(10, 132, 255)},
     {ColorRole::window, qRgb(238, 238, 240), qRgb(30, 30, 32)},
     {ColorRole::groupedPanel, qRgb(255, 255, 255), qRgb(44, 44, 46)},

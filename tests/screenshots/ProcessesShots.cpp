@@ -10,21 +10,21 @@
 
 #include "screenshots/Shots.h"
 #include "views/ProcessListModel.h"
+#include "views/ProcessScreenFixture.h"
 #include "views/ProcessesView.h"
 #include "views/QuitBar.h"
-#include "views/StoreFixture.h"
 
 namespace harrowfen::shots {
 namespace {
 
-using testing::StoreFixture;
+using testing::ProcessScreenFixture;
 
 // The screen with its own store; a search field above it stands in for the
 // window's toolbar.
 class MemoryScreen : public QWidget {
 public:
     MemoryScreen() : m_state(m_fixture.make()) {
-        m_fixture.refresh(*m_state, testing::sampleSnapshot(StoreFixture::me));
+        m_fixture.refresh(*m_state, testing::sampleSnapshot(ProcessScreenFixture::me));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    StoreFixture m_fixture;
+    ProcessScreenFixture m_fixture;
     std::unique_ptr<AppState> m_state;
     ProcessesView* m_view;
     QLineEdit* m_search;

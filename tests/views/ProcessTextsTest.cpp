@@ -4,8 +4,8 @@
 
 #include "views/ProcessFilter.h"
 #include "views/ProcessMarks.h"
+#include "views/ProcessScreenFixture.h"
 #include "views/ProcessTexts.h"
-#include "views/StoreFixture.h"
 
 namespace harrowfen {
 namespace {

@@ -17,24 +17,25 @@
 
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
+#include "views/Confirmation.h"
 #include "views/MemorySummary.h"
 #include "views/ProcessInspector.h"
 #include "views/ProcessListModel.h"
 #include "views/ProcessRowDelegate.h"
+#include "views/ProcessScreenFixture.h"
 #include "views/ProcessesView.h"
 #include "views/QuitBar.h"
 #include "views/Ring.h"
-#include "views/StoreFixture.h"
 #include "views/UsageBar.h"
 
 namespace harrowfen {
 namespace {
 
 using testing::process;
+using testing::ProcessScreenFixture;
 using testing::snapshotOf;
-using testing::StoreFixture;
 
-constexpr std::uint32_t me = StoreFixture::me;
+constexpr std::uint32_t me = ProcessScreenFixture::me;
 constexpr std::uint64_t MB = 1'000'000;
 const std::string web = "app:/Applications/Web.app";
 
@@ -50,7 +51,7 @@ std::vector<ProcInfo> machine() {
 }
 
 struct Screen {
-    StoreFixture fixture;
+    ProcessScreenFixture fixture;
     std::unique_ptr<AppState> state = fixture.make();
     std::unique_ptr<ProcessesView> view;
     std::vector<std::string> revealed;
@@ -100,7 +101,7 @@ struct Screen {
     }
     void cancel() {
         ASSERT_TRUE(dialog());
-        dialog()->button(QMessageBox::Cancel)->click();
+        confirmationButton(dialog(), "Cancel")->click();
         view->flush();
     }
     std::vector<std::int32_t> signalled(int signal) const {
@@ -187,7 +188,7 @@ TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
     EXPECT_TRUE(s.view->marked().empty());
     EXPECT_FALSE(s.view->confirm());
     EXPECT_TRUE(s.view->quitBar()->isHidden());
-    EXPECT_EQ(s.fixture.timers->onceDelays, std::vector<double>{1.5});  // the monitor looks again soon
+    EXPECT_EQ(s.fixture.base.time->onceDelays, std::vector<double>{1.5});  // the monitor looks again soon
 }
 
 TEST(ProcessesView, AMarkedPidReusedByAnotherProcessIsNotSignalledAndCountsAsFailed) {
@@ -371,7 +372,7 @@ TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {
     snapshot.processes = {process(child.pid(), "sleep", uid, MB)};
     snapshot.startTimes[child.pid()] = stat->startTime;
 
-    StoreFixture fixture;
+    ProcessScreenFixture fixture;
     auto deps = fixture.dependencies();
     deps.monitor.uid = uid;
     deps.monitor.ownPid = static_cast<std::int32_t>(::getpid());

@@ -32,6 +32,14 @@ TEST(Theme, EveryNamedColourIsDefinedInBothAppearances) {
     EXPECT_NE(color(ColorRole::window, Appearance::light), color(ColorRole::window, Appearance::dark));
 }
 
+TEST(Theme, EveryColourRoleIsInTheTable) {
+    // A role missing from the table paints magenta.
+    for (int r = 0; r <= static_cast<int>(ColorRole::gray); ++r) {
+        for (Appearance appearance : {Appearance::light, Appearance::dark})
+            EXPECT_NE(color(static_cast<ColorRole>(r), appearance), QColor(Qt::magenta)) << "role " << r;
+    }
+}
+
 TEST(Theme, ThePaletteDecidesTheAppearance) {
     EXPECT_EQ(currentAppearance(), Appearance::light);
     EXPECT_LT(palette(Appearance::dark).color(QPalette::Window).lightness(), 128);
