@@ -13,6 +13,7 @@
 //
 // The store and the update wrapper must outlive the window. Main thread only.
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <optional>
