@@ -27,13 +27,14 @@ args=()
 if [ "$mode" = tour ]; then
   args=(--demo)
 else
-  # A small home: a build folder (safe, rebuildable) and a cache folder.
-  mkdir -p "$home/code/app/node_modules/left-pad" "$home/code/app/target/debug" "$home/.cache/thumbnails"
-  head -c 300000 /dev/urandom >"$home/code/app/node_modules/left-pad/index.js"
-  head -c 500000 /dev/urandom >"$home/code/app/target/debug/app"
-  echo '{}' >"$home/code/app/package.json"
-  printf '[package]\nname = "app"\n' >"$home/code/app/Cargo.toml"
-  head -c 200000 /dev/urandom >"$home/.cache/thumbnails/a.png"
+  # A small home: two projects whose installed dependencies and build output
+  # (safe, rebuildable) pass the 50 MB floor; allocated, so fallocate.
+  mkdir -p "$home/code/web/node_modules/left-pad" "$home/code/tool/target/debug" "$home/Documents"
+  echo '{}' >"$home/code/web/package.json"
+  printf '[package]\nname = "tool"\n' >"$home/code/tool/Cargo.toml"
+  fallocate -l 60M "$home/code/web/node_modules/left-pad/index.js"
+  fallocate -l 70M "$home/code/tool/target/debug/tool"
+  echo "keep me" >"$home/Documents/notes.txt"
   args=(--scan)
 fi
 
@@ -77,6 +78,7 @@ else
   infos=$(find "$trash/info" -name '*.trashinfo' | wc -l)
   [ "$files" -ge 1 ] || fail "nothing in the Trash"
   [ "$files" -eq "$infos" ] || fail "$files items in the Trash but $infos .trashinfo files"
-  [ ! -e "$home/code/app/node_modules" ] || fail "node_modules is still in place"
+  [ ! -e "$home/code/web/node_modules" ] || fail "node_modules is still in place"
+  [ -f "$home/Documents/notes.txt" ] || fail "a file that was not selected is gone"
 fi
 echo "e2e $mode: ok"
