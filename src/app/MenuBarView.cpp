@@ -94,7 +94,7 @@ double MenuBarView::memoryFraction(const MemStats& stats) {
 
 MenuBarView::MenuBarView(AppState& state, Updater& updater, Actions actions, QWidget* parent)
     : QWidget(parent), m_state(state), m_updater(updater), m_actions(std::move(actions)) {
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(spacing);

@@ -29,7 +29,7 @@ class Updater;
 
 class MenuBarView : public QWidget {
 public:
-    static constexpr int width = 320;
+    static constexpr int panelWidth = 320;
     static constexpr int maxGroups = 5;
 
     struct Actions {

@@ -27,7 +27,7 @@ std::optional<int> SettingsView::optionIndex(std::int64_t megabytes) {
 
 SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts, QWidget* parent)
     : QWidget(parent), m_state(state), m_updater(updater), m_facts(std::move(facts)) {
-    setFixedWidth(width);
+    setFixedWidth(formWidth);
     auto* column = new QVBoxLayout(this);
 
     auto* general = new QGroupBox;

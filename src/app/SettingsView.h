@@ -25,7 +25,7 @@ class Updater;
 
 class SettingsView : public QWidget {
 public:
-    static constexpr int width = 520;
+    static constexpr int formWidth = 520;
 
     struct ThresholdOption {
         const char* text;

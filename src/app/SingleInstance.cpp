@@ -25,7 +25,7 @@ SingleInstance::Outcome SingleInstance::claim() {
     m_bus.unregisterObject(path);
     const QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, QString::fromLatin1(serviceName), QStringLiteral("Activate"));
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
     // A holder that does not answer (hung, or not a Harrowfen): run anyway
     // rather than leave the user with nothing.
     return reply.type() == QDBusMessage::ReplyMessage ? Outcome::activated : Outcome::first;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 
 #include "FakeUpdateController.h"
@@ -15,6 +16,7 @@
 #include "views/ProcessesView.h"
 #include "views/ScanButton.h"
 #include "views/Sidebar.h"
+#include "views/SidebarModel.h"
 #include "views/Toast.h"
 #include "views/ToastOverlay.h"
 #include "views/ViewFixture.h"
