@@ -1,6 +1,5 @@
 #include "views/Divider.h"
 
-#include <QFrame>
 #include <QPainter>
 
 #include "views/Theme.h"
@@ -13,16 +12,6 @@ Divider::Divider(QWidget* parent) : QWidget(parent) {
 }
 
 void Divider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), theme::color(theme::ColorRole::separator)); }
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, theme::color(theme::ColorRole::separator));
-    line->setPalette(p);
-    return line;
-}
 
 void paintBottomBar(QPainter& painter, const QRect& rect) {
     painter.fillRect(rect, theme::color(theme::ColorRole::bar));

@@ -151,14 +151,14 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
     figureRow->addWidget(cpuLabel, 0, Qt::AlignBaseline);
     column->addWidget(new FitRow(figures, new SafetyBadge(explanation.safety), 8));
 
-    column->addWidget(divider());
+    column->addWidget(new Divider);
     column->addWidget(new InfoSection(QStringLiteral("What is it"), "questionmark.circle", qText(explanation.what),
                                       ColorRole::secondary));
     column->addWidget(new InfoSection(QStringLiteral("Who started it"), "person.crop.circle", qText(explanation.who),
                                       ColorRole::secondary));
     column->addWidget(new InfoSection(QStringLiteral("If you quit it"), "exclamationmark.bubble",
                                       qText(explanation.loss), theme::role(color(explanation.safety))));
-    column->addWidget(divider());
+    column->addWidget(new Divider);
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(6);

@@ -57,7 +57,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_summary);
-    column->addWidget(divider());
+    column->addWidget(new Divider);
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(

@@ -111,9 +111,8 @@ struct ProcessScreenFixture {
 // protected processes of root beside it.
 inline ProcessTable::Snapshot sampleSnapshot(std::uint32_t uid) {
     std::vector<ProcInfo> processes;
-    for (const ProcGroup& group : Demo::processGroups())
+    for (const ProcGroup& group : Demo::processGroups(uid))
         for (ProcInfo p : group.processes) {
-            p.uid = uid;
             p.appName.reset();
             processes.push_back(std::move(p));
         }
