@@ -10,11 +10,11 @@
 #include "model/Util.h"
 #include "state/AppState.h"
 #include "views/CategoryListing.h"
-#include "views/ClampedText.h"
 #include "views/CoalescedUpdate.h"
 #include "views/Confirmation.h"
 #include "views/DesktopActions.h"
 #include "views/Divider.h"
+#include "views/ElidedLabel.h"
 #include "views/FactRow.h"
 #include "views/FileIcon.h"
 #include "views/Icons.h"
@@ -27,6 +27,25 @@ namespace harrowfen {
 
 namespace {
 constexpr int kPadding = 18;
+constexpr int kNameLines = 2;
+
+// The name: up to two lines, but only as tall as the lines it shows, so that
+// the kind sits right below a short name.
+class NameLabel final : public ElidedLabel {
+public:
+    NameLabel() : ElidedLabel(theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold, kNameLines) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const auto lines = std::max<qsizetype>(1, shownLines(width).size());
+        return static_cast<int>(lines) * fontMetrics().lineSpacing();
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+};
+
 constexpr int kSpacing = 18;
 constexpr double kIconSide = 48;
 constexpr int kSizeFontPixels = 30;
@@ -96,7 +115,7 @@ void ItemInspector::rebuild() {
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addStretch(1);
-    m_name = new ClampedText(2, theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold);
+    m_name = new NameLabel;
     m_name->setText(qText(m_item.name));
     names->addWidget(m_name);
     m_kind = new QLabel(qText(m_item.kind));

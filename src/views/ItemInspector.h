@@ -26,7 +26,7 @@ class QVBoxLayout;
 namespace harrowfen {
 
 class AppState;
-class ClampedText;
+class ElidedLabel;
 class CoalescedUpdate;
 class DesktopActions;
 class FactRow;
@@ -47,7 +47,7 @@ public:
     static QString confirmTitle(const CleanItem& item);
 
     // Parts of the shown item, for tests.
-    ClampedText* nameLabel() const { return m_name; }
+    ElidedLabel* nameLabel() const { return m_name; }
     QLabel* kindLabel() const { return m_kind; }
     QLabel* sizeLabel() const { return m_size; }
     QLabel* adviceLabel() const { return m_advice; }
@@ -72,7 +72,7 @@ private:
     CoalescedUpdate* m_cleaningRefresh;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentHolder;
-    ClampedText* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_kind = nullptr;
     QLabel* m_size = nullptr;
     QLabel* m_advice = nullptr;

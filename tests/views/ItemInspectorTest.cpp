@@ -6,9 +6,9 @@
 
 #include "state/AppState.h"
 #include "views/CategoryView.h"
-#include "views/ClampedText.h"
 #include "views/Confirmation.h"
 #include "views/DesktopFake.h"
+#include "views/ElidedLabel.h"
 #include "views/FactRow.h"
 #include "views/InfoSection.h"
 #include "views/ItemInspector.h"
