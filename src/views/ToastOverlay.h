@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "views/Toast.h"
 #include "views/ToastWait.h"
 
 class QGraphicsOpacityEffect;
@@ -22,7 +23,6 @@ class QParallelAnimationGroup;
 namespace harrowfen {
 
 class AppState;
-class Toast;
 
 class ToastOverlay : public QWidget {
 public:

@@ -25,8 +25,8 @@ const QSize minimumWindow{MainView::minimumContentSize};
 struct Setup {
     bool demo = true;
     std::vector<std::string> arguments = {"Harrowfen"};
-    std::function<void(testing::ViewFixture&)> before;
-    std::function<void(AppState&)> after;
+    std::function<void(testing::ViewFixture&)> before = {};
+    std::function<void(AppState&)> after = {};
 };
 
 // A store, the update wrapper and the window on them; the scene owns all three.
@@ -118,7 +118,8 @@ ShotList windowShots() {
           {"Harrowfen"},
           [](testing::ViewFixture& f) {
               f.base.diskNow = {500 * GB, 3'800'000'000, 3'800'000'000};
-          }}},
+          },
+          {}}},
         {"window-update",
          {},
          [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},
