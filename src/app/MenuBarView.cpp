@@ -115,29 +115,26 @@ MenuBarView::MenuBarView(AppState& state, Updater& updater, Actions actions, QWi
     header->addWidget(m_spinner);
     column->addLayout(header);
 
-    // Disk block
-    auto* disk = new QVBoxLayout;
-    disk->setSpacing(blockSpacing);
+    // The disk and the memory block: a title row, a bar, then caption lines.
+    auto block = [column](const QString& title, const char* symbol, QLabel*& titleLabel, SymbolView*& symbolView,
+                          QLabel*& figure, UsageBar*& bar, std::initializer_list<QLabel*> captions) {
+        auto* layout = new QVBoxLayout;
+        layout->setSpacing(blockSpacing);
+        layout->addLayout(titleRow(title, symbol, titleLabel, symbolView, figure));
+        bar = new UsageBar(barHeight);
+        layout->addWidget(bar);
+        for (QLabel* line : captions) layout->addWidget(line);
+        column->addLayout(layout);
+    };
     SymbolView* diskSymbol = nullptr;
-    disk->addLayout(titleRow(QStringLiteral("Disk"), "internaldrive.fill", m_diskTitle, diskSymbol, m_diskFree));
-    m_diskBar = new UsageBar(barHeight);
+    SymbolView* memorySymbol = nullptr;
     m_diskCaption = caption(theme::ColorRole::orange);
     m_reclaimable = caption(theme::ColorRole::secondary);
-    disk->addWidget(m_diskBar);
-    disk->addWidget(m_diskCaption);
-    disk->addWidget(m_reclaimable);
-    column->addLayout(disk);
-
-    // Memory block
-    auto* memory = new QVBoxLayout;
-    memory->setSpacing(blockSpacing);
-    SymbolView* memorySymbol = nullptr;
-    memory->addLayout(titleRow(QStringLiteral("Memory"), "memorychip.fill", m_memoryTitle, memorySymbol, m_memoryUse));
-    m_memoryBar = new UsageBar(barHeight);
     m_pressure = caption(theme::ColorRole::secondary);
-    memory->addWidget(m_memoryBar);
-    memory->addWidget(m_pressure);
-    column->addLayout(memory);
+    block(QStringLiteral("Disk"), "internaldrive.fill", m_diskTitle, diskSymbol, m_diskFree, m_diskBar,
+          {m_diskCaption, m_reclaimable});
+    block(QStringLiteral("Memory"), "memorychip.fill", m_memoryTitle, memorySymbol, m_memoryUse, m_memoryBar,
+          {m_pressure});
 
     // Top process groups
     m_groups = new QVBoxLayout;
