@@ -63,6 +63,7 @@ HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::ve
 HarrowfenApp::~HarrowfenApp() {
     delete m_panel;
     delete m_settingsWindow;
+    if (m_window) m_window->removeEventFilter(this);
     delete m_window;
     delete m_tray;
     m_trayMenu.reset();
@@ -100,7 +101,9 @@ void HarrowfenApp::makeMenu(MainView& window) {
 bool HarrowfenApp::eventFilter(QObject* watched, QEvent* event) {
     // The launch task runs each time the content comes on screen (not when the
     // window system merely restores a minimised window).
-    if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) launchTask();
+    if (m_window && watched == static_cast<QObject*>(m_window) && event->type() == QEvent::Show &&
+        !event->spontaneous())
+        launchTask();
     return QObject::eventFilter(watched, event);
 }
 

@@ -67,7 +67,7 @@ private:
     std::vector<std::string> m_arguments;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Updater> m_updater;
-    QPointer<MainView> m_window;
+    MainView* m_window = nullptr;  // owned; made once, hidden when closed
     QPointer<QWidget> m_settingsWindow;
     SettingsView* m_settings = nullptr;
     QPointer<QWidget> m_panel;

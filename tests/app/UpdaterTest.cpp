@@ -87,8 +87,9 @@ TEST(Updater, ChecksOnLaunchUnlessFalseIsStored) {
         {"absent", nullptr, true},
         {"true", "updates.checkOnLaunch=true", true},
         {"false", "updates.checkOnLaunch=false", false},
-        {"a number", "updates.checkOnLaunch=0", true},
-        {"another text", "updates.checkOnLaunch=no", true},
+        {"a number", "updates.checkOnLaunch=0", false},
+        {"another truth text", "updates.checkOnLaunch=no", false},
+        {"no truth value", "updates.checkOnLaunch=maybe", true},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -97,14 +98,14 @@ TEST(Updater, ChecksOnLaunchUnlessFalseIsStored) {
         QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
         EXPECT_EQ(Updater::checksOnLaunch(settings), c.expected) << c.name;
     }
-    // Values as the program writes them: a bool, or a text that is no truth value.
+    // Values as the program writes them: a bool, a truth text in another case, a text that is no truth value.
     const std::string file = temp.writeFile("written.ini", "");
     QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
     settings.setValue(Updater::kCheckOnLaunchKey, false);
     EXPECT_FALSE(Updater::checksOnLaunch(settings));
     settings.setValue(Updater::kCheckOnLaunchKey, QStringLiteral("False"));
-    EXPECT_TRUE(Updater::checksOnLaunch(settings));
-    settings.setValue(Updater::kCheckOnLaunchKey, 0);
+    EXPECT_FALSE(Updater::checksOnLaunch(settings));
+    settings.setValue(Updater::kCheckOnLaunchKey, QStringLiteral("later"));
     EXPECT_TRUE(Updater::checksOnLaunch(settings));
 }
 
