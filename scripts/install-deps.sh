@@ -18,6 +18,9 @@ PACKAGES=(
   procps
   # the notification test starts a private session bus (dbus-daemon)
   dbus-daemon
+  # end-to-end runs of the real program: a virtual X server, a private session bus (dbus-run-session),
+  # input from outside where needed; the X plugin's libraries come with qt6-qpa-plugins
+  xvfb xauth dbus dbus-daemon xdotool util-linux
   # scripts/make-release signs update archives with it; the update tests run that script
   openssl
 )

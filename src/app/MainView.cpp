@@ -17,6 +17,7 @@
 #include "views/ScanButton.h"
 #include "views/Sidebar.h"
 #include "views/StatusStrip.h"
+#include "views/Toast.h"
 #include "views/ToastOverlay.h"
 
 namespace harrowfen {

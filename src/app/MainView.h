@@ -13,6 +13,7 @@
 //
 // The store and the update wrapper must outlive the window. Main thread only.
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <optional>
@@ -66,7 +67,7 @@ public:
     ProcessesView* processesView() const { return m_processes; }
     QWidget* screen() const { return m_screen; }
     // The current screen's search field in the toolbar; null for the Overview.
-    QLineEdit* searchField() const { return m_search; }
+    QLineEdit* searchField() const { return static_cast<QLineEdit*>(m_search.data()); }
     ScanButton* scanButton() const { return m_scanButton; }
     UpdateButton* updateButton() const { return m_updateButton; }
     ToastOverlay* toastOverlay() const { return m_toast; }
@@ -93,7 +94,8 @@ private:
     CategoryView* m_category = nullptr;
     ProcessesView* m_processes = nullptr;
     QHBoxLayout* m_searchSlot = nullptr;
-    QPointer<QLineEdit> m_search;
+    QPointer<QWidget>
+        m_search;  // the QLineEdit of searchField(); held as a widget, so that no downcast runs while it is destroyed
     ScanButton* m_scanButton = nullptr;
     UpdateButton* m_updateButton = nullptr;
     ToastOverlay* m_toast;

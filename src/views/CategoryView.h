@@ -57,7 +57,7 @@ public:
     DiskCategory category() const { return m_category; }
 
     // The search field, prompt "Filter", for the main window's toolbar.
-    QLineEdit* searchField() const { return m_search; }
+    QLineEdit* searchField() const { return static_cast<QLineEdit*>(m_search.data()); }
     QString searchText() const;
     void setSearchText(const QString& text);
 
@@ -112,7 +112,7 @@ private:
 
     CoalescedUpdate* m_refresh;
     QWidget* m_toolbar;
-    QPointer<QLineEdit> m_search;
+    QPointer<QWidget> m_search;  // the QLineEdit of searchField(), held as a widget: no downcast while it is destroyed
     QString m_searchText;
     CategoryHeader* m_header;
     QStackedWidget* m_contentStack;

@@ -1,0 +1,205 @@
+#include "app/HarrowfenApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+#include "app/BundleRename.h"
+#include "app/LaunchChecks.h"
+#include "app/MainView.h"
+#include "app/MenuBarView.h"
+#include "app/SettingsView.h"
+#include "app/TrayLabel.h"
+#include "app/UpdateControllers.h"
+#include "app/Updater.h"
+#include "state/AppState.h"
+#include "views/Icons.h"
+#include "views/Text.h"
+#include "views/Theme.h"
+
+namespace harrowfen {
+
+namespace {
+
+constexpr int trayIconSide = 22;
+
+}  // namespace
+
+HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::vector<std::string>& arguments)
+    : m_context(context), m_arguments(arguments) {
+    m_state = std::make_unique<AppState>(AppState::Dependencies::real(context, arguments));
+    BundleRename::run();
+    m_updater = std::make_unique<Updater>(programUpdateControllers(
+        updateCacheFolder(platform::chooseUserFolder(std::getenv("XDG_CACHE_HOME"), context.home, ".cache"))));
+
+    m_about = new QAction(QStringLiteral("About Harrowfen"), this);
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, &HarrowfenApp::showAbout);
+    m_checkForUpdates = new QAction(QStringLiteral("Check for Updates…"), this);
+    m_checkForUpdates->setEnabled(Updater::runsUpdates());
+    connect(m_checkForUpdates, &QAction::triggered, this, [this] {
+        if (Updater::runsUpdates() && m_updater->controller()) m_updater->controller()->checkByUser();
+    });
+    m_settingsAction = new QAction(QStringLiteral("Settings…"), this);
+    m_settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    m_settingsAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_settingsAction, &QAction::triggered, this, &HarrowfenApp::openSettings);
+    m_quit = new QAction(QStringLiteral("Quit Harrowfen"), this);
+    m_quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    m_quit->setMenuRole(QAction::QuitRole);
+    connect(m_quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    makeTray();
+    openMainWindow();
+}
+
+HarrowfenApp::~HarrowfenApp() {
+    delete m_panel;
+    delete m_settingsWindow;
+    if (m_window) m_window->removeEventFilter(this);
+    delete m_window;
+    delete m_tray;
+    m_trayMenu.reset();
+    m_updater.reset();
+    m_state.reset();
+}
+
+void HarrowfenApp::openMainWindow() {
+    if (!m_window) {
+        m_window = new MainView(*m_state, *m_updater, m_arguments);
+        m_window->setWindowTitle(QStringLiteral("Harrowfen"));
+        m_window->resize(MainView::defaultSize);
+        m_window->installEventFilter(this);
+        makeMenu(*m_window);
+    }
+    if (m_window->isMinimized()) m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void HarrowfenApp::makeMenu(MainView& window) {
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Harrowfen"));
+    menu->addAction(m_about);
+    menu->addAction(m_checkForUpdates);
+    menu->addSeparator();
+    menu->addAction(m_settingsAction);
+    menu->addSeparator();
+    menu->addAction(m_quit);
+    // The shortcuts work wherever the focus is in the window.
+    window.addAction(m_settingsAction);
+    window.addAction(m_quit);
+}
+
+bool HarrowfenApp::eventFilter(QObject* watched, QEvent* event) {
+    // The launch task runs each time the content comes on screen (not when the
+    // window system merely restores a minimised window).
+    if (m_window && watched == static_cast<QObject*>(m_window) && event->type() == QEvent::Show &&
+        !event->spontaneous())
+        launchTask();
+    return QObject::eventFilter(watched, event);
+}
+
+void HarrowfenApp::launchTask() {
+    ++m_launchTasks;
+    if (!checksForUpdatesAtLaunch(Updater::runsUpdates(), Updater::checksOnLaunch(), m_state->demo())) return;
+    if (UpdateController* controller = m_updater->controller()) controller->checkInBackground();
+}
+
+void HarrowfenApp::openSettings() {
+    if (!m_settingsWindow) {
+        m_settingsWindow = new QWidget(nullptr, Qt::Window);
+        m_settingsWindow->setWindowTitle(QStringLiteral("Harrowfen Settings"));
+        auto* layout = new QVBoxLayout(m_settingsWindow);
+        m_settings = new SettingsView(*m_state, *m_updater, SettingsView::UpdateFacts::current());
+        layout->addWidget(m_settings);
+        m_settingsWindow->addAction(m_quit);
+    } else {
+        m_settings->reload();
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void HarrowfenApp::makeTray() {
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    // Without a tray nothing would be left to reach the program by.
+    QApplication::setQuitOnLastWindowClosed(!trayAvailable);
+    if (!trayAvailable) return;
+    m_tray = new QSystemTrayIcon;
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->addAction(QStringLiteral("Open Harrowfen"), this, &HarrowfenApp::openMainWindow);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(m_quit);
+    m_tray->setContextMenu(m_trayMenu.get());
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) openPanel();
+    });
+    connect(m_state.get(), &AppState::diskChanged, this, &HarrowfenApp::refreshTray);
+    refreshTray();
+    m_tray->show();
+}
+
+void HarrowfenApp::refreshTray() {
+    if (!m_tray) return;
+    const TrayLabel label = TrayLabel::of(m_state->disk());
+    m_tray->setIcon(QIcon(
+        icons::pixmap(label.symbol, trayIconSide, theme::color(theme::ColorRole::primary), qApp->devicePixelRatio())));
+    m_tray->setToolTip(label.text);
+}
+
+void HarrowfenApp::openPanel() {
+    if (m_panel) {
+        m_panel->raise();
+        return;
+    }
+    auto* popup = new QWidget(nullptr, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MenuBarView(*m_state, *m_updater,
+                                      {[this] {
+                                           if (m_panel) m_panel->close();
+                                           openMainWindow();
+                                       },
+                                       [] { QApplication::quit(); }}));
+    popup->adjustSize();
+    // Below the tray icon when the tray says where it is, else at the pointer;
+    // kept on the screen.
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    QPoint at = icon.isValid() ? icon.bottomLeft() : QCursor::pos();
+    if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - popup->height())));
+    }
+    popup->move(at);
+    m_panel = popup;
+    popup->show();
+}
+
+MainView* HarrowfenApp::mainWindow() const { return m_window; }
+
+QWidget* HarrowfenApp::settingsWindow() const { return m_settingsWindow; }
+
+MenuBarView* HarrowfenApp::panel() const { return m_panel ? m_panel->findChild<MenuBarView*>() : nullptr; }
+
+void HarrowfenApp::showAbout() {
+    QMessageBox box(m_window);
+    box.setWindowTitle(QStringLiteral("About Harrowfen"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Harrowfen ") + Updater::version());
+    box.setInformativeText(QStringLiteral("Wins back disk space and shows what uses memory."));
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.exec();
+}
+
+}  // namespace harrowfen

@@ -1,0 +1,38 @@
+#include "app/SingleInstance.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace harrowfen {
+
+SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+
+SingleInstance::~SingleInstance() {
+    if (!m_holdsName) return;
+    m_bus.unregisterObject(QString::fromLatin1(objectPath));
+    m_bus.unregisterService(QString::fromLatin1(serviceName));
+}
+
+SingleInstance::Outcome SingleInstance::claim() {
+    if (!m_bus.isConnected()) return Outcome::first;
+    const QString service = QString::fromLatin1(serviceName);
+    const QString path = QString::fromLatin1(objectPath);
+    if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) return Outcome::first;
+    if (m_bus.registerService(service)) {
+        m_holdsName = true;
+        return Outcome::first;
+    }
+    m_bus.unregisterObject(path);
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, QString::fromLatin1(serviceName), QStringLiteral("Activate"));
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
+    // A holder that does not answer (hung, or not a Harrowfen): run anyway
+    // rather than leave the user with nothing.
+    return reply.type() == QDBusMessage::ReplyMessage ? Outcome::activated : Outcome::first;
+}
+
+void SingleInstance::Activate() {
+    if (m_onActivate) m_onActivate();
+}
+
+}  // namespace harrowfen

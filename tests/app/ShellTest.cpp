@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include "FakeUpdateController.h"
+#include "app/HarrowfenApp.h"
+#include "app/LaunchChecks.h"
+#include "app/MainView.h"
+#include "app/MenuBarView.h"
+#include "app/SettingsView.h"
+#include "app/SingleInstance.h"
+#include "app/TrayLabel.h"
+#include "app/Updater.h"
+#include "state/AppState.h"
+#include "support/TempFolder.h"
+#include "views/Spinner.h"
+#include "views/UsageBar.h"
+#include "views/ViewFixture.h"
+
+namespace harrowfen {
+namespace {
+
+using testing::FakeUpdateController;
+
+struct GateCase {
+    bool runsUpdates, checksOnLaunch, demo, checks;
+};
+
+TEST(LaunchChecks, OnlyAnUpdatingRunAllowedToCheckWithoutSampleData) {
+    const GateCase cases[] = {
+        {true, true, false, true},   {true, true, true, false},   {true, false, false, false},
+        {false, true, false, false}, {false, false, true, false}, {true, false, true, false},
+    };
+    for (const GateCase& c : cases) {
+        EXPECT_EQ(checksForUpdatesAtLaunch(c.runsUpdates, c.checksOnLaunch, c.demo), c.checks)
+            << c.runsUpdates << c.checksOnLaunch << c.demo;
+    }
+}
+
+TEST(TrayLabel, TriangleAtWarningAndCriticalDriveOtherwise) {
+    const std::int64_t tb = 1'000'000'000'000;
+    EXPECT_EQ(TrayLabel::of({tb, tb / 2, tb / 2}).symbol, "internaldrive");
+    EXPECT_EQ(TrayLabel::of({tb, tb / 2, tb / 2}).text, QStringLiteral("500 GB"));
+    EXPECT_EQ(TrayLabel::of({tb, 15'000'000'000, 0}).symbol, "exclamationmark.triangle.fill");  // warning
+    EXPECT_EQ(TrayLabel::of({tb, 1'000'000'000, 0}).symbol, "exclamationmark.triangle.fill");   // critical
+    // An unreadable volume: all figures 0, normal level.
+    EXPECT_EQ(TrayLabel::of({}).symbol, "internaldrive");
+    EXPECT_EQ(TrayLabel::of({}).text, QStringLiteral("Zero KB"));
+}
+
+TEST(MenuBarTexts, CaptionsAndLinesAtTheirEdges) {
+    EXPECT_FALSE(MenuBarView::diskCaption(AlertLevel::normal));
+    EXPECT_EQ(MenuBarView::diskCaption(AlertLevel::warning), QStringLiteral("Getting low."));
+    EXPECT_EQ(MenuBarView::diskCaption(AlertLevel::critical), QStringLiteral("Almost full — free space now."));
+    EXPECT_FALSE(MenuBarView::reclaimableLine(0, 0));
+    EXPECT_EQ(MenuBarView::reclaimableLine(1, 0), QStringLiteral("1 byte reclaimable · Zero KB safe"));
+    EXPECT_EQ(MenuBarView::reclaimableLine(2'500'000'000, 1'200'000'000),
+              QStringLiteral("2.5 GB reclaimable · 1.2 GB safe"));
+
+    MemStats stats;
+    stats.total = 8'000'000'000;
+    stats.pressure = MemStats::pressureNormal;
+    EXPECT_EQ(MenuBarView::pressureLine(stats), QStringLiteral("Pressure: Normal"));
+    stats.swapUsed = 1'300'000'000;
+    EXPECT_EQ(MenuBarView::pressureLine(stats), QStringLiteral("Pressure: Normal · Swap 1.3 GB"));
+    EXPECT_EQ(MenuBarView::memoryFraction(MemStats{}), 0.0);
+}
+
+TEST(MenuBarTexts, MemoryUseAboveTheTotalFillsTheBarExactly) {
+    MemStats stats;
+    stats.total = 1'000;
+    stats.app = 5'000;
+    EXPECT_EQ(MenuBarView::memoryFraction(stats), 1.0);
+}
+
+class PanelTest : public ::testing::Test {
+protected:
+    testing::ViewFixture fixture;
+    Updater updater{[](bool started, UpdaterDelegate& delegate) {
+                        return std::make_unique<FakeUpdateController>(started, delegate);
+                    },
+                    false};
+};
+
+TEST_F(PanelTest, OneRowPerGroupUpToFiveAndTheScanStateInTheHeaderAndButton) {
+    fixture.processes = {testing::process(10, "alpha", 300'000'000), testing::process(11, "beta", 200'000'000),
+                         testing::process(12, "gamma", 100'000'000)};
+    AppState& state = fixture.make();
+    int opened = 0;
+    MenuBarView panel(state, updater, {[&] { ++opened; }, [] {}});
+    panel.show();
+    panel.flush();
+    EXPECT_EQ(panel.groupRows(), 3);
+    EXPECT_TRUE(panel.reclaimableLabel()->isHidden());  // nothing scanned yet
+    EXPECT_TRUE(panel.diskCaptionLabel()->isHidden());  // normal level
+    EXPECT_TRUE(panel.updateButton()->isHidden());
+    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scan Disk"));
+    EXPECT_FALSE(panel.spinner()->isVisible());
+    EXPECT_EQ(panel.quitButton()->toolTip(), QStringLiteral("Quit Harrowfen"));
+
+    state.setScanning(true);
+    panel.flush();
+    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scanning…"));
+    EXPECT_FALSE(panel.scanButton()->isEnabled());
+    EXPECT_TRUE(panel.spinner()->isVisible());
+
+    state.replaceItems(DiskCategory::large, testing::itemList(DiskCategory::large, 2, 300'000'000, Safety::caution));
+    panel.flush();
+    EXPECT_FALSE(panel.reclaimableLabel()->isHidden());
+    EXPECT_TRUE(panel.reclaimableLabel()->text().endsWith(QStringLiteral("· Zero KB safe")));
+
+    panel.openButton()->click();
+    EXPECT_EQ(opened, 1);
+    state.setScanning(false);
+}
+
+TEST_F(PanelTest, NoGroupsNoRows) {
+    AppState& state = fixture.make();
+    MenuBarView panel(state, updater, {});
+    panel.flush();
+    EXPECT_EQ(panel.groupRows(), 0);
+    EXPECT_EQ(panel.width(), MenuBarView::panelWidth);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    AppState& make() {
+        AppState::Dependencies deps = fixture.base.dependencies();
+        deps.settings = std::make_shared<QtSettingsStore>(config);
+        state = std::make_unique<AppState>(std::move(deps));
+        return *state;
+    }
+    QVariant stored(const char* key) const {
+        // A fresh QSettings over the same file: what the next run reads.
+        QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
+        return fresh.value(QString::fromLatin1(key));
+    }
+    void store(const char* key, const QVariant& value) {
+        QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
+        fresh.setValue(QString::fromLatin1(key), value);
+    }
+
+    testing::TempFolder folder;
+    std::string config = folder.makeFolder("config");
+    testing::ViewFixture fixture;
+    std::unique_ptr<AppState> state;
+    FakeUpdateController* controller = nullptr;
+    Updater updater{[this](bool started, UpdaterDelegate& delegate) {
+                        auto made = std::make_unique<FakeUpdateController>(started, delegate);
+                        controller = made.get();
+                        return made;
+                    },
+                    false};
+};
+
+TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
+    AppState& appState = make();
+    SettingsView view(appState, updater, {false, QStringLiteral("development")});
+    EXPECT_EQ(view.thresholdPicker()->currentText(), QStringLiteral("200 MB"));
+    EXPECT_TRUE(view.alertsToggle()->isChecked());
+    EXPECT_TRUE(view.checkOnLaunchToggle()->isChecked());
+    EXPECT_FALSE(stored("largeFileMinMB").isValid());  // showing writes nothing
+    EXPECT_EQ(view.versionLabel()->text(), QStringLiteral("Version development"));
+
+    view.thresholdPicker()->activated(3);  // the user picks "1 GB"
+    EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 1000);
+    EXPECT_EQ(appState.largeFileMinMB(), 1000);
+    view.alertsToggle()->click();
+    EXPECT_EQ(stored("alertsEnabled").toString(), QStringLiteral("false"));
+    EXPECT_FALSE(appState.alertsEnabled());
+    view.checkOnLaunchToggle()->click();
+    EXPECT_EQ(stored("updates.checkOnLaunch").toString(), QStringLiteral("false"));
+    QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
+    EXPECT_FALSE(Updater::checksOnLaunch(fresh));
+}
+
+TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {
+    store("largeFileMinMB", 750);
+    AppState& appState = make();
+    SettingsView view(appState, updater, {false, QStringLiteral("1.0")});
+    EXPECT_EQ(view.thresholdPicker()->currentIndex(), -1);
+    view.reload();
+    view.thresholdPicker()->setCurrentIndex(-1);
+    EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 750);
+    EXPECT_EQ(appState.largeFileMinMB(), 750);
+}
+
+TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
+    EXPECT_FALSE(SettingsView::checkButtonEnabled(false, true));
+    EXPECT_FALSE(SettingsView::checkButtonEnabled(true, false));
+    EXPECT_TRUE(SettingsView::checkButtonEnabled(true, true));
+    AppState& appState = make();
+    SettingsView view(appState, updater, {true, QStringLiteral("1.0")});
+    controller->changeCanCheck(false);
+    EXPECT_FALSE(view.checkButton()->isEnabled());
+    controller->changeCanCheck(true);
+    EXPECT_TRUE(view.checkButton()->isEnabled());
+    view.automaticDownloadsToggle()->click();
+    EXPECT_TRUE(controller->automaticDownloads());
+}
+
+TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
+    const testing::TempFolder home;
+    HarrowfenApp app(platform::SystemContext::forHome(home.path()), {"Harrowfen", "--demo"});
+    MainView* first = app.mainWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Harrowfen"));
+    EXPECT_EQ(first->size(), MainView::defaultSize);
+    EXPECT_EQ(app.launchTasks(), 1);
+    app.openMainWindow();  // already on screen: no second window, no second task
+    EXPECT_EQ(app.mainWindow(), first);
+    EXPECT_EQ(app.launchTasks(), 1);
+    first->close();
+    app.openMainWindow();
+    EXPECT_EQ(app.mainWindow(), first);
+    EXPECT_EQ(app.launchTasks(), 2);
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) windows += dynamic_cast<MainView*>(widget) != nullptr;
+    EXPECT_EQ(windows, 1);
+    // Outside a bundle with a feed, the command is there but disabled.
+    EXPECT_FALSE(app.checkForUpdatesAction()->isEnabled());
+    app.openSettings();
+    app.openSettings();
+    EXPECT_NE(app.settingsWindow(), nullptr);
+}
+
+TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    SingleInstance first(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("first")));
+    int activations = 0;
+    first.setOnActivate([&] { ++activations; });
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::first);
+    SingleInstance second(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second")));
+    EXPECT_EQ(second.claim(), SingleInstance::Outcome::activated);
+    EXPECT_EQ(activations, 1);
+}
+
+}  // namespace
+}  // namespace harrowfen

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program in a virtual X server on a private
+# session bus with a tray watcher on it:
+#   run.sh tour  EXE WATCHER OUT   sample data: every screen, settings, the panel, the tray
+#   run.sh clean EXE WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+# Screenshots and the program's report go to OUT. Everything the program
+# writes goes into a temporary home folder.
+set -euo pipefail
+mode=$1 exe=$2 watcher=$3 out=$4
+if [ -z "${HARROWFEN_E2E_INNER:-}" ]; then
+  export HARROWFEN_E2E_INNER=1
+  exec timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
+fi
+
+rm -rf "$out"; mkdir -p "$out"
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+marker="$tmp/started"; touch "$marker"
+real_home=${HOME:-/root}
+
+"$watcher" "$out/tray.txt" >"$tmp/watcher.out" &
+watcher_pid=$!
+for _ in $(seq 50); do grep -q ready "$tmp/watcher.out" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$tmp/watcher.out" || { echo "tray watcher did not start"; exit 1; }
+
+home="$tmp/home"; mkdir -p "$home"
+args=()
+if [ "$mode" = tour ]; then
+  args=(--demo)
+else
+  # A small home: two projects whose installed dependencies and build output
+  # (safe, rebuildable) pass the 50 MB floor; allocated, so fallocate.
+  mkdir -p "$home/code/web/node_modules/left-pad" "$home/code/tool/target/debug" "$home/Documents"
+  echo '{}' >"$home/code/web/package.json"
+  printf '[package]\nname = "tool"\n' >"$home/code/tool/Cargo.toml"
+  fallocate -l 60M "$home/code/web/node_modules/left-pad/index.js"
+  fallocate -l 70M "$home/code/tool/target/debug/tool"
+  echo "keep me" >"$home/Documents/notes.txt"
+  args=(--scan)
+fi
+
+set +e
+env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" HARROWFEN_SELF_TEST="$mode" HARROWFEN_SELF_TEST_DIR="$out" \
+    QT_QPA_PLATFORM=xcb timeout 60 "$exe" "${args[@]}" >"$out/program.log" 2>&1
+status=$?
+set -e
+kill "$watcher_pid" 2>/dev/null || true
+wait "$watcher_pid" 2>/dev/null || true
+cat "$out/report.txt" 2>/dev/null || true
+cat "$out/tray.txt" 2>/dev/null || true
+fail() { echo "FAIL: $*"; tail -20 "$out/program.log"; exit 1; }
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -qx 'quit=menu' "$out/report.txt" || fail "the program did not quit through its menu"
+
+# Nothing written to the real user folders.
+for d in "$real_home/.config/Harrowfen" "$real_home/.local/share/Trash" "$real_home/.cache/Harrowfen"; do
+  [ -z "$(find "$d" -newer "$marker" 2>/dev/null | head -1)" ] || fail "$d was written"
+done
+
+if [ "$mode" = tour ]; then
+  grep -qx 'window=Harrowfen' "$out/report.txt" || fail "no main window"
+  routes=$(grep -c '^route=' "$out/report.txt")
+  [ "$routes" -ge 6 ] || fail "only $routes sidebar routes shown"
+  grep -qx 'panel=open' "$out/report.txt" || fail "the panel did not open"
+  grep -q '^settings=' "$out/report.txt" || fail "the settings window did not open"
+  grep -qx 'trayVisible=yes' "$out/report.txt" || fail "no tray icon"
+  available=$(sed -n 's/^available=//p' "$out/report.txt")
+  grep -q '^item=' "$out/tray.txt" || fail "the tray item did not register with the watcher"
+  grep -qF "tooltip=$available" "$out/tray.txt" || grep -qF "$available" "$out/tray.txt" ||
+    fail "the tray tooltip does not hold the available space ($available)"
+  for f in settings panel; do [ -s "$out/$f.png" ] || fail "no screenshot $f"; done
+else
+  selected=$(sed -n 's/^selected=//p' "$out/report.txt")
+  [ "${selected:-0}" -ge 1 ] || fail "nothing safe was selected"
+  grep -q '^toast=Moved ' "$out/report.txt" || grep -q '^toast=' "$out/report.txt" || fail "no toast"
+  trash="$home/.local/share/Trash"
+  files=$(find "$trash/files" -mindepth 1 -maxdepth 1 | wc -l)
+  infos=$(find "$trash/info" -name '*.trashinfo' | wc -l)
+  [ "$files" -ge 1 ] || fail "nothing in the Trash"
+  [ "$files" -eq "$infos" ] || fail "$files items in the Trash but $infos .trashinfo files"
+  [ ! -e "$home/code/web/node_modules" ] || fail "node_modules is still in place"
+  [ -f "$home/Documents/notes.txt" ] || fail "a file that was not selected is gone"
+fi
+echo "e2e $mode: ok"
