@@ -64,11 +64,11 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     auto* toolbarRow = new QHBoxLayout(m_toolbar);
     toolbarRow->setContentsMargins(20, 8, 20, 0);
     toolbarRow->addStretch(1);
-    m_search->setPlaceholderText(QStringLiteral("Filter"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setFixedWidth(kSearchWidth);
+    searchField()->setPlaceholderText(QStringLiteral("Filter"));
+    searchField()->setClearButtonEnabled(true);
+    searchField()->setFixedWidth(kSearchWidth);
     toolbarRow->addWidget(m_search);
-    m_search->installEventFilter(this);
+    searchField()->installEventFilter(this);
     column->addWidget(m_toolbar);
     column->addWidget(m_header);
     column->addWidget(new Divider);
@@ -104,7 +104,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({width() - inspectorIdealWidth, inspectorIdealWidth});
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(searchField(), &QLineEdit::textChanged, this, [this](const QString& text) {
         m_searchText = text;
         m_refresh->schedule();
     });
@@ -130,9 +130,9 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
 
 CategoryView::~CategoryView() {
     // A search field hosted elsewhere outlives the screen; it must stop calling it.
-    if (m_search && m_search->parent() != m_toolbar) {
-        m_search->removeEventFilter(this);
-        m_search->disconnect(this);
+    if (m_search && searchField()->parent() != m_toolbar) {
+        searchField()->removeEventFilter(this);
+        searchField()->disconnect(this);
     }
 }
 
@@ -148,7 +148,7 @@ QString CategoryView::searchText() const { return m_searchText; }
 
 void CategoryView::setSearchText(const QString& text) {
     if (m_search)
-        m_search->setText(text);  // textChanged schedules the refresh
+        searchField()->setText(text);  // textChanged schedules the refresh
     else if (text != m_searchText) {
         m_searchText = text;
         m_refresh->schedule();
@@ -295,9 +295,8 @@ void CategoryView::showContextMenu(const QPoint& position) {
 
 bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
     // Once the main window hosts the search field, the screen's own strip goes.
-    // The type first: during the field's destruction the pointer must not be read as a QLineEdit.
-    if (event->type() == QEvent::ParentChange && watched == m_search)
-        m_toolbar->setVisible(m_search->parent() == m_toolbar);
+    if (watched == m_search && event->type() == QEvent::ParentChange)
+        m_toolbar->setVisible(searchField()->parent() == m_toolbar);
     return QWidget::eventFilter(watched, event);
 }
 
