@@ -83,9 +83,15 @@ function(harrowfen_bundle exe)
   if(B_INSTALL)
     get_filename_component(_name ${B_BUNDLE} NAME)
     install(DIRECTORY ${B_BUNDLE} DESTINATION lib USE_SOURCE_PERMISSIONS)
-    set(HARROWFEN_INSTALLED_EXECUTABLE ${CMAKE_INSTALL_PREFIX}/lib/${_name}/bin/Harrowfen)
-    configure_file(${_harrowfen_packaging}/harrowfen.desktop ${CMAKE_CURRENT_BINARY_DIR}/harrowfen.desktop @ONLY)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/harrowfen.desktop DESTINATION share/applications)
+    # The desktop entry names the installed executable, so it is written at
+    # install time, with the prefix that install really uses (--prefix).
+    install(CODE "
+      set(HARROWFEN_INSTALLED_EXECUTABLE \"\${CMAKE_INSTALL_PREFIX}/lib/${_name}/bin/Harrowfen\")
+      configure_file(\"${_harrowfen_packaging}/harrowfen.desktop\"
+                     \"${CMAKE_CURRENT_BINARY_DIR}/harrowfen.desktop\" @ONLY)
+      file(INSTALL \"${CMAKE_CURRENT_BINARY_DIR}/harrowfen.desktop\"
+           DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
+    ")
     install(FILES ${_harrowfen_packaging}/icons/harrowfen.svg DESTINATION share/icons/hicolor/scalable/apps)
   endif()
 endfunction()
