@@ -2,6 +2,8 @@
 // An update controller for tests: its states are set by the test, its checks
 // are counted, and it sends the ready-to-install notice on request.
 
+#include <memory>
+
 #include "app/UpdateController.h"
 
 namespace harrowfen::testing {
@@ -43,5 +45,15 @@ private:
     std::optional<QDateTime> m_lastChecked;
     bool m_automaticDownloads = false;
 };
+
+// A factory for the update wrapper that makes a FakeUpdateController and
+// points `made` at it (pass a null `made` when the test needs no handle).
+inline UpdateControllerFactory fakeUpdateControllers(FakeUpdateController** made = nullptr) {
+    return [made](bool started, UpdaterDelegate& delegate) {
+        auto controller = std::make_unique<FakeUpdateController>(started, delegate);
+        if (made) *made = controller.get();
+        return controller;
+    };
+}
 
 }  // namespace harrowfen::testing

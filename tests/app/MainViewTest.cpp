@@ -70,12 +70,7 @@ protected:
 
     testing::ViewFixture fixture;
     FakeUpdateController* controller = nullptr;
-    Updater updater{[this](bool started, UpdaterDelegate& delegate) {
-                        auto made = std::make_unique<FakeUpdateController>(started, delegate);
-                        controller = made.get();
-                        return made;
-                    },
-                    false};
+    Updater updater{fakeUpdateControllers(&controller), false};
     std::unique_ptr<MainView> window;
 };
 

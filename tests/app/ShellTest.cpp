@@ -83,10 +83,7 @@ TEST(MenuBarTexts, MemoryUseAboveTheTotalFillsTheBarExactly) {
 class PanelTest : public ::testing::Test {
 protected:
     testing::ViewFixture fixture;
-    Updater updater{[](bool started, UpdaterDelegate& delegate) {
-                        return std::make_unique<FakeUpdateController>(started, delegate);
-                    },
-                    false};
+    Updater updater{testing::fakeUpdateControllers(), false};
 };
 
 TEST_F(PanelTest, OneRowPerGroupUpToFiveAndTheScanStateInTheHeaderAndButton) {
@@ -152,12 +149,7 @@ protected:
     testing::ViewFixture fixture;
     std::unique_ptr<AppState> state;
     FakeUpdateController* controller = nullptr;
-    Updater updater{[this](bool started, UpdaterDelegate& delegate) {
-                        auto made = std::make_unique<FakeUpdateController>(started, delegate);
-                        controller = made.get();
-                        return made;
-                    },
-                    false};
+    Updater updater{fakeUpdateControllers(&controller), false};
 };
 
 TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {

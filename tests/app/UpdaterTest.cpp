@@ -19,18 +19,6 @@ std::shared_ptr<int> countEmissions(Updater& updater, Signal signal) {
     return count;
 }
 
-struct Made {
-    FakeUpdateController* controller = nullptr;
-};
-
-UpdateControllerFactory fakeFactory(Made& made) {
-    return [&made](bool start, UpdaterDelegate& delegate) {
-        auto controller = std::make_unique<FakeUpdateController>(start, delegate);
-        made.controller = controller.get();
-        return controller;
-    };
-}
-
 const std::string kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
 const std::string kPlistTail = "</dict>\n</plist>\n";
 const std::string kFeedEntry = "<key>HarrowfenUpdateFeedURL</key><string>https://example.org/feed.json</string>\n";
@@ -113,11 +101,11 @@ TEST(Updater, ChecksOnLaunchUnlessFalseIsStored) {
 
 TEST(Updater, StartsTheControllerAsToldAndMirrorsItsInitialState) {
     for (const bool start : {true, false}) {
-        Made made;
-        Updater updater(fakeFactory(made), start);
-        ASSERT_NE(made.controller, nullptr);
-        EXPECT_EQ(updater.controller(), made.controller);
-        EXPECT_EQ(made.controller->started(), start);
+        FakeUpdateController* controller = nullptr;
+        Updater updater(fakeUpdateControllers(&controller), start);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(updater.controller(), controller);
+        EXPECT_EQ(controller->started(), start);
         EXPECT_FALSE(updater.canCheck());
         EXPECT_FALSE(updater.lastChecked());
         EXPECT_FALSE(updater.readyVersion());
@@ -126,27 +114,27 @@ TEST(Updater, StartsTheControllerAsToldAndMirrorsItsInitialState) {
 }
 
 TEST(Updater, ByDefaultTheUpdaterStartsOnlyWhenThisRunUpdates) {
-    Made made;
-    Updater updater(fakeFactory(made));
-    ASSERT_NE(made.controller, nullptr);
+    FakeUpdateController* controller = nullptr;
+    Updater updater(fakeUpdateControllers(&controller));
+    ASSERT_NE(controller, nullptr);
     EXPECT_FALSE(Updater::runsUpdates());  // the test program is not in a bundle
-    EXPECT_FALSE(made.controller->started());
+    EXPECT_FALSE(controller->started());
 }
 
 TEST(Updater, ANoticeSetsTheReadyVersionAndASecondOneReplacesIt) {
-    Made made;
-    Updater updater(fakeFactory(made), true);
+    FakeUpdateController* controller = nullptr;
+    Updater updater(fakeUpdateControllers(&controller), true);
     const auto readyChanged = countEmissions(updater, &Updater::readyVersionChanged);
     int installs21 = 0;
     int installs22 = 0;
 
-    EXPECT_TRUE(made.controller->sendReadyNotice("2.1", [&] { ++installs21; }));
+    EXPECT_TRUE(controller->sendReadyNotice("2.1", [&] { ++installs21; }));
     EXPECT_EQ(updater.readyVersion(), QString("2.1"));
     ASSERT_TRUE(updater.installNow());
     updater.installNow()();
     EXPECT_EQ(installs21, 1);
 
-    EXPECT_TRUE(made.controller->sendReadyNotice("2.2", [&] { ++installs22; }));
+    EXPECT_TRUE(controller->sendReadyNotice("2.2", [&] { ++installs22; }));
     EXPECT_EQ(updater.readyVersion(), QString("2.2"));
     updater.installNow()();
     EXPECT_EQ(installs21, 1);
@@ -155,24 +143,24 @@ TEST(Updater, ANoticeSetsTheReadyVersionAndASecondOneReplacesIt) {
 }
 
 TEST(Updater, ACanCheckChangeAlsoRefreshesTheLastCheckDate) {
-    Made made;
-    Updater updater(fakeFactory(made), true);
+    FakeUpdateController* controller = nullptr;
+    Updater updater(fakeUpdateControllers(&controller), true);
     const auto canCheckChanged = countEmissions(updater, &Updater::canCheckChanged);
     const auto lastCheckedChanged = countEmissions(updater, &Updater::lastCheckedChanged);
     const QDateTime first = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
     const QDateTime second = first.addSecs(3600);
 
-    made.controller->setLastCheckedQuietly(first);
-    made.controller->changeCanCheck(true);
+    controller->setLastCheckedQuietly(first);
+    controller->changeCanCheck(true);
     EXPECT_TRUE(updater.canCheck());
     EXPECT_EQ(updater.lastChecked(), first);
 
-    made.controller->changeLastChecked(second);
+    controller->changeLastChecked(second);
     EXPECT_EQ(updater.lastChecked(), second);
     EXPECT_TRUE(updater.canCheck());
 
     // Equal values change nothing and say nothing.
-    made.controller->changeCanCheck(true);
+    controller->changeCanCheck(true);
     EXPECT_EQ(*canCheckChanged, 1);
     EXPECT_EQ(*lastCheckedChanged, 2);
 }

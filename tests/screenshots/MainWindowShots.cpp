@@ -32,14 +32,7 @@ struct Setup {
 // A store, the update wrapper and the window on them; the scene owns all three.
 class WindowScene : public QWidget {
 public:
-    explicit WindowScene(const Setup& setup)
-        : m_updater(
-              [this](bool started, UpdaterDelegate& delegate) {
-                  auto made = std::make_unique<testing::FakeUpdateController>(started, delegate);
-                  m_controller = made.get();
-                  return made;
-              },
-              false) {
+    explicit WindowScene(const Setup& setup) : m_updater(testing::fakeUpdateControllers(&m_controller), false) {
         m_fixture.demo = setup.demo;
         if (!setup.demo) {
             m_fixture.base.memNow =
