@@ -12,9 +12,9 @@
 
 #include "state/AppState.h"
 #include "state/StateFakes.h"
-#include "views/CategoryListModel.h"
-#include "views/CategoryView.h"
-#include "views/Theme.h"
+#include "views/disk/CategoryListModel.h"
+#include "views/disk/CategoryView.h"
+#include "views/kit/Theme.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "views/ProcessFilter.h"
-#include "views/ProcessListModel.h"
-#include "views/ProcessRowDelegate.h"
-#include "views/Theme.h"
+#include "views/kit/Theme.h"
+#include "views/memory/ProcessFilter.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessRowDelegate.h"
 
 using namespace harrowfen;
 

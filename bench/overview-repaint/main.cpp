@@ -17,9 +17,9 @@
 
 #include "state/AppState.h"
 #include "state/StateFakes.h"
-#include "views/CleanBar.h"
-#include "views/OverviewView.h"
-#include "views/Theme.h"
+#include "views/disk/CleanBar.h"
+#include "views/disk/OverviewView.h"
+#include "views/kit/Theme.h"
 
 using namespace harrowfen;
 

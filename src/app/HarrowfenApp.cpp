@@ -11,18 +11,19 @@
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
-#include "app/BundleRename.h"
 #include "app/LaunchChecks.h"
-#include "app/MainView.h"
-#include "app/MenuBarView.h"
-#include "app/SettingsView.h"
-#include "app/TrayLabel.h"
-#include "app/UpdateControllers.h"
-#include "app/Updater.h"
 #include "state/AppState.h"
-#include "views/Icons.h"
-#include "views/Text.h"
-#include "views/Theme.h"
+#include "update/BundleRename.h"
+#include "update/UpdateControllers.h"
+#include "update/Updater.h"
+#include "views/kit/Icons.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+#include "views/window/MainView.h"
+#include "views/window/MenuBarView.h"
+#include "views/window/SettingsView.h"
+#include "views/window/TrayLabel.h"
+#include "views/window/UpdateWindow.h"
 
 namespace harrowfen {
 
@@ -37,7 +38,8 @@ HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::ve
     m_state = std::make_unique<AppState>(AppState::Dependencies::real(context, arguments));
     BundleRename::run();
     m_updater = std::make_unique<Updater>(programUpdateControllers(
-        updateCacheFolder(platform::chooseUserFolder(std::getenv("XDG_CACHE_HOME"), context.home, ".cache"))));
+        updateCacheFolder(platform::chooseUserFolder(std::getenv("XDG_CACHE_HOME"), context.home, ".cache")),
+        [](const QString& version) { return std::make_unique<UpdateWindow>(version); }));
 
     m_about = new QAction(QStringLiteral("About Harrowfen"), this);
     m_about->setMenuRole(QAction::AboutRole);

@@ -16,16 +16,16 @@
 #include <memory>
 
 #include "app/HarrowfenApp.h"
-#include "app/MainView.h"
-#include "app/MenuBarView.h"
 #include "model/Util.h"
 #include "state/AppState.h"
-#include "views/CleanBar.h"
-#include "views/Confirmation.h"
-#include "views/OverviewView.h"
-#include "views/Sidebar.h"
-#include "views/SidebarModel.h"
-#include "views/Text.h"
+#include "views/disk/CleanBar.h"
+#include "views/disk/OverviewView.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/Text.h"
+#include "views/window/MainView.h"
+#include "views/window/MenuBarView.h"
+#include "views/window/Sidebar.h"
+#include "views/window/SidebarModel.h"
 
 namespace harrowfen {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pure text operations on paths; nothing here touches the file system.
 
+#include <string>
 #include <string_view>
 
 namespace harrowfen::platform {
@@ -13,5 +14,9 @@ std::string_view lastPathComponent(std::string_view path);
 // `path` without trailing "/"s ("/a/b/" gives "/a/b"); "/" stays "/".
 // A view into `path`.
 std::string_view withoutTrailingSlash(std::string_view path);
+
+// The path as it stands in a trash info file's Path= and in a file URL:
+// every byte outside [A-Za-z0-9-._~/] written as %XX.
+std::string percentEncodePath(const std::string& path);
 
 }  // namespace harrowfen::platform

@@ -124,25 +124,6 @@ bool deleteContents(int dirFd) {
 
 std::string trashFolder(const std::string& dataHome) { return dataHome.empty() ? std::string() : dataHome + "/Trash"; }
 
-std::string percentEncodePath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
-}
-
 FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     if (path.empty() || path.front() != '/') return failure(EINVAL);
     const std::string name(lastPathComponent(path));

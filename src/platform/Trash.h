@@ -37,8 +37,4 @@ FileOpResult emptyTrash(const std::string& dataHome);
 // `path`; otherwise reports the first error met.
 FileOpResult deleteTree(const std::string& path);
 
-// Pure: the Path= value of a trash info file, every byte outside
-// [A-Za-z0-9-._~/] written as %XX.
-std::string percentEncodePath(const std::string& path);
-
 }  // namespace harrowfen::platform

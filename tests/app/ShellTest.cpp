@@ -9,20 +9,20 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeUpdateController.h"
 #include "app/HarrowfenApp.h"
 #include "app/LaunchChecks.h"
-#include "app/MainView.h"
-#include "app/MenuBarView.h"
-#include "app/SettingsView.h"
 #include "app/SingleInstance.h"
-#include "app/TrayLabel.h"
-#include "app/Updater.h"
 #include "state/AppState.h"
 #include "support/TempFolder.h"
-#include "views/Spinner.h"
-#include "views/UsageBar.h"
+#include "update/FakeUpdateController.h"
+#include "update/Updater.h"
 #include "views/ViewFixture.h"
+#include "views/kit/Spinner.h"
+#include "views/kit/UsageBar.h"
+#include "views/window/MainView.h"
+#include "views/window/MenuBarView.h"
+#include "views/window/SettingsView.h"
+#include "views/window/TrayLabel.h"
 
 namespace harrowfen {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/BundleRename.h"
 #include "platform/ProcFs.h"
+#include "update/BundleRename.h"
 
 int main() {
     if (const char* marker = std::getenv("HARROWFEN_PROBE_MARKER")) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <regex>
 
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"

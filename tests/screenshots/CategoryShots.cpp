@@ -8,10 +8,10 @@
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
 #include "state/StateFakes.h"
-#include "views/CategoryListModel.h"
-#include "views/CategoryView.h"
-#include "views/DesktopActions.h"
-#include "views/ItemInspector.h"
+#include "views/disk/CategoryListModel.h"
+#include "views/disk/CategoryView.h"
+#include "views/disk/ItemInspector.h"
+#include "views/kit/DesktopActions.h"
 
 namespace harrowfen::shots {
 namespace {

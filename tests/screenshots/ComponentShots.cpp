@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "screenshots/Shots.h"
-#include "views/Components.h"
-#include "views/Theme.h"
+#include "views/kit/Components.h"
+#include "views/kit/Theme.h"
 
 namespace harrowfen::shots {
 namespace {

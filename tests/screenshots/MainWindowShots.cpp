@@ -4,15 +4,15 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "app/FakeUpdateController.h"
-#include "app/MainView.h"
-#include "app/Updater.h"
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
-#include "views/CategoryView.h"
-#include "views/Sidebar.h"
-#include "views/ToastOverlay.h"
+#include "update/FakeUpdateController.h"
+#include "update/Updater.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryView.h"
+#include "views/window/MainView.h"
+#include "views/window/Sidebar.h"
+#include "views/window/ToastOverlay.h"
 
 namespace harrowfen::shots {
 namespace {

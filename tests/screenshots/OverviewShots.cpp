@@ -6,10 +6,10 @@
 
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
-#include "views/CleanBar.h"
-#include "views/OverviewHero.h"
-#include "views/OverviewView.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CleanBar.h"
+#include "views/disk/OverviewHero.h"
+#include "views/disk/OverviewView.h"
 
 namespace harrowfen::shots {
 namespace {

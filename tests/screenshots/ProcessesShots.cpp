@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "screenshots/Shots.h"
-#include "views/ProcessListModel.h"
 #include "views/ProcessScreenFixture.h"
-#include "views/ProcessesView.h"
-#include "views/QuitBar.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessesView.h"
+#include "views/memory/QuitBar.h"
 
 namespace harrowfen::shots {
 namespace {

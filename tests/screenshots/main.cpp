@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "screenshots/Shots.h"
-#include "views/Theme.h"
+#include "views/kit/Theme.h"
 
 namespace harrowfen::shots {
 

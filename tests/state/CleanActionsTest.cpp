@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 #include "state/CleanActions.h"
 #include "support/ReadFile.h"

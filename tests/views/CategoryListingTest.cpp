@@ -2,9 +2,9 @@
 
 #include <QMimeData>
 
-#include "views/CategoryListing.h"
-#include "views/DesktopActions.h"
-#include "views/ItemInspector.h"
+#include "views/disk/CategoryListing.h"
+#include "views/disk/ItemInspector.h"
+#include "views/kit/DesktopActions.h"
 
 namespace harrowfen {
 namespace {

@@ -10,15 +10,15 @@
 #include <QTest>
 
 #include "state/AppState.h"
-#include "views/CategoryHeader.h"
-#include "views/CategoryListModel.h"
-#include "views/CategoryRowDelegate.h"
-#include "views/CategoryView.h"
 #include "views/DesktopFake.h"
-#include "views/ElidedLabel.h"
-#include "views/EmptyStatePanel.h"
-#include "views/ItemInspector.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryHeader.h"
+#include "views/disk/CategoryListModel.h"
+#include "views/disk/CategoryRowDelegate.h"
+#include "views/disk/CategoryView.h"
+#include "views/disk/ItemInspector.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/EmptyStatePanel.h"
 
 namespace harrowfen {
 namespace {

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "state/AppState.h"
-#include "views/CleanBar.h"
-#include "views/Confirmation.h"
-#include "views/Theme.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CleanBar.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/Theme.h"
 
 namespace harrowfen {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "views/CoalescedUpdate.h"
+#include "views/kit/CoalescedUpdate.h"
 
 namespace harrowfen {
 namespace {

@@ -12,8 +12,8 @@
 #include <limits>
 
 #include "support/TempFolder.h"
-#include "views/Components.h"
-#include "views/Theme.h"
+#include "views/kit/Components.h"
+#include "views/kit/Theme.h"
 
 namespace harrowfen {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "views/DesktopActions.h"
+#include "views/kit/DesktopActions.h"
 
 namespace harrowfen::testing {
 

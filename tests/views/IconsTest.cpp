@@ -11,7 +11,7 @@
 #include "disk/DiskKnowledge.h"
 #include "disk/FileTypes.h"
 #include "model/Demo.h"
-#include "views/Icons.h"
+#include "views/kit/Icons.h"
 
 namespace harrowfen {
 namespace {

@@ -5,14 +5,14 @@
 #include <QPushButton>
 
 #include "state/AppState.h"
-#include "views/CategoryView.h"
-#include "views/Confirmation.h"
 #include "views/DesktopFake.h"
-#include "views/ElidedLabel.h"
-#include "views/FactRow.h"
-#include "views/InfoSection.h"
-#include "views/ItemInspector.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryView.h"
+#include "views/disk/ItemInspector.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/FactRow.h"
+#include "views/kit/InfoSection.h"
 
 namespace harrowfen {
 namespace {

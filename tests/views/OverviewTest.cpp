@@ -8,16 +8,16 @@
 #include <unordered_set>
 
 #include "state/AppState.h"
-#include "views/CategoryGrid.h"
-#include "views/Confirmation.h"
-#include "views/ElidedLabel.h"
-#include "views/MemoryCard.h"
-#include "views/OverviewHero.h"
-#include "views/OverviewView.h"
-#include "views/Ring.h"
-#include "views/Spinner.h"
-#include "views/UsageBar.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryGrid.h"
+#include "views/disk/MemoryCard.h"
+#include "views/disk/OverviewHero.h"
+#include "views/disk/OverviewView.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/Ring.h"
+#include "views/kit/Spinner.h"
+#include "views/kit/UsageBar.h"
 
 namespace harrowfen {
 namespace {

@@ -2,10 +2,10 @@
 // the texts that depend on figures.
 #include <gtest/gtest.h>
 
-#include "views/ProcessFilter.h"
-#include "views/ProcessMarks.h"
 #include "views/ProcessScreenFixture.h"
-#include "views/ProcessTexts.h"
+#include "views/memory/ProcessFilter.h"
+#include "views/memory/ProcessMarks.h"
+#include "views/memory/ProcessTexts.h"
 
 namespace harrowfen {
 namespace {

@@ -17,17 +17,17 @@
 
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
-#include "views/Confirmation.h"
-#include "views/FactRow.h"
-#include "views/MemorySummary.h"
-#include "views/ProcessInspector.h"
-#include "views/ProcessListModel.h"
-#include "views/ProcessRowDelegate.h"
 #include "views/ProcessScreenFixture.h"
-#include "views/ProcessesView.h"
-#include "views/QuitBar.h"
-#include "views/Ring.h"
-#include "views/UsageBar.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/FactRow.h"
+#include "views/kit/Ring.h"
+#include "views/kit/UsageBar.h"
+#include "views/memory/MemorySummary.h"
+#include "views/memory/ProcessInspector.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessRowDelegate.h"
+#include "views/memory/ProcessesView.h"
+#include "views/memory/QuitBar.h"
 
 namespace harrowfen {
 namespace {

@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "state/AppState.h"
-#include "views/Sidebar.h"
-#include "views/SidebarModel.h"
 #include "views/ViewFixture.h"
+#include "views/window/Sidebar.h"
+#include "views/window/SidebarModel.h"
 
 namespace harrowfen {
 namespace {

@@ -5,14 +5,14 @@
 #include <chrono>
 
 #include "state/AppState.h"
-#include "views/ElidedLabel.h"
-#include "views/StatusGauge.h"
-#include "views/StatusStrip.h"
-#include "views/StatusTexts.h"
-#include "views/SymbolView.h"
-#include "views/Theme.h"
-#include "views/UsageBar.h"
 #include "views/ViewFixture.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/SymbolView.h"
+#include "views/kit/Theme.h"
+#include "views/kit/UsageBar.h"
+#include "views/window/StatusGauge.h"
+#include "views/window/StatusStrip.h"
+#include "views/window/StatusTexts.h"
 
 namespace harrowfen {
 namespace {

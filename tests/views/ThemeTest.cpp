@@ -2,7 +2,7 @@
 
 #include <QFontMetricsF>
 
-#include "views/Theme.h"
+#include "views/kit/Theme.h"
 
 namespace harrowfen::theme {
 namespace {

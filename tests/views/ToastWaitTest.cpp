@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "state/AppState.h"
-#include "views/ToastWait.h"
 #include "views/ViewFixture.h"
+#include "views/window/ToastWait.h"
 
 namespace harrowfen {
 namespace {

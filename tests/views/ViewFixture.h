@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "state/StateFakes.h"
-#include "views/CleanBar.h"
+#include "views/disk/CleanBar.h"
 
 namespace harrowfen::testing {
 

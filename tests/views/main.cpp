@@ -1,12 +1,20 @@
 // The view tests need a QApplication with the program's fixed look (Fusion,
-// light palette, DejaVu Sans); they run offscreen.
+// light palette, DejaVu Sans); they run offscreen. Home, settings, cache and
+// data folders point into a temporary folder, so that nothing reads or writes
+// the user's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "views/Theme.h"
+#include "support/TempFolder.h"
+#include "views/kit/Theme.h"
 
 int main(int argc, char** argv) {
+    const harrowfen::testing::TempFolder home;
+    const harrowfen::testing::ScopedEnv homeVariable("HOME", home.path().c_str());
+    const harrowfen::testing::ScopedEnv config("XDG_CONFIG_HOME", home.makeFolder(".config").c_str());
+    const harrowfen::testing::ScopedEnv cache("XDG_CACHE_HOME", home.makeFolder(".cache").c_str());
+    const harrowfen::testing::ScopedEnv data("XDG_DATA_HOME", home.makeFolder(".local/share").c_str());
     // Also when CTest lists the tests, which it does without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -10,7 +10,7 @@
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
 #include "platform/SystemContext.h"
-#include "views/Theme.h"
+#include "views/kit/Theme.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -1,0 +1,51 @@
+#include "update/UpdateControllers.h"
+
+#include <QCoreApplication>
+
+#include "platform/Settings.h"
+#include "update/BundleRename.h"
+#include "update/FeedUpdateController.h"
+#include "update/UpdateSignature.h"
+#include "update/Updater.h"
+
+namespace harrowfen {
+
+std::string updateCacheFolder(const std::string& cacheHome) {
+    return cacheHome.empty() ? std::string() : cacheHome + "/Harrowfen/updates";
+}
+
+std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, UpdaterDelegate& delegate,
+                                                       std::unique_ptr<UpdateDialogs> dialogs,
+                                                       const platform::MainBundle& bundle,
+                                                       const std::string& cacheFolder) {
+    const auto& info = bundle.info;
+    const auto publicKey = info.updatePublicKey ? parseUpdatePublicKey(*info.updatePublicKey) : std::nullopt;
+    const QUrl feed = info.updateFeed ? QUrl(QString::fromStdString(*info.updateFeed), QUrl::StrictMode) : QUrl();
+    const bool usable = bundle.runsFromBundle && publicKey && isAllowedUpdateAddress(feed) && !cacheFolder.empty();
+    FeedUpdateSetup setup;
+    if (usable) {
+        setup.feed = feed;
+        setup.publicKey = *publicKey;
+    }
+    setup.bundle = bundle.location;
+    setup.installedVersion = Updater::version(bundle);
+    setup.installedBuild = info.buildVersion ? parseBuildNumber(*info.buildVersion).value_or(0) : 0;
+    setup.cacheFolder = cacheFolder;
+    setup.openSettings = platform::openSettings;
+    setup.relaunchAndQuit = [](const std::string& executable) {
+        BundleRename::startRelaunch(executable);
+        QCoreApplication::quit();
+    };
+    return std::make_unique<FeedUpdateController>(std::move(setup), startUpdater && usable, delegate,
+                                                  std::move(dialogs));
+}
+
+UpdateControllerFactory programUpdateControllers(const std::string& cacheFolder, UpdateDialogsFactory makeDialogs) {
+    return [cacheFolder, makeDialogs = std::move(makeDialogs)](bool startUpdater, UpdaterDelegate& delegate) {
+        const platform::MainBundle& bundle = platform::mainBundle();
+        std::unique_ptr<UpdateDialogs> dialogs = makeDialogs ? makeDialogs(Updater::version(bundle)) : nullptr;
+        return makeUpdateController(startUpdater, delegate, std::move(dialogs), bundle, cacheFolder);
+    };
+}
+
+}  // namespace harrowfen

@@ -1,0 +1,303 @@
+#include "views/disk/CategoryView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "state/AppState.h"
+#include "views/disk/CategoryHeader.h"
+#include "views/disk/CategoryListModel.h"
+#include "views/disk/CategoryRowDelegate.h"
+#include "views/disk/ItemInspector.h"
+#include "views/kit/CoalescedUpdate.h"
+#include "views/kit/DesktopActions.h"
+#include "views/kit/Divider.h"
+#include "views/kit/EmptyStatePanel.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+
+namespace harrowfen {
+
+namespace {
+constexpr int kSearchWidth = 220;
+}  // namespace
+
+CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* parent, DesktopActions* desktop)
+    : QWidget(parent),
+      m_state(state),
+      m_desktop(desktop ? *desktop : systemDesktopActions()),
+      m_category(category),
+      m_clean(storeClean(state)),
+      m_refresh(new CoalescedUpdate(this, [this] { refresh(); })),
+      m_toolbar(new QWidget),
+      m_search(new QLineEdit),
+      m_header(new CategoryHeader),
+      m_contentStack(new QStackedWidget),
+      m_list(new QListView),
+      m_model(new CategoryListModel(state, this)),
+      m_delegate(new CategoryRowDelegate(*m_model, state.home(), this)),
+      m_placeholder(new EmptyStatePanel),
+      m_cleanBar(new CleanBar(state)),
+      m_inspectorStack(new QStackedWidget),
+      m_inspectorPlaceholder(new EmptyStatePanel) {
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setChildrenCollapsible(false);
+    // The column's edge: a one-pixel line in the separator colour.
+    splitter->setHandleWidth(1);
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                                .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
+    root->addWidget(splitter);
+
+    // The main column.
+    auto* main = new QWidget;
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* toolbarRow = new QHBoxLayout(m_toolbar);
+    toolbarRow->setContentsMargins(20, 8, 20, 0);
+    toolbarRow->addStretch(1);
+    searchField()->setPlaceholderText(QStringLiteral("Filter"));
+    searchField()->setClearButtonEnabled(true);
+    searchField()->setFixedWidth(kSearchWidth);
+    toolbarRow->addWidget(m_search);
+    searchField()->installEventFilter(this);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_header);
+    column->addWidget(new Divider);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAlternatingRowColors(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette listPalette = m_list->palette();
+    listPalette.setColor(QPalette::Highlight, theme::withOpacity(theme::color(theme::ColorRole::accent), 0.22));
+    listPalette.setColor(QPalette::HighlightedText, theme::color(theme::ColorRole::primary));
+    listPalette.setColor(QPalette::Base, theme::color(theme::ColorRole::window));
+    listPalette.setColor(QPalette::AlternateBase, theme::withOpacity(theme::color(theme::ColorRole::primary), 0.035));
+    m_list->setPalette(listPalette);
+    m_contentStack->addWidget(m_list);
+    m_contentStack->addWidget(m_placeholder);
+    column->addWidget(m_contentStack, 1);
+    column->addWidget(m_cleanBar);
+    splitter->addWidget(main);
+
+    // The inspector column.
+    m_inspectorStack->setMinimumWidth(inspectorMinWidth);
+    m_inspectorStack->setMaximumWidth(inspectorMaxWidth);
+    m_inspectorStack->addWidget(m_inspectorPlaceholder);
+    m_inspectorPlaceholder->show("sidebar.right", QStringLiteral("Select an item"),
+                                 QStringLiteral("See what it is, who created it and what you'd lose."));
+    splitter->addWidget(m_inspectorStack);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({width() - inspectorIdealWidth, inspectorIdealWidth});
+
+    connect(searchField(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_searchText = text;
+        m_refresh->schedule();
+    });
+    connect(m_delegate, &CategoryRowDelegate::toggleRequested, this,
+            [this](const std::string& id) { m_state.toggle(id); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryView::rowSelected);
+    connect(m_list, &QListView::customContextMenuRequested, this, &CategoryView::showContextMenu);
+    connect(m_header->selectSafeAction(), &QAction::triggered, this, [this] { m_state.selectSafe(m_category); });
+    connect(m_header->selectEverythingAction(), &QAction::triggered, this, [this] { m_state.selectAll(m_category); });
+    connect(m_header->deselectAction(), &QAction::triggered, this, [this] { m_state.deselect(m_category); });
+    connect(m_placeholder->button(), &QPushButton::clicked, this, [this] { m_state.scan(); });
+    // The checkboxes follow the selection: a repaint, never a rebuild.
+    connect(&state, &AppState::selectionChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+
+    m_refresh->watch(&state, &AppState::itemsChanged);
+    m_refresh->watch(&state, &AppState::scanningChanged);
+    m_refresh->watch(&state, &AppState::scanStatusChanged);
+    m_refresh->watch(&state, &AppState::scannedCategoriesChanged);
+
+    m_header->setCategory(category);
+    refresh();
+}
+
+CategoryView::~CategoryView() {
+    // A search field hosted elsewhere outlives the screen; it must stop calling it.
+    if (m_search && searchField()->parent() != m_toolbar) {
+        searchField()->removeEventFilter(this);
+        searchField()->disconnect(this);
+    }
+}
+
+void CategoryView::setCategory(DiskCategory category) {
+    if (category == m_category) return;
+    m_category = category;
+    m_focused.reset();
+    m_header->setCategory(category);
+    refresh();
+}
+
+QString CategoryView::searchText() const { return m_searchText; }
+
+void CategoryView::setSearchText(const QString& text) {
+    if (m_search)
+        searchField()->setText(text);  // textChanged schedules the refresh
+    else if (text != m_searchText) {
+        m_searchText = text;
+        m_refresh->schedule();
+    }
+}
+
+void CategoryView::focusItem(const std::string& id) {
+    m_focused = id;
+    syncListSelection();
+    refreshInspector();
+}
+
+void CategoryView::setInspectorShown(bool shown) { m_inspectorStack->setVisible(shown); }
+
+bool CategoryView::inspectorShown() const { return !m_inspectorStack->isHidden(); }
+
+void CategoryView::setCleanFunction(const CleanFunction& clean) {
+    m_clean = clean;
+    m_cleanBar->setCleanFunction(clean);
+    if (m_inspector) m_inspector->setCleanFunction(clean);
+}
+
+void CategoryView::flush() {
+    m_refresh->flush();
+    m_cleanBar->flush();
+}
+
+void CategoryView::refresh() {
+    const bool scanned = m_state.scannedCategories().contains(m_category);
+    m_header->setFigures(scanned, m_state.total(m_category),
+                         static_cast<std::int64_t>(m_state.items(m_category).size()));
+    m_list->setUniformItemSizes(m_category != DiskCategory::duplicates);
+    m_model->update(m_category, m_searchText);
+    refreshContent();
+    syncListSelection();
+    refreshInspector();
+}
+
+void CategoryView::refreshContent() {
+    const bool scanned = m_state.scannedCategories().contains(m_category);
+    if (scanned && m_model->shownItems() > 0) {
+        m_content = Content::list;
+        m_contentStack->setCurrentWidget(m_list);
+        return;
+    }
+    if (scanned) {
+        m_content = Content::nothingHeavy;
+        m_placeholder->show("checkmark.seal", QStringLiteral("Nothing heavy here"),
+                            QStringLiteral("No items above the size threshold."));
+    } else if (m_state.scanning()) {
+        m_content = Content::scanning;
+        m_placeholder->show(std::string(icon(m_category)), QStringLiteral("Scanning…"), qText(m_state.scanStatus()));
+    } else {
+        m_content = Content::notScanned;
+        m_placeholder->show(std::string(icon(m_category)), QStringLiteral("Not scanned yet"),
+                            qText(subtitle(m_category)), QStringLiteral("Scan Disk"));
+    }
+    m_contentStack->setCurrentWidget(m_placeholder);
+}
+
+void CategoryView::syncListSelection() {
+    const int row = m_focused ? m_model->rowOf(*m_focused) : -1;
+    QItemSelectionModel* selection = m_list->selectionModel();
+    const QModelIndex wanted = row >= 0 ? m_model->index(row) : QModelIndex();
+    if (selection->currentIndex() == wanted && (!wanted.isValid() || selection->isSelected(wanted))) return;
+    m_syncingSelection = true;
+    if (wanted.isValid())
+        selection->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
+    m_syncingSelection = false;
+}
+
+void CategoryView::rowSelected() {
+    if (m_syncingSelection) return;
+    const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
+    // Rows that a search or the store takes away leave the focus as it is.
+    if (rows.isEmpty()) return;
+    const CleanItem* item = m_model->item(rows.front());
+    if (!item) return;
+    m_focused = item->id;
+    refreshInspector();
+}
+
+void CategoryView::refreshInspector() {
+    const CleanItem* shown = nullptr;
+    if (m_focused) {
+        for (const CleanItem& candidate : m_state.items(m_category)) {
+            if (candidate.id == *m_focused) {
+                shown = &candidate;
+                break;
+            }
+        }
+    }
+    if (!shown) {
+        m_inspectorStack->setCurrentWidget(m_inspectorPlaceholder);
+        if (m_inspector) {
+            // Its confirmation goes with it.
+            m_inspector->hide();
+            m_inspector->deleteLater();
+            m_inspector = nullptr;
+        }
+        return;
+    }
+    if (m_inspector && m_inspector->item().id == shown->id) {
+        m_inspector->setItem(*shown);
+        return;
+    }
+    if (m_inspector) {
+        m_inspector->hide();
+        m_inspector->deleteLater();
+    }
+    m_inspector = new ItemInspector(m_state, *shown, m_desktop);
+    m_inspector->setCleanFunction(m_clean);
+    m_inspectorStack->addWidget(m_inspector);
+    m_inspectorStack->setCurrentWidget(m_inspector);
+}
+
+std::unique_ptr<QMenu> CategoryView::contextMenu(const std::string& id) {
+    const int row = m_model->rowOf(id);
+    const CleanItem* item = row >= 0 ? m_model->item(row) : nullptr;
+    if (!item) return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    // The actions carry what they need by value: the store may change while
+    // the menu is open.
+    if (item->url) {
+        const std::string path = *item->url;
+        menu->addAction(QStringLiteral("Reveal in Finder"), this, [this, path] { m_desktop.reveal(path); });
+        menu->addAction(QStringLiteral("Copy Path"), this, [this, path] { m_desktop.copyPath(path); });
+    }
+    const bool selected = m_state.selection().contains(id);
+    menu->addAction(selected ? QStringLiteral("Deselect") : QStringLiteral("Select"), this,
+                    [this, id] { m_state.toggle(id); });
+    return menu;
+}
+
+void CategoryView::showContextMenu(const QPoint& position) {
+    const QModelIndex index = m_list->indexAt(position);
+    const CleanItem* item = m_model->item(index);
+    if (!item) return;
+    std::unique_ptr<QMenu> menu = contextMenu(item->id);
+    if (menu) menu->exec(m_list->viewport()->mapToGlobal(position));
+}
+
+bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
+    // Once the main window hosts the search field, the screen's own strip goes.
+    if (watched == m_search && event->type() == QEvent::ParentChange)
+        m_toolbar->setVisible(searchField()->parent() == m_toolbar);
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace harrowfen

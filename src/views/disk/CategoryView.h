@@ -1,0 +1,129 @@
+#pragma once
+// The screen of one disk category: the header, the list of the category's
+// items (largest first, narrowed by the search; the duplicates in one
+// section per set of identical files), or a placeholder; the clean bar below;
+// and the inspector column on the right, which explains the focused item.
+//
+// The main window keeps one CategoryView and gives it the category of the
+// sidebar with setCategory(): the focus is cleared, the search text stays.
+// The search field ("Filter") is the screen's own widget; the main window
+// may move it into its toolbar (reparent it) and the screen stays connected
+// to it. Until then it sits in a strip at the top of the screen.
+//
+// Observation: one coalesced refresh for the store's items, scan state and
+// scanned categories; selection changes only repaint the list (the clean
+// bar and the inspector observe the store themselves).
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/Models.h"
+#include "views/disk/CleanBar.h"
+
+class QListView;
+class QMenu;
+class QStackedWidget;
+
+namespace harrowfen {
+
+class AppState;
+class CategoryHeader;
+class CategoryListModel;
+class CategoryRowDelegate;
+class CoalescedUpdate;
+class DesktopActions;
+class EmptyStatePanel;
+class ItemInspector;
+
+class CategoryView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Sizes of the inspector column.
+    static constexpr int inspectorMinWidth = 280;
+    static constexpr int inspectorIdealWidth = 330;
+    static constexpr int inspectorMaxWidth = 420;
+
+    // `desktop`: where "Reveal" and "Copy Path" go (the desktop itself when null).
+    CategoryView(AppState& state, DiskCategory category, QWidget* parent = nullptr, DesktopActions* desktop = nullptr);
+    ~CategoryView() override;
+
+    // Shows another category; the focus is cleared, the search text stays.
+    void setCategory(DiskCategory category);
+    DiskCategory category() const { return m_category; }
+
+    // The search field, prompt "Filter", for the main window's toolbar.
+    QLineEdit* searchField() const { return static_cast<QLineEdit*>(m_search.data()); }
+    QString searchText() const;
+    void setSearchText(const QString& text);
+
+    // The focused item's id (kept while a search or the store hides it).
+    const std::optional<std::string>& focused() const { return m_focused; }
+    // Focuses the item with this id, as selecting its row does.
+    void focusItem(const std::string& id);
+
+    // Whether the inspector column shows (the main window's toggle); it
+    // stays as it is when the category changes.
+    void setInspectorShown(bool shown);
+    bool inspectorShown() const;
+
+    // Where cleans go (the store's `clean` unless replaced: tests).
+    void setCleanFunction(const CleanFunction& clean);
+    // Runs a pending refresh now (tests and benchmarks).
+    void flush();
+
+    enum class Content { list, nothingHeavy, scanning, notScanned };
+    Content content() const { return m_content; }
+
+    // The context menu of the row showing this item (null when none does).
+    std::unique_ptr<QMenu> contextMenu(const std::string& id);
+
+    CategoryHeader* header() const { return m_header; }
+    QListView* listView() const { return m_list; }
+    CategoryListModel* model() const { return m_model; }
+    EmptyStatePanel* placeholder() const { return m_placeholder; }
+    // The inspector of the focused item, else null ("Select an item" shows).
+    ItemInspector* inspector() const { return m_inspector; }
+    EmptyStatePanel* inspectorPlaceholder() const { return m_inspectorPlaceholder; }
+    CleanBar* cleanBar() const { return m_cleanBar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void refreshContent();
+    void refreshInspector();
+    void syncListSelection();
+    void rowSelected();
+    void showContextMenu(const QPoint& position);
+
+    AppState& m_state;
+    DesktopActions& m_desktop;
+    DiskCategory m_category;
+    std::optional<std::string> m_focused;
+    CleanFunction m_clean;
+    Content m_content = Content::notScanned;
+    bool m_syncingSelection = false;
+
+    CoalescedUpdate* m_refresh;
+    QWidget* m_toolbar;
+    QPointer<QWidget> m_search;  // the QLineEdit of searchField(), held as a widget: no downcast while it is destroyed
+    QString m_searchText;
+    CategoryHeader* m_header;
+    QStackedWidget* m_contentStack;
+    QListView* m_list;
+    CategoryListModel* m_model;
+    CategoryRowDelegate* m_delegate;
+    EmptyStatePanel* m_placeholder;
+    CleanBar* m_cleanBar;
+    QStackedWidget* m_inspectorStack;
+    EmptyStatePanel* m_inspectorPlaceholder;
+    ItemInspector* m_inspector = nullptr;
+};
+
+}  // namespace harrowfen

@@ -1,0 +1,61 @@
+#include "views/disk/MemoryCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/Util.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/FileIcon.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+#include "views/kit/UsageBar.h"
+
+namespace harrowfen {
+
+MemoryCard::MemoryCard(QWidget* parent) : CardButton(parent) {
+    contentLayout()->setSpacing(8);
+    for (Row& row : m_rows) {
+        row.widget = new QWidget;
+        auto* layout = new QHBoxLayout(row.widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        row.icon = new FileIcon(std::nullopt, "gearshape", 20);
+        layout->addWidget(row.icon);
+        row.name = new ElidedLabel(theme::TextRole::body, theme::ColorRole::primary);
+        row.name->setFixedWidth(200);
+        layout->addWidget(row.name);
+        row.bar = new UsageBar(6);
+        layout->addWidget(row.bar, 1);
+        row.memory = new QLabel;
+        theme::styleLabel(row.memory, theme::TextRole::callout, theme::ColorRole::primary, QFont::Normal,
+                          theme::Digits::monospaced);
+        row.memory->setFixedWidth(80);
+        row.memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(row.memory);
+        row.widget->setVisible(false);
+        // The rows are part of the button's face: presses go to the card.
+        row.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        contentLayout()->addWidget(row.widget);
+    }
+}
+
+void MemoryCard::refresh(const std::vector<ProcGroup>& groups) {
+    m_shown = std::min(groups.size(), shownGroups);
+    const double scale = m_shown == 0 ? 1.0 : static_cast<double>(groups.front().totalMemory());
+    for (std::size_t i = 0; i < shownGroups; ++i) {
+        Row& row = m_rows[i];
+        row.widget->setVisible(i < m_shown);
+        if (i >= m_shown) continue;
+        const ProcGroup& group = groups[i];
+        const std::uint64_t memory = group.totalMemory();
+        row.icon->setPath(group.iconPath);
+        row.name->setText(qText(group.name));
+        row.bar->setSegments({Segment(static_cast<double>(memory) / scale, theme::color(NamedColor::blue))});
+        row.memory->setText(qText(Fmt::bytesOfUnsigned(memory)));
+    }
+    updateGeometry();
+}
+
+}  // namespace harrowfen

@@ -1,0 +1,239 @@
+#include "views/disk/OverviewHero.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/Util.h"
+#include "state/AppState.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/Icons.h"
+#include "views/kit/Ring.h"
+#include "views/kit/SymbolView.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+#include "views/kit/WrappingLabel.h"
+
+namespace harrowfen {
+namespace {
+
+constexpr int gaugeSide = 140;
+constexpr double gaugeLineWidth = 16;
+
+QLabel* label(theme::TextRole role, theme::ColorRole color, QFont::Weight weight = QFont::Normal,
+              theme::Digits digits = theme::Digits::proportional, const QString& text = {}) {
+    auto* made = new QLabel(text);
+    theme::styleLabel(made, role, color, weight, digits);
+    return made;
+}
+
+// A column filling `owner` edge to edge.
+QVBoxLayout* columnIn(QWidget* owner, int spacing) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+// "label" over "value": one figure of the results.
+QWidget* stat(const QString& caption, QLabel* value) {
+    auto* figure = new QWidget;
+    QVBoxLayout* column = columnIn(figure, 2);
+    column->addWidget(label(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
+                            theme::Digits::proportional, caption));
+    column->addWidget(value);
+    return figure;
+}
+
+QLabel* statValue(theme::ColorRole color) {
+    return label(theme::TextRole::title3, color, QFont::DemiBold, theme::Digits::monospaced);
+}
+
+QString bytesText(std::int64_t bytes) { return qText(Fmt::bytes(bytes)); }
+
+}  // namespace
+
+OverviewHero::OverviewHero(AppState& state, QWidget* parent)
+    : Card(parent), m_state(state), m_clean(storeClean(state)) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(28);
+    row->addWidget(makeGauge(), 0, Qt::AlignVCenter);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(10);
+    m_headline = label(theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold);
+    text->addWidget(m_headline);
+    text->addWidget(makeIntro());
+    text->addWidget(makeResults());
+    row->addLayout(text, 1);
+    row->setAlignment(text, Qt::AlignVCenter);
+    contentLayout()->addLayout(row);
+    refresh();
+}
+
+QWidget* OverviewHero::makeGauge() {
+    // The ring's stroke is centred on the 140-wide circle, so half the line
+    // width lies outside it: the gauge's frame makes room for that.
+    auto* gauge = new QWidget;
+    const int side = gaugeSide + static_cast<int>(gaugeLineWidth);
+    gauge->setFixedSize(side, side);
+    auto* stack = new QGridLayout(gauge);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_ring = new Ring(gaugeLineWidth);
+    stack->addWidget(m_ring, 0, 0);
+    auto* centre = new QVBoxLayout;
+    centre->setSpacing(2);
+    m_available = label(theme::TextRole::title2, theme::ColorRole::primary, QFont::Bold, theme::Digits::monospaced);
+    m_available->setAlignment(Qt::AlignHCenter);
+    centre->addWidget(m_available);
+    QLabel* caption = label(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
+                            theme::Digits::proportional, QStringLiteral("available"));
+    caption->setAlignment(Qt::AlignHCenter);
+    centre->addWidget(caption);
+    stack->addLayout(centre, 0, 0, Qt::AlignCenter);
+    return gauge;
+}
+
+QWidget* OverviewHero::makeIntro() {
+    m_intro = new QWidget;
+    QVBoxLayout* column = columnIn(m_intro, 10);
+    QLabel* text = label(theme::TextRole::body, theme::ColorRole::secondary, QFont::Normal, theme::Digits::proportional,
+                         QStringLiteral("Harrowfen looks for rebuildable developer data, duplicate files, leftover "
+                                        "installers and the largest files — and explains each one before you delete "
+                                        "anything."));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    m_scan = new QPushButton;
+    theme::styleButton(m_scan, theme::ButtonStyle::prominent, theme::ColorRole::accent, true);
+    m_scan->setIcon(icons::icon("doc.viewfinder", theme::ColorRole::onAccent));
+    m_scan->setMinimumWidth(140);
+    connect(m_scan, &QPushButton::clicked, this, [this] { m_state.scan(); });
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_scan);
+    buttonRow->addStretch(1);
+    column->addLayout(buttonRow);
+    return m_intro;
+}
+
+QWidget* OverviewHero::makeResults() {
+    m_results = new QWidget;
+    QVBoxLayout* column = columnIn(m_results, 10);
+
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(24);
+    m_found = statValue(theme::ColorRole::primary);
+    m_safe = statValue(theme::ColorRole::green);
+    m_used = statValue(theme::ColorRole::secondary);
+    figures->addWidget(stat(QStringLiteral("Found"), m_found));
+    figures->addWidget(stat(QStringLiteral("Safe to clean"), m_safe));
+    figures->addWidget(stat(QStringLiteral("Used"), m_used));
+    figures->addStretch(1);
+    column->addLayout(figures);
+
+    auto* selection = new QHBoxLayout;
+    m_selectSafe = new QPushButton;
+    theme::styleButton(m_selectSafe, theme::ButtonStyle::prominent, theme::ColorRole::accent, true);
+    m_selectSafe->setIcon(icons::icon("checkmark.circle", theme::ColorRole::onAccent));
+    connect(m_selectSafe, &QPushButton::clicked, this, [this] { m_state.selectSafe(std::nullopt); });
+    selection->addWidget(m_selectSafe);
+    m_scanned = label(theme::TextRole::caption, theme::ColorRole::secondary);
+    selection->addWidget(m_scanned);
+    selection->addStretch(1);
+    column->addLayout(selection);
+
+    m_trashRow = new QWidget;
+    auto* trash = new QHBoxLayout(m_trashRow);
+    trash->setContentsMargins(0, 0, 0, 0);
+    trash->setSpacing(8);
+    trash->addWidget(new SymbolView("trash.fill", theme::TextRole::callout, theme::ColorRole::orange));
+    m_trashText = new WrappingLabel;
+    theme::styleLabel(m_trashText, theme::TextRole::callout, theme::ColorRole::primary);
+    QSizePolicy shrinkOnly(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    shrinkOnly.setHeightForWidth(true);
+    m_trashText->setSizePolicy(shrinkOnly);
+    trash->addWidget(m_trashText);
+    m_emptyTrash = new QPushButton(QStringLiteral("Empty Trash…"));
+    theme::styleButton(m_emptyTrash, theme::ButtonStyle::bordered);
+    connect(m_emptyTrash, &QPushButton::clicked, this, [this] { confirmEmptyTrash(); });
+    trash->addWidget(m_emptyTrash);
+    trash->addStretch(1);
+    column->addWidget(m_trashRow);
+    return m_results;
+}
+
+QString OverviewHero::headline(AlertLevel level) {
+    switch (level) {
+        case AlertLevel::normal:
+            return QStringLiteral("Your disk is in good shape");
+        case AlertLevel::warning:
+            return QStringLiteral("Disk space is getting low");
+        case AlertLevel::critical:
+            return QStringLiteral("Your disk is almost full");
+    }
+    return {};
+}
+
+const CleanItem* OverviewHero::trashItem(const AppState& state) {
+    const std::vector<CleanItem>& list = state.items(DiskCategory::rebuildable);
+    const auto it = std::find_if(list.begin(), list.end(), [](const CleanItem& item) { return item.id == "trash"; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+void OverviewHero::refresh() {
+    const DiskStatus& disk = m_state.disk();
+    m_ring->setColor(theme::color(color(disk.level())));
+    m_ring->setFraction(disk.usedFraction());
+    m_available->setText(bytesText(disk.available));
+    m_headline->setText(headline(disk.level()));
+
+    const bool results = m_state.lastScan().has_value() || !m_state.scannedCategories().empty();
+    m_intro->setVisible(!results);
+    m_results->setVisible(results);
+
+    const bool scanning = m_state.scanning();
+    m_scan->setText(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Scan My Mac"));
+    m_scan->setEnabled(!scanning);
+
+    const std::int64_t safeTotal = m_state.safeTotal();
+    m_found->setText(bytesText(m_state.reclaimableTotal()));
+    m_safe->setText(bytesText(safeTotal));
+    m_used->setText(bytesText(std::max<std::int64_t>(disk.total - disk.available, 0)));
+    m_selectSafe->setText(QStringLiteral("Select all safe items (") + bytesText(safeTotal) + QStringLiteral(")"));
+    m_selectSafe->setEnabled(safeTotal != 0);
+    const auto& lastScan = m_state.lastScan();
+    m_scanned->setVisible(lastScan.has_value());
+    if (lastScan)
+        m_scanned->setText(QStringLiteral("Scanned ") + qText(Fmt::relative(lastScan, m_state.system().now())));
+
+    const CleanItem* trash = trashItem(m_state);
+    if (trash) {
+        m_drawnTrash = *trash;
+    } else {
+        m_drawnTrash.reset();
+    }
+    m_trashRow->setVisible(trash != nullptr);
+    if (trash) {
+        m_trashText->setText(bytesText(trash->size) +
+                             QStringLiteral(" is waiting in the Trash and still uses disk space."));
+    } else if (m_confirmEmptyTrash) {
+        m_confirmEmptyTrash->reject();
+    }
+    m_emptyTrash->setEnabled(!m_state.cleaning());
+}
+
+void OverviewHero::confirmEmptyTrash() {
+    if (m_confirmEmptyTrash || !m_drawnTrash) return;
+    m_confirmEmptyTrash = openConfirmation(
+        this, QStringLiteral("Empty the Trash (") + bytesText(m_drawnTrash->size) + QStringLiteral(")?"),
+        QStringLiteral("Everything in the Trash is deleted permanently and can't be put back."),
+        {{QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole,
+          [this] {
+              if (m_drawnTrash && m_clean) m_clean({*m_drawnTrash}, true);
+          }},
+         {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
+}
+
+}  // namespace harrowfen

@@ -1,0 +1,67 @@
+#include "views/memory/ProcessMarks.h"
+
+#include "process/ProcessMonitor.h"
+
+namespace harrowfen::Marking {
+
+std::vector<std::int32_t> quittablePids(const std::vector<const ProcInfo*>& processes, std::uint32_t uid,
+                                        std::int32_t ownPid) {
+    std::vector<std::int32_t> pids;
+    for (const ProcInfo* process : processes)
+        if (process->isQuittable(uid, ownPid)) pids.push_back(process->pid);
+    return pids;
+}
+
+std::vector<std::int32_t> quittablePids(const ProcGroup& group, std::uint32_t uid, std::int32_t ownPid) {
+    std::vector<std::int32_t> pids;
+    for (const ProcInfo& process : group.processes)
+        if (process.isQuittable(uid, ownPid)) pids.push_back(process.pid);
+    return pids;
+}
+
+bool allMarked(const std::vector<std::int32_t>& quittable, const ProcessMarks& marks) {
+    if (quittable.empty()) return false;
+    for (std::int32_t pid : quittable)
+        if (!marks.contains(pid)) return false;
+    return true;
+}
+
+void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessMonitor& monitor) {
+    for (std::int32_t pid : pids) marks[pid] = monitor.startTime(pid);
+}
+
+void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids) {
+    for (std::int32_t pid : pids) marks.erase(pid);
+}
+
+QuitItems quitItems(const ProcessMarks& marks, const ProcessMonitor& monitor) {
+    QuitItems items;
+    const auto& byPID = monitor.byPID();
+    for (const auto& [pid, startTime] : marks) {
+        const auto it = byPID.find(pid);
+        if (it == byPID.end()) continue;
+        items.processes.push_back(&it->second);
+        items.estimate += it->second.memory;
+    }
+    return items;
+}
+
+QuitPlan planQuit(const ProcessMarks& marks,
+                  const std::function<std::optional<std::uint64_t>(std::int32_t)>& startTime) {
+    QuitPlan plan;
+    for (const auto& [pid, markedStart] : marks) {
+        const std::optional<std::uint64_t> now = startTime(pid);
+        // A pid without a start time now (gone from the snapshot, or unreadable)
+        // goes to the monitor, which signals nothing it cannot identify and
+        // counts it as failed. One whose start time is not the marked one is
+        // another process, also when none was known at marking.
+        if (now && now != markedStart) {
+            ++plan.heldBack;
+            continue;
+        }
+        plan.pids.push_back(pid);
+    }
+    return plan;
+}
+
+}  // namespace harrowfen::Marking

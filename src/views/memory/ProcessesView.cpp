@@ -1,0 +1,301 @@
+#include "views/memory/ProcessesView.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "state/AppState.h"
+#include "views/kit/CoalescedUpdate.h"
+#include "views/kit/Confirmation.h"
+#include "views/kit/DesktopActions.h"
+#include "views/kit/Divider.h"
+#include "views/kit/Theme.h"
+#include "views/memory/MemorySummary.h"
+#include "views/memory/ProcessInspector.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessRowDelegate.h"
+#include "views/memory/ProcessTexts.h"
+#include "views/memory/QuitBar.h"
+
+namespace harrowfen {
+namespace {}  // namespace
+
+ProcessesView::ProcessesView(AppState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_reveal([](const std::string& path) { systemDesktopActions().reveal(path); }),
+      m_update(new CoalescedUpdate(this, [this] { refresh(); })),
+      m_summary(new MemorySummary),
+      m_model(new ProcessListModel(m_marked, this)),
+      m_list(new QListView),
+      m_quitBar(new QuitBar),
+      m_inspector(new ProcessInspector(
+          {[this](bool force) {
+               // The inspector's buttons replace the marks, then confirm.
+               const auto inspected = ProcessFocus::resolve(m_focused, m_state.processes());
+               if (!inspected) return;
+               const ProcessMonitor& monitor = m_state.processes();
+               markOnly(inspected->group ? Marking::quittablePids(*inspected->group, monitor.uid(), monitor.ownPid())
+                                         : std::vector<std::int32_t>{inspected->process.pid});
+               requestQuit(force);
+           },
+           [this](const std::string& path) {
+               if (m_reveal) m_reveal(path);
+           }})),
+      m_splitter(new QSplitter(Qt::Horizontal)) {
+    const ProcessMonitor& monitor = m_state.processes();
+    m_model->setRules(monitor.uid(), monitor.ownPid());
+
+    auto* screen = new QWidget;
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_summary);
+    column->addWidget(new Divider);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(
+        new ProcessRowDelegate(*m_model,
+                               {[this](const std::string& id) { return m_expanded.contains(id); },
+                                [this](int row) { toggleMark(row); }, [this](int row) { toggleExpanded(row); }},
+                               m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAlternatingRowColors(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSpacing(0);
+    m_list->setMouseTracking(true);
+    m_list->installEventFilter(this);
+    column->addWidget(m_list, 1);
+    column->addWidget(m_quitBar);
+    m_quitBar->hide();
+
+    m_splitter->addWidget(screen);
+    m_splitter->addWidget(m_inspector);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setCollapsible(1, true);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_splitter->sizes().value(1) == 0) setShowInspector(false);
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
+    connect(m_summary->onlyMineSwitch(), &QCheckBox::toggled, this, [this](bool on) { setOnlyMine(on); });
+    connect(m_quitBar->deselectButton(), &QPushButton::clicked, this, [this] { markOnly({}); });
+    connect(m_quitBar->forceQuitButton(), &QPushButton::clicked, this, [this] { requestQuit(true); });
+    connect(m_quitBar->quitButton(), &QPushButton::clicked, this, [this] { requestQuit(false); });
+
+    connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source | rows | inspected); });
+    connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(marks | inspected); });
+    connect(&monitor, &ProcessMonitor::launchItemsChanged, this, [this] { schedule(inspected); });
+    connect(&monitor, &ProcessMonitor::statsChanged, this, [this] { schedule(stats); });
+    refresh();
+}
+
+ProcessesView::~ProcessesView() = default;
+
+void ProcessesView::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    schedule(rows);
+}
+
+void ProcessesView::setOnlyMine(bool on) {
+    if (on == m_onlyMine) return;
+    m_onlyMine = on;
+    m_summary->onlyMineSwitch()->setChecked(on);
+    schedule(rows);
+}
+
+void ProcessesView::setShowInspector(bool show) {
+    m_showInspector = show;
+    m_inspector->setVisible(show);
+    if (show && m_splitter->sizes().value(1) == 0) {
+        const int total = m_splitter->width();
+        m_splitter->setSizes({std::max(0, total - ProcessInspector::idealWidth), ProcessInspector::idealWidth});
+    }
+}
+
+void ProcessesView::setRevealer(std::function<void(const std::string&)> reveal) { m_reveal = std::move(reveal); }
+
+void ProcessesView::setFocused(std::optional<std::string> key) {
+    m_focused = std::move(key);
+    selectFocusedRow();
+    schedule(inspected);
+}
+
+void ProcessesView::setExpanded(const std::string& groupId, bool expanded) {
+    if (expanded)
+        m_expanded.insert(groupId);
+    else
+        m_expanded.erase(groupId);
+    schedule(rows);
+}
+
+QMessageBox* ProcessesView::confirmation() const { return m_dialog; }
+
+void ProcessesView::flush() { m_update->flush(); }
+
+void ProcessesView::schedule(unsigned parts) {
+    m_dirty |= parts;
+    m_update->schedule();
+}
+
+void ProcessesView::refresh() {
+    const unsigned dirty = m_dirty;
+    m_dirty = 0;
+    if (dirty & stats) m_summary->setStats(m_state.processes().stats());
+    if (dirty & (rows | source)) updateRows(dirty & source);
+    if (dirty & (rows | marks)) updateMarks();
+    if (dirty & inspected) updateInspector();
+}
+
+void ProcessesView::updateRows(bool newSource) {
+    const ProcessMonitor& monitor = m_state.processes();
+    if (newSource || !m_groups) m_groups = std::make_shared<const std::vector<ProcGroup>>(monitor.groups());
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_selecting = true;
+    m_model->update(m_groups, ProcessFilter::apply(*m_groups, m_search, m_onlyMine, monitor.uid()), m_expanded);
+    m_selecting = false;
+    selectFocusedRow();
+    m_list->verticalScrollBar()->setValue(scroll);
+}
+
+void ProcessesView::updateMarks() {
+    m_model->marksChanged();
+    const Marking::QuitItems items = Marking::quitItems(m_marked, m_state.processes());
+    const auto count = static_cast<std::int64_t>(items.processes.size());
+    m_quitBar->setSelection(count, items.estimate);
+    m_quitBar->setVisible(count > 0);
+    // The dialog belongs to the bar: it goes when the bar goes.
+    if (count == 0 && m_dialog) m_dialog->reject();
+}
+
+void ProcessesView::updateInspector() {
+    const ProcessMonitor& monitor = m_state.processes();
+    m_inspector->setInspected(ProcessFocus::resolve(m_focused, monitor), monitor.uid());
+}
+
+void ProcessesView::selectFocusedRow() {
+    const auto row = m_focused ? m_model->rowOf(*m_focused) : std::nullopt;
+    QItemSelectionModel* selection = m_list->selectionModel();
+    m_selecting = true;
+    if (row) {
+        const QModelIndex index = m_model->index(*row);
+        if (!selection->isSelected(index) || selection->currentIndex() != index)
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else if (selection->hasSelection()) {
+        // The focused row is filtered out or gone; the focus itself stays.
+        selection->clear();
+    }
+    m_selecting = false;
+}
+
+void ProcessesView::focusFromSelection() {
+    if (m_selecting) return;
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    std::optional<std::string> key;
+    if (!selected.isEmpty()) key = m_model->key(selected.first().row());
+    if (key == m_focused) return;
+    m_focused = std::move(key);
+    schedule(inspected);
+}
+
+void ProcessesView::toggleMark(int row) {
+    const std::vector<std::int32_t>& pids = m_model->quittable(row);
+    if (pids.empty()) return;
+    if (m_model->checked(row))
+        Marking::unmark(m_marked, pids);
+    else
+        Marking::mark(m_marked, pids, m_state.processes());
+    schedule(marks);
+}
+
+void ProcessesView::toggleExpanded(int row) {
+    const std::string& id = m_model->groupOf(row).group->id;
+    setExpanded(id, !m_expanded.contains(id));
+}
+
+void ProcessesView::markOnly(const std::vector<std::int32_t>& pids) {
+    m_marked.clear();
+    Marking::mark(m_marked, pids, m_state.processes());
+    schedule(marks);
+}
+
+void ProcessesView::requestQuit(bool force) {
+    m_confirm = force;
+    // The bar (and so the dialog's count) follows the new marks first.
+    flush();
+    if (m_quitBar->isHidden()) {
+        m_confirm.reset();
+        return;
+    }
+    openConfirmation(force);
+}
+
+void ProcessesView::openConfirmation(bool force) {
+    if (m_dialog) m_dialog->reject();
+    const auto count = static_cast<std::int64_t>(Marking::quitItems(m_marked, m_state.processes()).processes.size());
+    QMessageBox* box = harrowfen::openConfirmation(
+        this, ProcessTexts::confirmTitle(count, force), ProcessTexts::confirmMessage(force),
+        {{ProcessTexts::confirmButton(force), QMessageBox::DestructiveRole, [this, force] { runQuit(force); }},
+         {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
+    // Every way the dialog closes ends the pending confirmation.
+    connect(box, &QMessageBox::finished, this, [this, box] {
+        if (m_dialog != box) return;
+        m_dialog = nullptr;
+        m_confirm.reset();
+    });
+    m_dialog = box;
+}
+
+void ProcessesView::runQuit(bool force) {
+    ProcessMonitor& monitor = m_state.processes();
+    const Marking::QuitPlan plan =
+        Marking::planQuit(m_marked, [&monitor](std::int32_t pid) { return monitor.startTime(pid); });
+    const ProcessMonitor::QuitCounts counts = monitor.quit(plan.pids, force);
+    m_state.setToast(ProcessTexts::quitToast(counts.ok, counts.failed + plan.heldBack).toStdString());
+    m_marked.clear();
+    schedule(marks);
+}
+
+void ProcessesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_columnPlaced || width() <= 0) return;
+    // The inspector column starts at its ideal width; the list takes the rest.
+    m_columnPlaced = true;
+    m_splitter->setSizes({std::max(0, width() - ProcessInspector::idealWidth), ProcessInspector::idealWidth});
+}
+
+bool ProcessesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid() && key->modifiers() == Qt::NoModifier) {
+            const int row = current.row();
+            if (key->key() == Qt::Key_Space) {
+                toggleMark(row);
+                return true;
+            }
+            if (m_model->isGroupRow(row) && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+                setExpanded(m_model->groupOf(row).group->id, key->key() == Qt::Key_Right);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace harrowfen

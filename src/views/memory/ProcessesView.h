@@ -1,0 +1,127 @@
+#pragma once
+// The Memory screen: the memory summary, the process groups of the store's
+// process monitor with checkboxes for marking processes to quit, the quit bar
+// with its one confirmation dialog, and the process inspector column.
+//
+// The screen holds view state only (focused row, expanded groups, marks,
+// search, switch, pending confirmation), by identity: group ids and pids, never
+// copies. It follows the monitor's refreshes by itself: one coalesced update
+// per burst of change signals rebuilds the filter and updates the list model
+// in place, so marks, expansion, focus and the scroll position survive.
+//
+// The main window places the search field in its toolbar and forwards its
+// text to setSearch(); the field's prompt is searchPrompt(). Main thread only.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "model/Models.h"
+#include "views/memory/ProcessMarks.h"
+
+class QListView;
+class QMessageBox;
+class QSplitter;
+
+namespace harrowfen {
+
+class AppState;
+class CoalescedUpdate;
+class MemorySummary;
+class ProcessInspector;
+class ProcessListModel;
+class QuitBar;
+
+class ProcessesView : public QWidget {
+public:
+    explicit ProcessesView(AppState& state, QWidget* parent = nullptr);
+    ~ProcessesView() override;
+
+    static QString searchPrompt() { return QStringLiteral("Find process"); }
+
+    // The toolbar's search text, used as typed.
+    void setSearch(const QString& text);
+    const QString& search() const { return m_search; }
+    void setOnlyMine(bool on);
+    bool onlyMine() const { return m_onlyMine; }
+    // The inspector column; the user collapsing it sets this to false.
+    void setShowInspector(bool show);
+    bool showInspector() const { return m_showInspector; }
+    // How "Reveal" shows a file (default: the desktop's file manager).
+    void setRevealer(std::function<void(const std::string& path)> reveal);
+
+    // ---- view state
+    // "g:" + group id or "p:" + pid; follows the list's selection.
+    const std::optional<std::string>& focused() const { return m_focused; }
+    void setFocused(std::optional<std::string> key);
+    const std::set<std::string>& expanded() const { return m_expanded; }
+    void setExpanded(const std::string& groupId, bool expanded);
+    const ProcessMarks& marked() const { return m_marked; }
+    // none: no dialog; false: quit; true: force quit.
+    std::optional<bool> confirm() const { return m_confirm; }
+
+    // ---- parts, for the window, the tests and the screenshots
+    MemorySummary* summary() const { return m_summary; }
+    QListView* list() const { return m_list; }
+    ProcessListModel* model() const { return m_model; }
+    QuitBar* quitBar() const { return m_quitBar; }
+    ProcessInspector* inspector() const { return m_inspector; }
+    // The open confirmation dialog, if any.
+    QMessageBox* confirmation() const;
+    // Runs a pending update now instead of on the next event-loop turn.
+    void flush();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What an update redoes; `source` takes a new copy of the monitor's groups.
+    enum Part : unsigned { stats = 1, rows = 2, marks = 4, inspected = 8, source = 16, all = 31 };
+
+    void schedule(unsigned parts);
+    void refresh();
+    void updateRows(bool newSource);
+    void updateMarks();
+    void updateInspector();
+    void selectFocusedRow();
+    void focusFromSelection();
+
+    void toggleMark(int row);
+    void toggleExpanded(int row);
+    void markOnly(const std::vector<std::int32_t>& pids);
+    void requestQuit(bool force);
+    void openConfirmation(bool force);
+    void runQuit(bool force);
+
+    AppState& m_state;
+    std::optional<std::string> m_focused;
+    std::set<std::string> m_expanded;
+    ProcessMarks m_marked;
+    // The monitor's groups as of the last update. The list points into this
+    // copy, never into the monitor, whose groups change before the coalesced
+    // update runs (and a paint may come in between).
+    std::shared_ptr<const std::vector<ProcGroup>> m_groups;
+    QString m_search;
+    bool m_onlyMine = false;
+    std::optional<bool> m_confirm;
+    bool m_showInspector = true;
+    std::function<void(const std::string&)> m_reveal;
+
+    unsigned m_dirty = all;
+    bool m_selecting = false;
+    bool m_columnPlaced = false;  // the view is moving the selection itself
+    CoalescedUpdate* m_update;
+    MemorySummary* m_summary;
+    ProcessListModel* m_model;
+    QListView* m_list;
+    QuitBar* m_quitBar;
+    ProcessInspector* m_inspector;
+    QSplitter* m_splitter;
+    QMessageBox* m_dialog = nullptr;
+};
+
+}  // namespace harrowfen

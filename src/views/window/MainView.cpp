@@ -1,0 +1,183 @@
+#include "views/window/MainView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "state/AppState.h"
+#include "views/disk/CategoryView.h"
+#include "views/disk/OverviewView.h"
+#include "views/kit/Divider.h"
+#include "views/kit/Toast.h"
+#include "views/memory/ProcessesView.h"
+#include "views/window/ScanButton.h"
+#include "views/window/Sidebar.h"
+#include "views/window/StatusStrip.h"
+#include "views/window/ToastOverlay.h"
+#include "views/window/UpdateButton.h"
+
+namespace harrowfen {
+
+Route MainView::initialRoute(const std::vector<std::string>& arguments) {
+    const auto given = [&](const char* name) {
+        return std::find(arguments.begin(), arguments.end(), name) != arguments.end();
+    };
+    if (given("--memory")) return Route::memory();
+    if (given("--rebuildable")) return Route::disk(DiskCategory::rebuildable);
+    return Route::overview();
+}
+
+MainView::MainView(AppState& state, Updater& updater, const std::vector<std::string>& arguments,
+                   ToastWait::Timing toastTiming, QWidget* parent)
+    : QMainWindow(parent),
+      m_state(state),
+      m_sidebar(new Sidebar(state)),
+      m_detail(new QWidget),
+      m_strip(new StatusStrip(state)),
+      m_screenSlot(new QVBoxLayout) {
+    setWindowTitle(QStringLiteral("Harrowfen"));
+    setMinimumSize(minimumContentSize);
+    resize(defaultSize);
+    setContextMenuPolicy(Qt::PreventContextMenu);  // the toolbar stays
+
+    auto* toolbar = new QToolBar;
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->addWidget(makeToolbar(updater));
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    auto* detail = new QVBoxLayout(m_detail);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(0);
+    detail->addWidget(m_strip);
+    detail->addWidget(new Divider);
+    m_screenSlot->setContentsMargins(0, 0, 0, 0);
+    detail->addLayout(m_screenSlot, 1);
+    m_toast = new ToastOverlay(state, m_detail, std::move(toastTiming));
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    split->addWidget(m_sidebar);
+    split->addWidget(m_detail);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({Sidebar::idealWidth, defaultSize.width() - Sidebar::idealWidth});
+    setCentralWidget(split);
+
+    connect(m_sidebar, &Sidebar::routeSelected, this, [this](std::optional<Route> route) { setRoute(route); });
+    setRoute(initialRoute(arguments));
+}
+
+MainView::~MainView() {
+    // The screen first: it watches its own search field (hosted in the toolbar) until it goes.
+    delete m_screen;
+    delete m_search;
+}
+
+QWidget* MainView::makeToolbar(Updater& updater) {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 2, 4, 2);
+    row->setSpacing(8);
+    row->addStretch(1);
+    m_searchSlot = new QHBoxLayout;
+    m_searchSlot->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(m_searchSlot);
+    m_updateButton = new UpdateButton(updater);
+    row->addWidget(m_updateButton);
+    m_scanButton = new ScanButton(m_state);
+    row->addWidget(m_scanButton);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return bar;
+}
+
+void MainView::setRoute(std::optional<Route> route) {
+    m_route = route;
+    m_sidebar->setRoute(route);
+    showScreen(route.value_or(Route::overview()));
+}
+
+void MainView::showScreen(const Route& route) {
+    if (m_category && route.kind == Route::Kind::disk) {
+        m_category->setCategory(route.category);
+        return;
+    }
+    if ((m_overview && route.kind == Route::Kind::overview) || (m_processes && route.kind == Route::Kind::memory))
+        return;
+
+    if (m_screen) {
+        // Later: the route may have changed from inside the old screen (an
+        // Overview card's click), which must finish before it goes.
+        m_screenSlot->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    // After the screen: a screen's own field is watched by the screen until it goes.
+    hostSearchField(nullptr);
+    m_overview = nullptr;
+    m_category = nullptr;
+    m_processes = nullptr;
+    switch (route.kind) {
+        case Route::Kind::overview:
+            m_overview = new OverviewView(m_state);
+            connect(m_overview, &OverviewView::routeRequested, this, [this](Route next) { setRoute(next); });
+            m_screen = m_overview;
+            break;
+        case Route::Kind::disk:
+            m_category = new CategoryView(m_state, route.category);
+            m_screen = m_category;
+            hostSearchField(m_category->searchField());
+            break;
+        case Route::Kind::memory: {
+            m_processes = new ProcessesView(m_state);
+            m_screen = m_processes;
+            auto* field = new QLineEdit;
+            field->setPlaceholderText(ProcessesView::searchPrompt());
+            field->setClearButtonEnabled(true);
+            connect(field, &QLineEdit::textChanged, m_processes,
+                    [view = m_processes](const QString& text) { view->setSearch(text); });
+            hostSearchField(field);
+            break;
+        }
+    }
+    m_screenSlot->addWidget(m_screen);
+    m_toast->raise();
+}
+
+void MainView::hostSearchField(QLineEdit* field) {
+    if (m_search) {
+        m_search->hide();
+        m_search->deleteLater();
+    }
+    m_search = field;
+    if (!field) return;
+    field->setFixedWidth(searchWidth);
+    m_searchSlot->addWidget(field);
+}
+
+void MainView::flush() {
+    m_sidebar->flush();
+    m_strip->flush();
+    m_scanButton->flush();
+    if (m_overview) m_overview->flush();
+    if (m_category) m_category->flush();
+    if (m_processes) m_processes->flush();
+}
+
+void MainView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    m_toast->wait().setOnScreen(true);
+}
+
+void MainView::closeEvent(QCloseEvent* event) {
+    // The content goes away: the toast shown in it is done with.
+    m_toast->wait().setOnScreen(false);
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace harrowfen

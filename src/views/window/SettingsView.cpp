@@ -1,0 +1,104 @@
+#include "views/window/SettingsView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/Settings.h"
+#include "state/AppState.h"
+#include "update/Updater.h"
+#include "views/kit/Theme.h"
+
+namespace harrowfen {
+
+SettingsView::UpdateFacts SettingsView::UpdateFacts::current() { return {Updater::runsUpdates(), Updater::version()}; }
+
+std::optional<int> SettingsView::optionIndex(std::int64_t megabytes) {
+    for (std::size_t i = 0; i < thresholdOptions.size(); ++i) {
+        if (thresholdOptions[i].megabytes == megabytes) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts, QWidget* parent)
+    : QWidget(parent), m_state(state), m_updater(updater), m_facts(std::move(facts)) {
+    setFixedWidth(formWidth);
+    auto* column = new QVBoxLayout(this);
+
+    auto* general = new QGroupBox;
+    auto* form = new QFormLayout(general);
+    m_threshold = new QComboBox;
+    for (const ThresholdOption& option : thresholdOptions) m_threshold->addItem(QString::fromUtf8(option.text));
+    form->addRow(QStringLiteral("Large file threshold"), m_threshold);
+    m_alerts = new QCheckBox(QStringLiteral("Notify me when disk space or memory runs low"));
+    form->addRow(m_alerts);
+    column->addWidget(general);
+    // Only a choice of the user writes the threshold (not a programmatic change).
+    connect(m_threshold, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(thresholdOptions.size())) return;
+        m_state.setLargeFileMinMB(thresholdOptions[static_cast<std::size_t>(index)].megabytes);
+    });
+    connect(m_alerts, &QCheckBox::clicked, this, [this](bool on) { m_state.setAlertsEnabled(on); });
+
+    auto* updates = new QGroupBox(QStringLiteral("Updates"));
+    auto* updatesColumn = new QVBoxLayout(updates);
+    m_checkOnLaunch = new QCheckBox(QStringLiteral("Check for updates when Harrowfen opens"));
+    m_automaticDownloads = new QCheckBox(QStringLiteral("Download updates automatically"));
+    updatesColumn->addWidget(m_checkOnLaunch);
+    updatesColumn->addWidget(m_automaticDownloads);
+    auto* versionRow = new QHBoxLayout;
+    m_version = new QLabel(QStringLiteral("Version ") + m_facts.version);
+    theme::styleLabel(m_version, theme::TextRole::body, theme::ColorRole::secondary);
+    m_check = new QPushButton(QStringLiteral("Check for Updates…"));
+    versionRow->addWidget(m_version);
+    versionRow->addStretch(1);
+    versionRow->addWidget(m_check);
+    updatesColumn->addLayout(versionRow);
+    column->addWidget(updates);
+    connect(m_checkOnLaunch, &QCheckBox::clicked, this,
+            [this](bool on) { m_state.settings().setValue(QString::fromLatin1(Updater::kCheckOnLaunchKey), on); });
+    connect(m_automaticDownloads, &QCheckBox::clicked, this, [this](bool on) {
+        if (UpdateController* controller = m_updater.controller()) controller->setAutomaticDownloads(on);
+    });
+    connect(m_check, &QPushButton::clicked, this, [this] {
+        if (m_facts.runsUpdates && m_updater.controller()) m_updater.controller()->checkByUser();
+    });
+    connect(&m_updater, &Updater::canCheckChanged, this, &SettingsView::refreshUpdates);
+
+    auto* permissions = new QGroupBox(QStringLiteral("Permissions"));
+    auto* permissionsColumn = new QVBoxLayout(permissions);
+    auto* explanation = new QLabel(
+        QStringLiteral("To measure Mail, Messages, Safari and Trash data, give Harrowfen Full Disk Access."));
+    explanation->setWordWrap(true);
+    theme::styleLabel(explanation, theme::TextRole::callout, theme::ColorRole::secondary);
+    // There is no such settings pane on this system: the button opens nothing.
+    m_permissions = new QPushButton(QStringLiteral("Open Full Disk Access Settings"));
+    permissionsColumn->addWidget(explanation);
+    permissionsColumn->addWidget(m_permissions, 0, Qt::AlignLeft);
+    column->addWidget(permissions);
+    column->addStretch(1);
+
+    reload();
+}
+
+void SettingsView::reload() {
+    m_threshold->setCurrentIndex(optionIndex(m_state.largeFileMinMB()).value_or(-1));
+    m_alerts->setChecked(m_state.alertsEnabled());
+    refreshUpdates();
+}
+
+void SettingsView::refreshUpdates() {
+    const std::optional<bool> stored =
+        platform::storedBool(m_state.settings().value(QString::fromLatin1(Updater::kCheckOnLaunchKey)));
+    m_checkOnLaunch->setChecked(stored.value_or(true));
+    const UpdateController* controller = m_updater.controller();
+    m_automaticDownloads->setChecked(controller && controller->automaticDownloads());
+    m_check->setEnabled(checkButtonEnabled(m_facts.runsUpdates, m_updater.canCheck()));
+}
+
+}  // namespace harrowfen

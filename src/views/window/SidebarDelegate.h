@@ -1,0 +1,35 @@
+#pragma once
+// Paints the sidebar's rows: section titles in small secondary text; and
+// destinations with their symbol, title and trailing item (size, spinner or
+// pressure dot) on a rounded selection highlight.
+
+#include <QStyledItemDelegate>
+
+namespace harrowfen {
+
+class SidebarModel;
+
+class SidebarDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int rowHeight = 28;
+    static constexpr int sectionHeight = 30;
+    static constexpr int inset = 10;  // around the highlight, and inside it
+    static constexpr int symbolSide = 16;
+    static constexpr int spinnerSide = 10;  // the mini control size
+    static constexpr int dotSide = 7;
+
+    SidebarDelegate(const SidebarModel& model, QObject* parent = nullptr);
+
+    // The spinners' current step; the sidebar advances it on its timer.
+    int spinnerStep() const { return m_spinnerStep; }
+    void setSpinnerStep(int step) { m_spinnerStep = step; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const SidebarModel& m_model;
+    int m_spinnerStep = 0;
+};
+
+}  // namespace harrowfen
