@@ -22,11 +22,20 @@ QMessageBox* openConfirmation(QWidget* parent, const QString& title, const QStri
     if (auto* messageLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         messageLabel->setTextFormat(Qt::PlainText);
     }
+    QPushButton* cancel = nullptr;
+    bool destructive = false;
     for (const ConfirmationButton& spec : buttons) {
         QPushButton* button = box->addButton(spec.text, spec.role);
-        if (spec.role == QMessageBox::RejectRole) box->setEscapeButton(button);
+        if (spec.role == QMessageBox::RejectRole) {
+            cancel = button;
+            box->setEscapeButton(button);
+        }
+        destructive = destructive || spec.role == QMessageBox::DestructiveRole;
         if (spec.action) QObject::connect(button, &QPushButton::clicked, box, spec.action);
     }
+    // What cannot be undone never runs on Return: Cancel is the default
+    // button (and has the focus) wherever a button destroys something.
+    if (destructive && cancel) box->setDefaultButton(cancel);
     box->open();
     return box;
 }

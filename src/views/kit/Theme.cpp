@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -19,27 +20,45 @@ struct ColorRow {
 };
 
 // The platform's named colours, light and dark. Text colours carry their
-// opacity, so they keep working on any background.
-constexpr std::array<ColorRow, 17> colorTable = {{
+// opacity, so they keep working on any background. Every text colour reads at
+// least 4.5:1 on every surface it is drawn on, and every fill at least 3:1 on
+// the window, cards and bars (tests/views/ContrastTest.cpp checks the pairs).
+constexpr std::array<ColorRow, 19> colorTable = {{
     {ColorRole::primary, qRgba(0, 0, 0, 217), qRgba(255, 255, 255, 217)},
-    {ColorRole::secondary, qRgba(0, 0, 0, 140), qRgba(255, 255, 255, 140)},
-    {ColorRole::tertiary, qRgba(0, 0, 0, 77), qRgba(255, 255, 255, 77)},
+    {ColorRole::secondary, qRgba(0, 0, 0, 158), qRgba(255, 255, 255, 158)},
+    {ColorRole::tertiary, qRgba(0, 0, 0, 148), qRgba(255, 255, 255, 148)},
     {ColorRole::accent, qRgb(0, 122, 255), qRgb(10, 132, 255)},
     {ColorRole::window, qRgb(238, 238, 240), qRgb(30, 30, 32)},
     {ColorRole::groupedPanel, qRgb(255, 255, 255), qRgb(44, 44, 46)},
     {ColorRole::bar, qRgb(246, 246, 248), qRgb(38, 38, 40)},
     {ColorRole::separator, qRgba(0, 0, 0, 30), qRgba(255, 255, 255, 30)},
+    {ColorRole::selection, qRgba(0, 122, 255, 26), qRgba(10, 132, 255, 41)},
+    {ColorRole::alternateRow, qRgba(0, 0, 0, 8), qRgba(255, 255, 255, 8)},
     {ColorRole::onAccent, qRgb(255, 255, 255), qRgb(255, 255, 255)},
     {ColorRole::blue, qRgb(0, 122, 255), qRgb(10, 132, 255)},
     {ColorRole::purple, qRgb(175, 82, 222), qRgb(191, 90, 242)},
-    {ColorRole::teal, qRgb(48, 176, 199), qRgb(64, 200, 224)},
-    {ColorRole::pink, qRgb(255, 45, 85), qRgb(255, 55, 95)},
-    // Green and orange a shade darker in the light appearance than the
-    // platform's, so that text in them stays readable on white.
-    {ColorRole::green, qRgb(36, 168, 62), qRgb(50, 215, 75)},
-    {ColorRole::orange, qRgb(230, 130, 0), qRgb(255, 159, 10)},
-    {ColorRole::red, qRgb(255, 59, 48), qRgb(255, 69, 58)},
-    {ColorRole::gray, qRgb(142, 142, 147), qRgb(152, 152, 157)},
+    // The hues a shade deeper in the light appearance than the platform's,
+    // so that bars, rings and dots stand out on white and on selected rows.
+    {ColorRole::teal, qRgb(38, 140, 158), qRgb(64, 200, 224)},
+    {ColorRole::pink, qRgb(232, 20, 64), qRgb(255, 55, 95)},
+    {ColorRole::green, qRgb(32, 146, 54), qRgb(50, 215, 75)},
+    {ColorRole::orange, qRgb(190, 108, 0), qRgb(255, 159, 10)},
+    {ColorRole::red, qRgb(235, 40, 30), qRgb(255, 69, 58)},
+    {ColorRole::gray, qRgb(127, 127, 134), qRgb(152, 152, 157)},
+}};
+
+// Text in a colour is drawn in a deeper shade of it (lighter in the dark
+// appearance), so that small text reads on the colour's own tinted capsule and
+// on a selected row; fills keep the colour itself.
+constexpr std::array<ColorRow, 8> textShadeTable = {{
+    {ColorRole::blue, qRgb(0, 85, 178), qRgb(123, 189, 255)},
+    {ColorRole::purple, qRgb(133, 35, 182), qRgb(219, 161, 248)},
+    {ColorRole::teal, qRgb(26, 97, 110), qRgb(64, 200, 224)},
+    {ColorRole::pink, qRgb(172, 0, 33), qRgb(255, 151, 172)},
+    {ColorRole::green, qRgb(22, 102, 38), qRgb(50, 215, 75)},
+    {ColorRole::orange, qRgb(131, 74, 0), qRgb(255, 159, 10)},
+    {ColorRole::red, qRgb(173, 9, 0), qRgb(255, 153, 147)},
+    {ColorRole::gray, qRgb(88, 88, 92), qRgb(183, 183, 186)},
 }};
 
 struct TextRow {
@@ -82,6 +101,15 @@ QColor color(ColorRole role, Appearance appearance) {
 
 QColor color(ColorRole role) { return color(role, currentAppearance()); }
 
+QColor textColor(ColorRole role, Appearance appearance) {
+    for (const ColorRow& row : textShadeTable) {
+        if (row.role == role) return QColor::fromRgba(appearance == Appearance::dark ? row.dark : row.light);
+    }
+    return color(role, appearance);
+}
+
+QColor textColor(ColorRole role) { return textColor(role, currentAppearance()); }
+
 ColorRole role(NamedColor named) {
     switch (named) {
         case NamedColor::blue:
@@ -111,33 +139,74 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QColor over(const QColor& foreground, const QColor& background) {
+    const double a = foreground.alphaF();
+    const auto mix = [a](double f, double b) { return static_cast<float>(f * a + b * (1 - a)); };
+    return QColor::fromRgbF(mix(foreground.redF(), background.redF()), mix(foreground.greenF(), background.greenF()),
+                            mix(foreground.blueF(), background.blueF()));
+}
+
+double relativeLuminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+// Deepens (or lightens) `moving`, keeping its hue, until the pair reads at
+// 4.5:1, with `moving` also at its gradient's lighter top when `gradient`; a
+// pair that already does stays as it is.
+QColor shadeUntilReadable(const QColor& moving, const QColor& fixed, bool darker, bool gradient) {
+    QColor result = moving.toHsl();
+    const auto readable = [&] {
+        const QColor solid = result.toRgb();
+        return contrastRatio(solid, fixed) >= minimumTextContrast &&
+               (!gradient || contrastRatio(solid.lighter(112), fixed) >= minimumTextContrast);
+    };
+    for (int step = 0; step < 100 && !readable(); ++step) {
+        const int lightness = result.lightness() + (darker ? -3 : 3);
+        result.setHsl(result.hslHue(), result.hslSaturation(), std::clamp(lightness, 0, 255), result.alpha());
+    }
+    return result.toRgb();
+}
+
+}  // namespace
+
+QColor fillBehind(const QColor& fill, const QColor& text) {
+    return shadeUntilReadable(fill, text, relativeLuminance(text) > 0.5, true);
+}
+
+QColor textOn(const QColor& text, const QColor& fill) {
+    return shadeUntilReadable(text, fill, relativeLuminance(fill) > 0.5, false);
+}
+
 QPalette palette(Appearance appearance) {
     const auto c = [appearance](ColorRole role) { return color(role, appearance); };
     const bool dark = appearance == Appearance::dark;
     // Palette entries are opaque: text colours are blended onto the window.
-    const auto onWindow = [&](ColorRole role) {
-        const QColor fg = c(role);
-        const QColor bg = c(ColorRole::window);
-        const double a = fg.alphaF();
-        return QColor::fromRgbF(static_cast<float>(fg.redF() * a + bg.redF() * (1 - a)),
-                                static_cast<float>(fg.greenF() * a + bg.greenF() * (1 - a)),
-                                static_cast<float>(fg.blueF() * a + bg.blueF() * (1 - a)));
-    };
+    const auto onWindow = [&](ColorRole role) { return over(c(role), c(ColorRole::window)); };
     QPalette p;
     p.setColor(QPalette::Window, c(ColorRole::window));
     p.setColor(QPalette::WindowText, onWindow(ColorRole::primary));
     p.setColor(QPalette::Base, c(ColorRole::groupedPanel));
-    p.setColor(QPalette::AlternateBase, dark ? QColor(52, 52, 54) : QColor(244, 245, 245));
+    p.setColor(QPalette::AlternateBase, over(c(ColorRole::alternateRow), c(ColorRole::groupedPanel)));
     p.setColor(QPalette::Text, onWindow(ColorRole::primary));
     p.setColor(QPalette::Button, dark ? QColor(70, 70, 72) : QColor(252, 252, 252));
     p.setColor(QPalette::ButtonText, onWindow(ColorRole::primary));
     p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Highlight, c(ColorRole::accent));
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    // Selected text and items: white on the accent, deepened until it reads.
+    p.setColor(QPalette::Highlight, fillBehind(c(ColorRole::accent), c(ColorRole::onAccent)));
+    p.setColor(QPalette::HighlightedText, c(ColorRole::onAccent));
     p.setColor(QPalette::ToolTipBase, dark ? QColor(60, 60, 62) : QColor(255, 255, 240));
     p.setColor(QPalette::ToolTipText, onWindow(ColorRole::primary));
     p.setColor(QPalette::PlaceholderText, onWindow(ColorRole::secondary));
-    p.setColor(QPalette::Link, c(ColorRole::accent));
+    p.setColor(QPalette::Link, textColor(ColorRole::blue, appearance));
     p.setColor(QPalette::Light, dark ? QColor(90, 90, 92) : QColor(255, 255, 255));
     p.setColor(QPalette::Midlight, dark ? QColor(70, 70, 72) : QColor(230, 230, 230));
     p.setColor(QPalette::Mid, dark ? QColor(60, 60, 62) : QColor(190, 190, 190));
@@ -189,22 +258,41 @@ void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight
     label->setPalette(p);
 }
 
+QColor focusRing(Appearance appearance) {
+    // Black or white: it stands out against the window, the bars and every
+    // filled button (whose white title already does).
+    QColor ring = color(ColorRole::primary, appearance);
+    ring.setAlpha(255);
+    return ring;
+}
+
+QColor focusRing() { return focusRing(currentAppearance()); }
+
 void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool large, ColorRole title) {
     button->setFont(font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
     if (large) button->setMinimumHeight(30);
     if (style == ButtonStyle::prominent) {
-        // Filled with the tint, white text; the style sheet is made from the
-        // theme's colours when the button is styled.
-        const QColor fill = color(tint);
+        // Filled with the tint (deepened where the title would not read on
+        // it), the title in `title`. Focus shows as a ring in the window's
+        // text colour around the fill: it stands out against the fill and
+        // against the window in both appearances. The border is always there
+        // (transparent without focus), so focus does not move the title.
+        // A light title keeps its colour on a deepened fill; a dark title
+        // (red on a white button) deepens on the fill instead.
+        const bool lightTitle = relativeLuminance(color(title)) > 0.5;
+        const QColor fill = lightTitle ? fillBehind(color(tint), color(title)) : color(tint);
+        const QColor titleColor = lightTitle ? color(title) : textOn(color(title), fill);
+        const QColor ring = focusRing();
         const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
-                                             "border-radius: 6px; padding: 4px 14px; }"
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                             "border: 2px solid transparent; border-radius: 6px; "
+                                             "padding: 2px 12px; }"
                                              "QPushButton:hover { background-color: %3; }"
                                              "QPushButton:pressed { background-color: %4; }"
                                              "QPushButton:disabled { background-color: %5; color: %6; }"
-                                             "QPushButton:focus { outline: none; }")
-                                  .arg(css(fill), css(color(title)), css(fill.lighter(108)), css(fill.darker(115)),
-                                       css(withOpacity(fill, 0.4)), css(withOpacity(color(title), 0.75))));
+                                             "QPushButton:focus { border-color: %7; }")
+                                  .arg(css(fill), css(titleColor), css(fill.darker(106)), css(fill.darker(115)),
+                                       css(withOpacity(fill, 0.4)), css(withOpacity(titleColor, 0.75)), css(ring)));
     }
 }
 

@@ -29,6 +29,8 @@ enum class ColorRole {
     groupedPanel,  // the slightly contrasting fill of cards
     bar,           // the material of bars at the bottom of a screen
     separator,     // divider lines
+    selection,     // the selected row of a list, over the list's ground
+    alternateRow,  // every other row of a list, over the list's ground
     onAccent,      // text on a filled accent or tinted button
     blue,
     purple,
@@ -45,6 +47,28 @@ QColor color(ColorRole role);  // for the current appearance
 ColorRole role(NamedColor named);
 QColor color(NamedColor named);  // for the current appearance
 QColor withOpacity(QColor color, double opacity);
+
+// The shade in which text of a colour role is drawn: the colour itself for the
+// greys, a deeper shade of a hue (lighter in the dark appearance) that reads
+// on the window, cards, bars, selected rows and the hue's own tinted capsule.
+QColor textColor(ColorRole role, Appearance appearance);
+QColor textColor(ColorRole role);
+
+// Contrast (WCAG 2): text at least 4.5:1 on what it is drawn on; symbols,
+// bars, rings, dots and focus rings at least 3:1.
+inline constexpr double minimumTextContrast = 4.5;
+inline constexpr double minimumGraphicContrast = 3.0;
+double contrastRatio(const QColor& a, const QColor& b);
+// `foreground` (which may carry opacity) laid over an opaque `background`.
+QColor over(const QColor& foreground, const QColor& background);
+// `fill` deepened (same hue) until the light `text` on it reads at 4.5:1, also
+// on the lighter top of its standard gradient.
+QColor fillBehind(const QColor& fill, const QColor& text);
+// `text` deepened (same hue) until it reads at 4.5:1 on the light `fill`.
+QColor textOn(const QColor& text, const QColor& fill);
+// The focus ring around a filled control: black, or white in the dark appearance.
+QColor focusRing(Appearance appearance);
+QColor focusRing();
 
 // The palette of the whole application for one appearance (Fusion style).
 QPalette palette(Appearance appearance);
