@@ -1,5 +1,7 @@
 #include "views/kit/Theme.h"
 
+#include "views/kit/LookChanges.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -227,6 +229,7 @@ void applyLook(Appearance appearance, bool fixedFont) {
     if (fixedFont) base.setFamilies({QString::fromLatin1(fallbackFamily)});
     base.setPixelSize(pixelSize(TextRole::body));
     QApplication::setFont(base);
+    LookChanges::instance().announce();
 }
 
 int pixelSize(TextRole role) {
@@ -250,12 +253,14 @@ QFont font(TextRole role, QFont::Weight weight, Digits digits) {
 }
 
 void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight weight, Digits digits) {
-    label->setFont(font(role, weight, digits));
     label->setTextFormat(Qt::PlainText);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color(colorRole));
-    p.setColor(QPalette::Text, color(colorRole));
-    label->setPalette(p);
+    keepStyled(label, "label", [=] {
+        label->setFont(font(role, weight, digits));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color(colorRole));
+        p.setColor(QPalette::Text, color(colorRole));
+        label->setPalette(p);
+    });
 }
 
 QColor focusRing(Appearance appearance) {
@@ -268,32 +273,39 @@ QColor focusRing(Appearance appearance) {
 
 QColor focusRing() { return focusRing(currentAppearance()); }
 
+namespace {
+
+QString prominentStyleSheet(ColorRole tint, ColorRole title) {
+    // Filled with the tint (deepened where the title would not read on it),
+    // the title in `title`. Focus shows as a ring around the fill, black or
+    // white, which stands out against the window and the fill alike. The
+    // border is always there (transparent without focus), so focus does not
+    // move the title. A light title keeps its colour on a deepened fill; a
+    // dark title (red on a white button) deepens on the fill instead.
+    const bool lightTitle = relativeLuminance(color(title)) > 0.5;
+    const QColor fill = lightTitle ? fillBehind(color(tint), color(title)) : color(tint);
+    const QColor titleColor = lightTitle ? color(title) : textOn(color(title), fill);
+    const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: 2px solid transparent; "
+               "border-radius: 6px; padding: 2px 12px; }"
+               "QPushButton:hover { background-color: %3; }"
+               "QPushButton:pressed { background-color: %4; }"
+               "QPushButton:disabled { background-color: %5; color: %6; }"
+               "QPushButton:focus { border-color: %7; }")
+        .arg(css(fill), css(titleColor), css(fill.darker(106)), css(fill.darker(115)), css(withOpacity(fill, 0.4)),
+             css(withOpacity(titleColor, 0.75)), css(focusRing()));
+}
+
+}  // namespace
+
 void styleButton(QPushButton* button, ButtonStyle style, ColorRole tint, bool large, ColorRole title) {
-    button->setFont(font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
     if (large) button->setMinimumHeight(30);
-    if (style == ButtonStyle::prominent) {
-        // Filled with the tint (deepened where the title would not read on
-        // it), the title in `title`. Focus shows as a ring in the window's
-        // text colour around the fill: it stands out against the fill and
-        // against the window in both appearances. The border is always there
-        // (transparent without focus), so focus does not move the title.
-        // A light title keeps its colour on a deepened fill; a dark title
-        // (red on a white button) deepens on the fill instead.
-        const bool lightTitle = relativeLuminance(color(title)) > 0.5;
-        const QColor fill = lightTitle ? fillBehind(color(tint), color(title)) : color(tint);
-        const QColor titleColor = lightTitle ? color(title) : textOn(color(title), fill);
-        const QColor ring = focusRing();
-        const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
-                                             "border: 2px solid transparent; border-radius: 6px; "
-                                             "padding: 2px 12px; }"
-                                             "QPushButton:hover { background-color: %3; }"
-                                             "QPushButton:pressed { background-color: %4; }"
-                                             "QPushButton:disabled { background-color: %5; color: %6; }"
-                                             "QPushButton:focus { border-color: %7; }")
-                                  .arg(css(fill), css(titleColor), css(fill.darker(106)), css(fill.darker(115)),
-                                       css(withOpacity(fill, 0.4)), css(withOpacity(titleColor, 0.75)), css(ring)));
-    }
+    keepStyled(button, "button", [=] {
+        button->setFont(
+            font(TextRole::body, large && style == ButtonStyle::prominent ? QFont::DemiBold : QFont::Normal));
+        if (style == ButtonStyle::prominent) button->setStyleSheet(prominentStyleSheet(tint, title));
+    });
 }
 
 }  // namespace harrowfen::theme

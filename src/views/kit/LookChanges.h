@@ -1,0 +1,36 @@
+#pragma once
+// A change of the look while the program runs (the desktop went from light to
+// dark): widgets that copied theme colours into a palette, a style sheet or a
+// cached value apply them again, so that every screen follows at once.
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace harrowfen::theme {
+
+// Tells every kept styling and every `lookChanged` receiver that the look
+// changed; applyLook calls it.
+class LookChanges : public QObject {
+    Q_OBJECT
+public:
+    static LookChanges& instance();
+    // How many times the look has changed in this run.
+    int count() const { return m_count; }
+
+    void announce();
+
+signals:
+    void lookChanged();
+
+private:
+    int m_count = 0;
+};
+
+// Runs `apply` now and again after every change of the look, as long as
+// `widget` lives; a later call for the same widget and `key` replaces the
+// earlier styling (a label restyled with another colour keeps only the last).
+void keepStyled(QWidget* widget, const char* key, std::function<void()> apply);
+
+}  // namespace harrowfen::theme
