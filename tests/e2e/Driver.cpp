@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -18,6 +21,7 @@
 #include "app/HarrowfenApp.h"
 #include "model/Util.h"
 #include "state/AppState.h"
+#include "views/AccessibleTree.h"
 #include "views/disk/CleanBar.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Confirmation.h"
@@ -34,6 +38,25 @@ namespace {
 constexpr int stepMs = 300;
 constexpr int pollMs = 100;
 constexpr int patienceMs = 30000;
+
+// The first shown push button below `root` whose text begins with `text`.
+QPushButton* buttonStartingWith(QWidget* root, const QString& text) {
+    if (!root) return nullptr;
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->text().startsWith(text)) return button;
+    }
+    return nullptr;
+}
+
+// How many pixels two pictures of one widget differ in.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
 
 // One step of the run: returns true when done, false to be asked again soon.
 using Step = std::function<bool()>;
@@ -101,6 +124,7 @@ private:
             report(QStringLiteral("windowSize"),
                    QStringLiteral("%1x%2").arg(m_app.mainWindow()->width()).arg(m_app.mainWindow()->height()));
         });
+        access();
         const SidebarModel* model = m_app.mainWindow()->sidebar()->sidebarModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const SidebarEntry entry = model->entry(row);
@@ -114,6 +138,7 @@ private:
                                              .arg(row)
                                              .arg(entry.title.toLower().replace(QLatin1Char(' '), QLatin1Char('-'))));
                 report(QStringLiteral("route"), entry.title);
+                reportUnnamed(m_app.mainWindow(), entry.title);
             });
         }
         once([this] { m_app.openSettings(); });
@@ -142,6 +167,84 @@ private:
         finish();
     }
 
+    // Keyboard and screen readers in the real program: a focused prominent
+    // button shows its ring, the category cards say what they hold, and
+    // Return in a confirmation of what cannot be undone cancels it.
+    void access() {
+        once([this] {
+            m_app.mainWindow()->setRoute(Route::overview());
+            m_app.mainWindow()->flush();
+        });
+        once([this] {
+            QPushButton* button = buttonStartingWith(m_app.mainWindow(), QStringLiteral("Select all safe items"));
+            if (!button) {
+                report(QStringLiteral("focusRing"), QStringLiteral("no button"));
+                return;
+            }
+            m_app.mainWindow()->activateWindow();
+            const QImage before = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage after = button->grab().toImage();
+            const bool ring = button->hasFocus() && differingPixels(before, after) >= button->width();
+            report(QStringLiteral("focusRing"), ring                 ? QStringLiteral("visible")
+                                                : button->hasFocus() ? QStringLiteral("invisible")
+                                                                     : QStringLiteral("no focus"));
+            const auto tree = testing::accessibleTree(m_app.mainWindow());
+            for (const testing::AccessibleNode& node : tree) {
+                if (node.role == QAccessible::PushButton && node.name.startsWith(QStringLiteral("Rebuildable, ")))
+                    report(QStringLiteral("cardName"), node.name);
+            }
+        });
+        // The item inspector's Clean dialog of the Trash (demo mode only
+        // pretends to clean and says so in the toast).
+        once([this] {
+            m_app.mainWindow()->setRoute(Route::disk(DiskCategory::rebuildable));
+            m_app.mainWindow()->flush();
+        });
+        once([this] {
+            for (QListView* list : m_app.mainWindow()->findChildren<QListView*>()) {
+                for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row) {
+                    const QModelIndex index = list->model()->index(row, 0);
+                    if (index.data(Qt::DisplayRole).toString() == QLatin1String("Trash"))
+                        list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+                }
+            }
+            m_app.mainWindow()->flush();
+        });
+        once([this] {
+            QPushButton* clean = buttonStartingWith(m_app.mainWindow(), QStringLiteral("Clean"));
+            report(QStringLiteral("inspectorClean"), clean ? QStringLiteral("found") : QStringLiteral("missing"));
+            if (clean) clean->click();
+        });
+        add([this] {
+            auto* box = m_app.mainWindow()->findChild<QMessageBox*>();
+            if (!box || !box->isVisible()) return false;
+            shot(box, QStringLiteral("inspector-clean-dialog"));
+            report(QStringLiteral("inspectorDialogDefault"),
+                   box->defaultButton() ? box->defaultButton()->text() : QString());
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+            return true;
+        });
+        add([this] {
+            auto* box = m_app.mainWindow()->findChild<QMessageBox*>();
+            if (box && box->isVisible()) return false;
+            report(QStringLiteral("returnInCleanDialog"),
+                   m_app.state().toast() ? QStringLiteral("cleaned") : QStringLiteral("cancelled"));
+            return true;
+        });
+    }
+
+    void reportUnnamed(QWidget* root, const QString& where) {
+        const auto unnamed = testing::unnamedControls(root);
+        report(QStringLiteral("unnamed"), where + QLatin1Char(' ') + QString::number(unnamed.size()));
+        for (const testing::AccessibleNode& node : unnamed) report(QStringLiteral("unnamedControl"), node.path);
+    }
+
     void clean() {
         add([this] { return windowOnScreen(); });
         add([this] { return !m_app.state().scanning() && m_app.state().lastScan().has_value(); });
@@ -161,6 +264,8 @@ private:
             auto* box = m_app.mainWindow()->findChild<QMessageBox*>();
             if (!box || !box->isVisible()) return false;
             shot(box, QStringLiteral("clean-dialog"));
+            report(QStringLiteral("cleanDialogDefault"),
+                   box->defaultButton() ? box->defaultButton()->text() : QString());
             if (QAbstractButton* trash = confirmationButton(box, QStringLiteral("Move to Trash"))) trash->click();
             return true;
         });

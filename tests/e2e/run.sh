@@ -70,7 +70,14 @@ if [ "$mode" = tour ]; then
   grep -qF "tooltip=$available" "$out/tray.txt" || grep -qF "$available" "$out/tray.txt" ||
     fail "the tray tooltip does not hold the available space ($available)"
   for f in settings panel; do [ -s "$out/$f.png" ] || fail "no screenshot $f"; done
+  # Keyboard and screen readers.
+  grep -qx 'focusRing=visible' "$out/report.txt" || fail "a focused prominent button shows no ring"
+  grep -qx 'inspectorDialogDefault=Cancel' "$out/report.txt" || fail "Cancel is not the inspector's Clean dialog's default"
+  grep -qx 'returnInCleanDialog=cancelled' "$out/report.txt" || fail "Return cleaned the item"
+  grep -q '^cardName=Rebuildable, ' "$out/report.txt" || fail "the Rebuildable card has no name with its size"
+  if grep -q '^unnamedControl=' "$out/report.txt"; then fail "controls without an accessible name"; fi
 else
+  grep -qx 'cleanDialogDefault=Cancel' "$out/report.txt" || fail "Cancel is not the clean dialog's default"
   selected=$(sed -n 's/^selected=//p' "$out/report.txt")
   [ "${selected:-0}" -ge 1 ] || fail "nothing safe was selected"
   grep -q '^toast=Moved ' "$out/report.txt" || grep -q '^toast=' "$out/report.txt" || fail "no toast"
