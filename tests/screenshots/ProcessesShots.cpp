@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "screenshots/Shots.h"
+#include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessesView.h"
@@ -36,8 +37,7 @@ public:
         toolbar->addStretch(1);
         toolbar->addWidget(m_search);
         column->addLayout(toolbar);
-        m_view = new ProcessesView(*m_state);
-        m_view->setRevealer([](const std::string&) {});
+        m_view = new ProcessesView(*m_state, nullptr, &m_desktop);
         column->addWidget(m_view, 1);
         connect(m_search, &QLineEdit::textChanged, m_view, [this](const QString& text) { m_view->setSearch(text); });
         setAutoFillBackground(true);
@@ -56,6 +56,9 @@ public:
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &release);
         m_view->flush();
     }
     void focus(const std::string& key) {
@@ -66,6 +69,7 @@ public:
 
 private:
     ProcessScreenFixture m_fixture;
+    testing::RecordingDesktop m_desktop;
     std::unique_ptr<AppState> m_state;
     ProcessesView* m_view;
     QLineEdit* m_search;

@@ -17,6 +17,7 @@
 
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
+#include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/FactRow.h"
@@ -55,15 +56,14 @@ struct Screen {
     ProcessScreenFixture fixture;
     std::unique_ptr<AppState> state = fixture.make();
     std::unique_ptr<ProcessesView> view;
-    std::vector<std::string> revealed;
+    testing::RecordingDesktop desktop;
 
     explicit Screen(std::vector<ProcInfo> processes = machine()) { open(snapshotOf(std::move(processes))); }
     explicit Screen(ProcessTable::Snapshot snapshot) { open(std::move(snapshot)); }
 
     void open(ProcessTable::Snapshot snapshot) {
         EXPECT_TRUE(fixture.refresh(*state, std::move(snapshot)));
-        view = std::make_unique<ProcessesView>(*state);
-        view->setRevealer([this](const std::string& path) { revealed.push_back(path); });
+        view = std::make_unique<ProcessesView>(*state, nullptr, &desktop);
         view->resize(1000, 700);
         view->show();
         view->flush();
@@ -83,7 +83,7 @@ struct Screen {
         const QRect rect = view->list()->visualRect(model().index(r));
         const auto layout =
             model().isGroupRow(r) ? ProcessRowDelegate::groupLayout(rect) : ProcessRowDelegate::processLayout(rect);
-        QTest::mousePress(view->list()->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {},
                           (chevron ? layout.chevron : layout.checkbox).center());
         view->flush();
     }
@@ -328,7 +328,7 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     EXPECT_EQ(labelText(inspector, "meta:Running for"), "2h 30m");
 
     inspector->findChild<QPushButton*>("reveal")->click();
-    EXPECT_EQ(s.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
+    EXPECT_EQ(s.desktop.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
 
     inspector->findChild<QPushButton*>("quit")->click();
     s.view->flush();
@@ -389,7 +389,7 @@ TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {
     const auto row = view.model()->rowOf("g:name:sleep");
     ASSERT_TRUE(row);
     const QRect rect = view.list()->visualRect(view.model()->index(*row));
-    QTest::mousePress(view.list()->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
                       ProcessRowDelegate::groupLayout(rect).checkbox.center());
     view.flush();
     view.quitBar()->quitButton()->click();

@@ -210,9 +210,9 @@ void CategoryView::refreshContent() {
 }
 
 void CategoryView::syncListSelection() {
-    const int row = m_focused ? m_model->rowOf(*m_focused) : -1;
+    const auto row = m_focused ? m_model->rowOf(CategoryListModel::itemKey(*m_focused)) : std::nullopt;
     QItemSelectionModel* selection = m_list->selectionModel();
-    const QModelIndex wanted = row >= 0 ? m_model->index(row) : QModelIndex();
+    const QModelIndex wanted = row ? m_model->index(*row) : QModelIndex();
     if (selection->currentIndex() == wanted && (!wanted.isValid() || selection->isSelected(wanted))) return;
     m_syncingSelection = true;
     if (wanted.isValid())
@@ -268,8 +268,8 @@ void CategoryView::refreshInspector() {
 }
 
 std::unique_ptr<QMenu> CategoryView::contextMenu(const std::string& id) {
-    const int row = m_model->rowOf(id);
-    const CleanItem* item = row >= 0 ? m_model->item(row) : nullptr;
+    const auto row = m_model->rowOf(CategoryListModel::itemKey(id));
+    const CleanItem* item = row ? m_model->item(*row) : nullptr;
     if (!item) return nullptr;
     auto menu = std::make_unique<QMenu>();
     // The actions carry what they need by value: the store may change while
