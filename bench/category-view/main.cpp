@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         for (const QString& text : texts) {
             timer.start();
-            view.setSearchText(text);
+            view.setSearch(text);
             view.flush();
             keystrokes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             if (verbose)

@@ -11,6 +11,7 @@
 #include "screenshots/Shots.h"
 #include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
+#include "views/kit/SearchField.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessesView.h"
 #include "views/memory/QuitBar.h"
@@ -29,9 +30,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_search = new QLineEdit;
-        m_search->setPlaceholderText(ProcessesView::searchPrompt());
-        m_search->setMaximumWidth(240);
+        m_search = makeSearchField(ProcessesView::searchPrompt());
         auto* toolbar = new QHBoxLayout;
         toolbar->setContentsMargins(10, 8, 10, 8);
         toolbar->addStretch(1);

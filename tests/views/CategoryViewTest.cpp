@@ -106,7 +106,7 @@ TEST_F(CategoryViewTest, PlaceholdersAndHeaderFollowTheScan) {
     EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("1 items"));
 
     // A search without a match: the empty panel, the header still full.
-    view->setSearchText("zzz");
+    view->setSearch("zzz");
     view->flush();
     EXPECT_EQ(view->content(), CategoryView::Content::nothingHeavy);
     EXPECT_EQ(view->header()->totalLabel()->text(), QStringLiteral("5 MB"));
@@ -132,13 +132,13 @@ TEST_F(CategoryViewTest, FocusSurvivesSearchesAndStoreChangesAndClearsOnCategory
     EXPECT_EQ(view->inspector()->item().id, "/h/item2");
 
     // A search that hides the row keeps the inspector on the item.
-    view->setSearchText("item 4");
+    view->setSearch("item 4");
     view->flush();
     EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item4"});
     ASSERT_NE(view->inspector(), nullptr);
     EXPECT_EQ(view->inspector()->item().id, "/h/item2");
     // Back without a search: the row is selected again.
-    view->setSearchText("");
+    view->setSearch("");
     view->flush();
     EXPECT_EQ(view->listView()->currentIndex().row(), 2);
     EXPECT_TRUE(view->listView()->selectionModel()->isSelected(view->model()->index(2)));
@@ -158,15 +158,14 @@ TEST_F(CategoryViewTest, FocusSurvivesSearchesAndStoreChangesAndClearsOnCategory
     EXPECT_EQ(view->inspector()->item().id, "/h/item2");
 
     // Another category: the focus goes, the search stays.
-    view->setSearchText("item");
+    view->setSearch("item");
     view->flush();
     view->setCategory(DiskCategory::installers);
     view->flush();
     EXPECT_FALSE(view->focused());
     EXPECT_EQ(view->inspector(), nullptr);
     EXPECT_EQ(view->inspectorPlaceholder()->titleLabel()->text(), QStringLiteral("Select an item"));
-    EXPECT_EQ(view->searchText(), QStringLiteral("item"));
-    EXPECT_EQ(view->searchField()->text(), QStringLiteral("item"));
+    EXPECT_EQ(view->search(), QStringLiteral("item"));
     EXPECT_EQ(view->header()->titleLabel()->text(), QString::fromUtf8(title(DiskCategory::installers)));
     EXPECT_EQ(shownIds().size(), 3u);
 }
@@ -196,7 +195,7 @@ TEST_F(CategoryViewTest, SelectMenuActsOnTheWholeCategory) {
     makeView(DiskCategory::large);
     EXPECT_EQ(view->header()->deselectAction()->text(), QStringLiteral("Deselect all in Large Files"));
 
-    view->setSearchText("item 1");
+    view->setSearch("item 1");
     view->flush();
     view->header()->selectSafeAction()->trigger();
     EXPECT_EQ(state->selection(), (AppState::Selection{"/h/inst0", "/h/item0", "/h/item2"}));
@@ -285,7 +284,7 @@ TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
     ASSERT_TRUE(focusedRow.isValid());
 
     for (const char* search : {"item 1", "item", "", "zzz", "5", ""}) {
-        view->setSearchText(search);
+        view->setSearch(search);
         view->flush();
     }
     // Removals, a changed order and sizes, additions, cleared results.
@@ -304,7 +303,7 @@ TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
     view->flush();
     view->focusItem("/h/extra2");
     const QPersistentModelIndex extraRow = view->listView()->currentIndex();
-    view->setSearchText("extra");
+    view->setSearch("extra");
     view->flush();
     // The persistent index followed the item to its new row.
     ASSERT_TRUE(extraRow.isValid());
@@ -313,22 +312,6 @@ TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
     view->flush();
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_FALSE(extraRow.isValid());
-}
-
-TEST_F(CategoryViewTest, ASearchFieldHostedElsewhereStillFilters) {
-    publish(DiskCategory::large, itemList(DiskCategory::large, 3, 1000));
-    makeView(DiskCategory::large);
-    QWidget toolbar;
-    QLineEdit* field = view->searchField();
-    EXPECT_EQ(field->placeholderText(), QStringLiteral("Filter"));
-    field->setParent(&toolbar);
-    field->setText("item 2");
-    view->flush();
-    EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item2"});
-    field->setParent(nullptr);
-    view.reset();
-    field->setText("after the screen");  // nothing left to call
-    delete field;
 }
 
 }  // namespace

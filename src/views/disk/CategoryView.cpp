@@ -1,8 +1,6 @@
 #include "views/disk/CategoryView.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -24,10 +22,6 @@
 
 namespace harrowfen {
 
-namespace {
-constexpr int kSearchWidth = 220;
-}  // namespace
-
 CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* parent, DesktopActions* desktop)
     : QWidget(parent),
       m_state(state),
@@ -35,8 +29,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
       m_category(category),
       m_clean(storeClean(state)),
       m_refresh(new CoalescedUpdate(this, [this] { refresh(); })),
-      m_toolbar(new QWidget),
-      m_search(new QLineEdit),
       m_header(new CategoryHeader),
       m_contentStack(new QStackedWidget),
       m_list(new QListView),
@@ -61,15 +53,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     auto* column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* toolbarRow = new QHBoxLayout(m_toolbar);
-    toolbarRow->setContentsMargins(20, 8, 20, 0);
-    toolbarRow->addStretch(1);
-    searchField()->setPlaceholderText(QStringLiteral("Filter"));
-    searchField()->setClearButtonEnabled(true);
-    searchField()->setFixedWidth(kSearchWidth);
-    toolbarRow->addWidget(m_search);
-    searchField()->installEventFilter(this);
-    column->addWidget(m_toolbar);
     column->addWidget(m_header);
     column->addWidget(new Divider);
 
@@ -104,10 +87,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({width() - inspectorIdealWidth, inspectorIdealWidth});
 
-    connect(searchField(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_searchText = text;
-        m_refresh->schedule();
-    });
     connect(m_delegate, &CategoryRowDelegate::toggleRequested, this,
             [this](const std::string& id) { m_state.toggle(id); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryView::rowSelected);
@@ -128,13 +107,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     refresh();
 }
 
-CategoryView::~CategoryView() {
-    // A search field hosted elsewhere outlives the screen; it must stop calling it.
-    if (m_search && searchField()->parent() != m_toolbar) {
-        searchField()->removeEventFilter(this);
-        searchField()->disconnect(this);
-    }
-}
+CategoryView::~CategoryView() = default;
 
 void CategoryView::setCategory(DiskCategory category) {
     if (category == m_category) return;
@@ -144,15 +117,10 @@ void CategoryView::setCategory(DiskCategory category) {
     refresh();
 }
 
-QString CategoryView::searchText() const { return m_searchText; }
-
-void CategoryView::setSearchText(const QString& text) {
-    if (m_search)
-        searchField()->setText(text);  // textChanged schedules the refresh
-    else if (text != m_searchText) {
-        m_searchText = text;
-        m_refresh->schedule();
-    }
+void CategoryView::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    m_refresh->schedule();
 }
 
 void CategoryView::focusItem(const std::string& id) {
@@ -181,7 +149,7 @@ void CategoryView::refresh() {
     m_header->setFigures(scanned, m_state.total(m_category),
                          static_cast<std::int64_t>(m_state.items(m_category).size()));
     m_list->setUniformItemSizes(m_category != DiskCategory::duplicates);
-    m_model->update(m_category, m_searchText);
+    m_model->update(m_category, m_search);
     refreshContent();
     syncListSelection();
     refreshInspector();
@@ -291,13 +259,6 @@ void CategoryView::showContextMenu(const QPoint& position) {
     if (!item) return;
     std::unique_ptr<QMenu> menu = contextMenu(item->id);
     if (menu) menu->exec(m_list->viewport()->mapToGlobal(position));
-}
-
-bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
-    // Once the main window hosts the search field, the screen's own strip goes.
-    if (watched == m_search && event->type() == QEvent::ParentChange)
-        m_toolbar->setVisible(searchField()->parent() == m_toolbar);
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace harrowfen
