@@ -46,12 +46,14 @@ public:
     void search(const QString& text) { m_search->setText(text); }
     // Marks through the list's own checkboxes (the delegate's action).
     void mark(const std::string& key) {
-        const auto row = m_view->model()->rowOf(key);
+        const auto row = m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf(key);
         if (!row) return;
-        QListView* list = m_view->list();
-        const QRect rect = list->visualRect(m_view->model()->index(*row));
+        QListView* list = m_view->findChild<QListView*>(QStringLiteral("list"));
+        const QRect rect = list->visualRect(m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
         const QPoint at =
-            (m_view->model()->isGroupRow(*row) ? rect.topLeft() : rect.topLeft()) + QPoint(12 + 8, rect.height() / 2);
+            (m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->isGroupRow(*row) ? rect.topLeft()
+                                                                                             : rect.topLeft()) +
+            QPoint(12 + 8, rect.height() / 2);
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &press);
@@ -63,7 +65,9 @@ public:
     void focus(const std::string& key) {
         m_view->setFocused(key);
         m_view->flush();
-        if (const auto row = m_view->model()->rowOf(key)) m_view->list()->scrollTo(m_view->model()->index(*row));
+        if (const auto row = m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf(key))
+            m_view->findChild<QListView*>(QStringLiteral("list"))
+                ->scrollTo(m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
     }
 
 private:
@@ -108,7 +112,10 @@ ShotList processesShots() {
         }));
         list.push_back(shot("memory-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
             marked(screen);
-            screen.view().quitBar()->forceQuitButton()->click();
+            screen.view()
+                .findChild<QuitBar*>(QStringLiteral("quitBar"))
+                ->findChild<QPushButton*>(QStringLiteral("forceQuitButton"))
+                ->click();
             return screen.view().confirmation();
         }));
         list.push_back(shot("memory-group-inspector" + s, size, [](MemoryScreen& screen) -> QWidget* {

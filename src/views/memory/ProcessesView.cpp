@@ -78,16 +78,21 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
         if (m_splitter->sizes().value(1) == 0) setShowInspector(false);
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
-    connect(m_summary->onlyMineSwitch(), &QCheckBox::toggled, this, [this](bool on) { setOnlyMine(on); });
-    connect(m_quitBar->deselectButton(), &QPushButton::clicked, this, [this] { markOnly({}); });
-    connect(m_quitBar->forceQuitButton(), &QPushButton::clicked, this, [this] { requestQuit(true); });
-    connect(m_quitBar->quitButton(), &QPushButton::clicked, this, [this] { requestQuit(false); });
+    connect(m_summary, &MemorySummary::onlyMineToggled, this, &ProcessesView::setOnlyMine);
+    connect(m_quitBar, &QuitBar::deselectRequested, this, [this] { markOnly({}); });
+    connect(m_quitBar, &QuitBar::quitRequested, this, &ProcessesView::requestQuit);
 
     connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source | rows | inspected); });
     connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(marks | inspected); });
     connect(&monitor, &ProcessMonitor::launchItemsChanged, this, [this] { schedule(inspected); });
     connect(&monitor, &ProcessMonitor::statsChanged, this, [this] { schedule(stats); });
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_list->setObjectName(QStringLiteral("list"));
+    m_model->setObjectName(QStringLiteral("model"));
+    m_quitBar->setObjectName(QStringLiteral("quitBar"));
+    m_inspector->setObjectName(QStringLiteral("inspector"));
 }
 
 ProcessesView::~ProcessesView() = default;
@@ -101,7 +106,7 @@ void ProcessesView::setSearch(const QString& text) {
 void ProcessesView::setOnlyMine(bool on) {
     if (on == m_onlyMine) return;
     m_onlyMine = on;
-    m_summary->onlyMineSwitch()->setChecked(on);
+    m_summary->setOnlyMine(on);
     schedule(rows);
 }
 

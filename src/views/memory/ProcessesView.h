@@ -63,11 +63,6 @@ public:
     std::optional<bool> confirm() const { return m_confirm; }
 
     // ---- parts, for the window, the tests and the screenshots
-    MemorySummary* summary() const { return m_summary; }
-    QListView* list() const { return m_list; }
-    ProcessListModel* model() const { return m_model; }
-    QuitBar* quitBar() const { return m_quitBar; }
-    ProcessInspector* inspector() const { return m_inspector; }
     // The open confirmation dialog, if any.
     QMessageBox* confirmation() const;
     // Runs a pending update now instead of on the next event-loop turn.
