@@ -97,16 +97,18 @@ std::function<QWidget*(QWidget&)> focusing(std::string name, bool confirm = fals
     return [=](QWidget& widget) -> QWidget* {
         CategoryView& view = viewOf(widget);
         const std::string id = [&] {
-            for (int row = 0; row < view.model()->rowCount(); ++row)
-                if (const CleanItem* item = view.model()->item(row); item && item->name == name) return item->id;
+            for (int row = 0; row < view.findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(); ++row)
+                if (const CleanItem* item = view.findChild<CategoryListModel*>(QStringLiteral("model"))->item(row);
+                    item && item->name == name)
+                    return item->id;
             return std::string();
         }();
         view.focusItem(id);
         QCoreApplication::processEvents();
-        if (!confirm || !view.inspector()) return &widget;
-        view.inspector()->confirm();
+        if (!confirm || !view.findChild<ItemInspector*>(QStringLiteral("inspector"))) return &widget;
+        view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirm();
         QCoreApplication::processEvents();
-        return view.inspector()->confirmation();
+        return view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirmation();
     };
 }
 

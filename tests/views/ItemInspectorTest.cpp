@@ -200,9 +200,9 @@ TEST_F(ItemInspectorTest, TheDialogClosesWhenItsItemLeavesTheStore) {
     view.setCleanFunction(fixture.recordCleans());
     view.flush();
     view.focusItem("/h/a");
-    ASSERT_NE(view.inspector(), nullptr);
-    view.inspector()->confirm();
-    QPointer<QMessageBox> box = view.inspector()->confirmation();
+    ASSERT_NE(view.findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirm();
+    QPointer<QMessageBox> box = view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirmation();
     ASSERT_TRUE(box);
     state->replaceItems(DiskCategory::large, {});
     view.flush();

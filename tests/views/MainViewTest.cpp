@@ -107,8 +107,9 @@ TEST_F(MainViewTest, OneCategoryScreenAcrossCategoriesANewScreenPerCase) {
     EXPECT_EQ(searchField()->width(), 220);
     searchField()->setText(QStringLiteral("item 2"));
     category->flush();
-    ASSERT_EQ(category->model()->rowCount(), 1);  // the window's field filters the screen
-    EXPECT_EQ(category->model()->item(0)->id, "/h/item2");
+    ASSERT_EQ(category->findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(),
+              1);  // the window's field filters the screen
+    EXPECT_EQ(category->findChild<CategoryListModel*>(QStringLiteral("model"))->item(0)->id, "/h/item2");
     searchField()->setText(QStringLiteral("item"));
     category->focusItem("/h/item1");
 

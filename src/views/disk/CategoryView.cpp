@@ -91,10 +91,10 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
             [this](const std::string& id) { m_state.toggle(id); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryView::rowSelected);
     connect(m_list, &QListView::customContextMenuRequested, this, &CategoryView::showContextMenu);
-    connect(m_header->selectSafeAction(), &QAction::triggered, this, [this] { m_state.selectSafe(m_category); });
-    connect(m_header->selectEverythingAction(), &QAction::triggered, this, [this] { m_state.selectAll(m_category); });
-    connect(m_header->deselectAction(), &QAction::triggered, this, [this] { m_state.deselect(m_category); });
-    connect(m_placeholder->button(), &QPushButton::clicked, this, [this] { m_state.scan(); });
+    connect(m_header, &CategoryHeader::selectSafeRequested, this, [this] { m_state.selectSafe(m_category); });
+    connect(m_header, &CategoryHeader::selectEverythingRequested, this, [this] { m_state.selectAll(m_category); });
+    connect(m_header, &CategoryHeader::deselectRequested, this, [this] { m_state.deselect(m_category); });
+    connect(m_placeholder, &EmptyStatePanel::buttonClicked, this, [this] { m_state.scan(); });
     // The checkboxes follow the selection: a repaint, never a rebuild.
     connect(&state, &AppState::selectionChanged, m_list->viewport(), qOverload<>(&QWidget::update));
 
@@ -105,6 +105,13 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
 
     m_header->setCategory(category);
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_header->setObjectName(QStringLiteral("header"));
+    m_list->setObjectName(QStringLiteral("listView"));
+    m_model->setObjectName(QStringLiteral("model"));
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_inspectorPlaceholder->setObjectName(QStringLiteral("inspectorPlaceholder"));
+    m_cleanBar->setObjectName(QStringLiteral("cleanBar"));
 }
 
 CategoryView::~CategoryView() = default;
@@ -216,6 +223,7 @@ void CategoryView::refreshInspector() {
         if (m_inspector) {
             // Its confirmation goes with it.
             m_inspector->hide();
+            m_inspector->setObjectName({});
             m_inspector->deleteLater();
             m_inspector = nullptr;
         }
@@ -227,9 +235,11 @@ void CategoryView::refreshInspector() {
     }
     if (m_inspector) {
         m_inspector->hide();
+        m_inspector->setObjectName({});  // the new inspector alone answers to "inspector"
         m_inspector->deleteLater();
     }
     m_inspector = new ItemInspector(m_state, *shown, m_desktop);
+    m_inspector->setObjectName(QStringLiteral("inspector"));
     m_inspector->setCleanFunction(m_clean);
     m_inspectorStack->addWidget(m_inspector);
     m_inspectorStack->setCurrentWidget(m_inspector);

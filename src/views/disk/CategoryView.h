@@ -79,14 +79,9 @@ public:
     // The context menu of the row showing this item (null when none does).
     std::unique_ptr<QMenu> contextMenu(const std::string& id);
 
-    CategoryHeader* header() const { return m_header; }
-    QListView* listView() const { return m_list; }
-    CategoryListModel* model() const { return m_model; }
-    EmptyStatePanel* placeholder() const { return m_placeholder; }
-    // The inspector of the focused item, else null ("Select an item" shows).
-    ItemInspector* inspector() const { return m_inspector; }
-    EmptyStatePanel* inspectorPlaceholder() const { return m_inspectorPlaceholder; }
-    CleanBar* cleanBar() const { return m_cleanBar; }
+    // Tests and screenshots reach the parts by object name: "header",
+    // "listView", "model", "placeholder", "cleanBar", "inspectorPlaceholder"
+    // and "inspector" (the focused item's, while there is one).
 
 private:
     void refresh();
