@@ -38,7 +38,9 @@ protected:
     }
     QStringList factLabels(const ItemInspector& inspector) {
         QStringList labels;
-        for (FactRow* fact : inspector.facts()) labels << fact->label()->text() + "=" + fact->value()->toPlainText();
+        for (FactRow* fact : inspector.facts())
+            labels << fact->findChild<QLabel*>(QStringLiteral("label"))->text() + "=" +
+                          fact->findChild<WrappingText*>()->toPlainText();
         return labels;
     }
 
@@ -132,14 +134,20 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
     EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->text(),
               QStringLiteral("Keep unless you're sure — removing loses real data"));
     ASSERT_EQ(bare->sections().size(), 3u);
-    EXPECT_EQ(bare->sections()[0]->titleLabel()->text(), QStringLiteral("WHAT IS IT"));
-    EXPECT_EQ(bare->sections()[1]->titleLabel()->text(), QStringLiteral("WHO CREATED IT"));
-    EXPECT_EQ(bare->sections()[2]->titleLabel()->text(), QStringLiteral("IF YOU DELETE IT"));
-    EXPECT_EQ(bare->sections()[2]->bodyLabel()->text(), QStringLiteral("What goes."));
+    EXPECT_EQ(bare->sections()[0]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("WHAT IS IT"));
+    EXPECT_EQ(bare->sections()[1]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("WHO CREATED IT"));
+    EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("IF YOU DELETE IT"));
+    EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("bodyLabel"))->text(),
+              QStringLiteral("What goes."));
     // Red advice and red "If you delete it" heading for a risky item.
     const QColor red = theme::color(theme::ColorRole::red);
     EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->palette().color(QPalette::WindowText), red);
-    EXPECT_EQ(bare->sections()[2]->titleLabel()->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(
+        bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->palette().color(QPalette::WindowText),
+        red);
 
     shown.modified = state->system().now() - std::chrono::hours(2);
     shown.lastOpened = state->system().now() - std::chrono::hours(48);

@@ -236,7 +236,7 @@ TEST_F(MainViewTest, TheToastShowsTheTextAndItsCloseButtonClearsIt) {
     state().setToast("Moved 3 items to the Trash");
     ASSERT_NE(toastOverlay()->toast(), nullptr);
     EXPECT_EQ(toastOverlay()->shownText(), QStringLiteral("Moved 3 items to the Trash"));
-    toastOverlay()->toast()->closeButton()->click();
+    toastOverlay()->toast()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
     EXPECT_EQ(state().toast(), std::nullopt);
     EXPECT_EQ(toastOverlay()->toast(), nullptr);
 }
