@@ -6,11 +6,6 @@
 
 namespace harrowfen {
 
-namespace {
-constexpr std::string_view kItem = "i:";
-constexpr std::string_view kSection = "s:";
-}  // namespace
-
 CategoryListModel::CategoryListModel(const AppState& state, QObject* parent) : KeyedListModel(parent), m_state(state) {}
 
 void CategoryListModel::buildRows(const std::vector<CleanItem>& list, const QString& search) {
@@ -21,19 +16,19 @@ void CategoryListModel::buildRows(const std::vector<CleanItem>& list, const QStr
     rows.clear();
     keys.clear();
     std::size_t keyBytes = 0;
-    for (std::size_t at : kept) keyBytes += kItem.size() + list[at].id.size();
+    for (std::size_t at : kept) keyBytes += itemPrefix.size() + list[at].id.size();
     if (m_category == DiskCategory::duplicates) {
         const auto sections = listing::duplicateSections(list, kept);
-        for (const auto& section : sections) keyBytes += kSection.size() + section.key.size();
+        for (const auto& section : sections) keyBytes += sectionPrefix.size() + section.key.size();
         rows.rows.reserve(kept.size() + sections.size());
         keys.reserve(kept.size() + sections.size(), keyBytes);
         for (const auto& section : sections) {
             rows.rows.push_back({0, static_cast<int>(rows.titles.size())});
-            keys.add(kSection, section.key);
+            keys.add(sectionPrefix, section.key);
             rows.titles.push_back(listing::sectionTitle(list, section));
             for (std::size_t at : section.rows) {
                 rows.rows.push_back({at, -1});
-                keys.add(kItem, list[at].id);
+                keys.add(itemPrefix, list[at].id);
             }
         }
     } else {
@@ -41,7 +36,7 @@ void CategoryListModel::buildRows(const std::vector<CleanItem>& list, const QStr
         keys.reserve(kept.size(), keyBytes);
         for (std::size_t at : kept) {
             rows.rows.push_back({at, -1});
-            keys.add(kItem, list[at].id);
+            keys.add(itemPrefix, list[at].id);
         }
     }
 }
@@ -87,7 +82,7 @@ const CleanItem* CategoryListModel::item(int row) const {
     const Row& r = m_rows.rows[static_cast<std::size_t>(row)];
     if (r.section()) return nullptr;
     const std::vector<CleanItem>& list = m_state.items(m_category);
-    if (r.at >= list.size() || list[r.at].id != key(row).substr(kItem.size())) return nullptr;
+    if (r.at >= list.size() || list[r.at].id != key(row).substr(itemPrefix.size())) return nullptr;
     return &list[r.at];
 }
 
@@ -108,8 +103,9 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::CheckStateRole:
             if (row.section()) return {};
-            return m_state.selection().contains(std::string(key(index.row()).substr(kItem.size()))) ? Qt::Checked
-                                                                                                    : Qt::Unchecked;
+            return m_state.selection().contains(std::string(key(index.row()).substr(itemPrefix.size())))
+                       ? Qt::Checked
+                       : Qt::Unchecked;
         default:
             return {};
     }

@@ -4,7 +4,7 @@
 // id and its position in the store's vector; the duplicates category gets a
 // title row before each set of identical files.
 //
-// Rows are keyed (`itemKey`, `sectionKey`) and updated in place by
+// Rows are keyed ("i:" + item id, "s:" + duplicate set key) and updated in place by
 // KeyedListModel: when the rows stay the same, the cells whose record moved
 // are reported changed; otherwise every persistent index follows its key,
 // so the selected row, the current row and the scroll position survive
@@ -33,8 +33,9 @@ public:
 
     explicit CategoryListModel(const AppState& state, QObject* parent = nullptr);
 
-    static std::string itemKey(std::string_view id) { return "i:" + std::string(id); }
-    static std::string sectionKey(std::string_view setKey) { return "s:" + std::string(setKey); }
+    static constexpr std::string_view itemPrefix = "i:";
+    static constexpr std::string_view sectionPrefix = "s:";
+    static std::string itemKey(std::string_view id) { return std::string(itemPrefix) + std::string(id); }
 
     // Re-reads the category's list from the store and narrows it by `search`.
     void update(DiskCategory category, const QString& search);

@@ -20,14 +20,14 @@ void ProcessListModel::buildRows(const std::set<std::string>& expanded, std::vec
         const FilteredGroup& group = m_groups[g];
         const bool open = expanded.contains(group.group->id);
         rows.push_back({static_cast<int>(g), -1, Marking::quittablePids(group.processes, m_uid, m_ownPid), open});
-        keys.add("g:", group.group->id);
+        keys.add(groupPrefix, group.group->id);
         if (!open) continue;
         for (std::size_t p = 0; p < group.processes.size(); ++p) {
             const ProcInfo& process = *group.processes[p];
             Row row{static_cast<int>(g), static_cast<int>(p), {}, false};
             if (process.isQuittable(m_uid, m_ownPid)) row.quittable.push_back(process.pid);
             rows.push_back(std::move(row));
-            keys.add("p:", std::to_string(process.pid));
+            keys.add(processPrefix, std::to_string(process.pid));
         }
     }
 }

@@ -37,8 +37,10 @@ public:
                 const std::set<std::string>& expanded);
     void marksChanged();
 
-    static std::string groupKey(const std::string& groupId) { return "g:" + groupId; }
-    static std::string processKey(std::int32_t pid) { return "p:" + std::to_string(pid); }
+    static constexpr std::string_view groupPrefix = "g:";
+    static constexpr std::string_view processPrefix = "p:";
+    static std::string groupKey(const std::string& groupId) { return std::string(groupPrefix) + groupId; }
+    static std::string processKey(std::int32_t pid) { return std::string(processPrefix) + std::to_string(pid); }
 
     const std::vector<FilteredGroup>& groups() const { return m_groups; }
     // Every group bar is scaled to this (the first group's memory, or 1).
