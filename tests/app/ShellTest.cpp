@@ -95,25 +95,27 @@ TEST_F(PanelTest, OneRowPerGroupUpToFiveAndTheScanStateInTheHeaderAndButton) {
     panel.show();
     panel.flush();
     EXPECT_EQ(panel.groupRows(), 3);
-    EXPECT_TRUE(panel.reclaimableLabel()->isHidden());  // nothing scanned yet
-    EXPECT_TRUE(panel.diskCaptionLabel()->isHidden());  // normal level
-    EXPECT_TRUE(panel.updateButton()->isHidden());
-    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scan Disk"));
-    EXPECT_FALSE(panel.spinner()->isVisible());
-    EXPECT_EQ(panel.quitButton()->toolTip(), QStringLiteral("Quit Harrowfen"));
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))->isHidden());  // nothing scanned yet
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("diskCaptionLabel"))->isHidden());  // normal level
+    EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("updateButton"))->isHidden());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scan Disk"));
+    EXPECT_FALSE(panel.findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("quitButton"))->toolTip(), QStringLiteral("Quit Harrowfen"));
 
     state.setScanning(true);
     panel.flush();
-    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scanning…"));
-    EXPECT_FALSE(panel.scanButton()->isEnabled());
-    EXPECT_TRUE(panel.spinner()->isVisible());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scanning…"));
+    EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->isEnabled());
+    EXPECT_TRUE(panel.findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
 
     state.replaceItems(DiskCategory::large, testing::itemList(DiskCategory::large, 2, 300'000'000, Safety::caution));
     panel.flush();
-    EXPECT_FALSE(panel.reclaimableLabel()->isHidden());
-    EXPECT_TRUE(panel.reclaimableLabel()->text().endsWith(QStringLiteral("· Zero KB safe")));
+    EXPECT_FALSE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))->isHidden());
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))
+                    ->text()
+                    .endsWith(QStringLiteral("· Zero KB safe")));
 
-    panel.openButton()->click();
+    panel.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
     EXPECT_EQ(opened, 1);
     state.setScanning(false);
 }
@@ -155,19 +157,19 @@ protected:
 TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     AppState& appState = make();
     SettingsView view(appState, updater, {false, QStringLiteral("development")});
-    EXPECT_EQ(view.thresholdPicker()->currentText(), QStringLiteral("200 MB"));
-    EXPECT_TRUE(view.alertsToggle()->isChecked());
-    EXPECT_TRUE(view.checkOnLaunchToggle()->isChecked());
+    EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentText(), QStringLiteral("200 MB"));
+    EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->isChecked());
+    EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->isChecked());
     EXPECT_FALSE(stored("largeFileMinMB").isValid());  // showing writes nothing
-    EXPECT_EQ(view.versionLabel()->text(), QStringLiteral("Version development"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version development"));
 
-    view.thresholdPicker()->activated(3);  // the user picks "1 GB"
+    view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->activated(3);  // the user picks "1 GB"
     EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 1000);
     EXPECT_EQ(appState.largeFileMinMB(), 1000);
-    view.alertsToggle()->click();
+    view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->click();
     EXPECT_EQ(stored("alertsEnabled").toString(), QStringLiteral("false"));
     EXPECT_FALSE(appState.alertsEnabled());
-    view.checkOnLaunchToggle()->click();
+    view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click();
     EXPECT_EQ(stored("updates.checkOnLaunch").toString(), QStringLiteral("false"));
     QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
     EXPECT_FALSE(Updater::checksOnLaunch(fresh));
@@ -177,9 +179,9 @@ TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserP
     store("largeFileMinMB", 750);
     AppState& appState = make();
     SettingsView view(appState, updater, {false, QStringLiteral("1.0")});
-    EXPECT_EQ(view.thresholdPicker()->currentIndex(), -1);
+    EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentIndex(), -1);
     view.reload();
-    view.thresholdPicker()->setCurrentIndex(-1);
+    view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->setCurrentIndex(-1);
     EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 750);
     EXPECT_EQ(appState.largeFileMinMB(), 750);
 }
@@ -191,10 +193,10 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     AppState& appState = make();
     SettingsView view(appState, updater, {true, QStringLiteral("1.0")});
     controller->changeCanCheck(false);
-    EXPECT_FALSE(view.checkButton()->isEnabled());
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
     controller->changeCanCheck(true);
-    EXPECT_TRUE(view.checkButton()->isEnabled());
-    view.automaticDownloadsToggle()->click();
+    EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
+    view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();
     EXPECT_TRUE(controller->automaticDownloads());
 }
 

@@ -84,6 +84,14 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     column->addStretch(1);
 
     reload();
+    // Names for tests and screenshots (findChild).
+    m_threshold->setObjectName(QStringLiteral("thresholdPicker"));
+    m_alerts->setObjectName(QStringLiteral("alertsToggle"));
+    m_checkOnLaunch->setObjectName(QStringLiteral("checkOnLaunchToggle"));
+    m_automaticDownloads->setObjectName(QStringLiteral("automaticDownloadsToggle"));
+    m_version->setObjectName(QStringLiteral("versionLabel"));
+    m_check->setObjectName(QStringLiteral("checkButton"));
+    m_permissions->setObjectName(QStringLiteral("permissionsButton"));
 }
 
 void SettingsView::reload() {

@@ -50,13 +50,6 @@ public:
     static bool checkButtonEnabled(bool runsUpdates, bool canCheck) { return runsUpdates && canCheck; }
 
     // ---- parts, for the tests and the screenshots
-    QComboBox* thresholdPicker() const { return m_threshold; }
-    QCheckBox* alertsToggle() const { return m_alerts; }
-    QCheckBox* checkOnLaunchToggle() const { return m_checkOnLaunch; }
-    QCheckBox* automaticDownloadsToggle() const { return m_automaticDownloads; }
-    QLabel* versionLabel() const { return m_version; }
-    QPushButton* checkButton() const { return m_check; }
-    QPushButton* permissionsButton() const { return m_permissions; }
 
     // Reads every setting again (the window is shown anew).
     void reload();
