@@ -54,8 +54,7 @@ bool startRelaunch(const std::string& executable) {
     return started;
 }
 
-void run() {
-    const platform::MainBundle& main = platform::mainBundle();
+void run(const platform::MainBundle& main) {
     if (!main.runsFromBundle) return;
     const auto target = destination(main.location);
     if (!target || !moveWithoutReplacing(main.location, *target)) return;

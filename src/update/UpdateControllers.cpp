@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "platform/Settings.h"
 #include "update/BundleRename.h"
 #include "update/FeedUpdateController.h"
 #include "update/UpdateSignature.h"
@@ -17,7 +16,8 @@ std::string updateCacheFolder(const std::string& cacheHome) {
 std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, UpdaterDelegate& delegate,
                                                        std::unique_ptr<UpdateDialogs> dialogs,
                                                        const platform::MainBundle& bundle,
-                                                       const std::string& cacheFolder) {
+                                                       const std::string& cacheFolder,
+                                                       std::shared_ptr<platform::SettingsStore> settings) {
     const auto& info = bundle.info;
     const auto publicKey = info.updatePublicKey ? parseUpdatePublicKey(*info.updatePublicKey) : std::nullopt;
     const QUrl feed = info.updateFeed ? QUrl(QString::fromStdString(*info.updateFeed), QUrl::StrictMode) : QUrl();
@@ -31,7 +31,7 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
     setup.installedVersion = Updater::version(bundle);
     setup.installedBuild = info.buildVersion ? parseBuildNumber(*info.buildVersion).value_or(0) : 0;
     setup.cacheFolder = cacheFolder;
-    setup.openSettings = platform::openSettings;
+    setup.settings = std::move(settings);
     setup.relaunchAndQuit = [](const std::string& executable) {
         BundleRename::startRelaunch(executable);
         QCoreApplication::quit();
@@ -40,11 +40,13 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
                                                   std::move(dialogs));
 }
 
-UpdateControllerFactory programUpdateControllers(const std::string& cacheFolder, UpdateDialogsFactory makeDialogs) {
-    return [cacheFolder, makeDialogs = std::move(makeDialogs)](bool startUpdater, UpdaterDelegate& delegate) {
-        const platform::MainBundle& bundle = platform::mainBundle();
+UpdateControllerFactory programUpdateControllers(const platform::SystemContext& context,
+                                                 std::shared_ptr<platform::SettingsStore> settings,
+                                                 UpdateDialogsFactory makeDialogs) {
+    return [bundle = context.bundle, cacheFolder = updateCacheFolder(context.cacheHome), settings = std::move(settings),
+            makeDialogs = std::move(makeDialogs)](bool startUpdater, UpdaterDelegate& delegate) {
         std::unique_ptr<UpdateDialogs> dialogs = makeDialogs ? makeDialogs(Updater::version(bundle)) : nullptr;
-        return makeUpdateController(startUpdater, delegate, std::move(dialogs), bundle, cacheFolder);
+        return makeUpdateController(startUpdater, delegate, std::move(dialogs), bundle, cacheFolder, settings);
     };
 }
 

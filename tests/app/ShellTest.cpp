@@ -169,8 +169,7 @@ TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     EXPECT_FALSE(appState.alertsEnabled());
     view.checkOnLaunchToggle()->click();
     EXPECT_EQ(stored("updates.checkOnLaunch").toString(), QStringLiteral("false"));
-    QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
-    EXPECT_FALSE(Updater::checksOnLaunch(fresh));
+    EXPECT_FALSE(Updater::checksOnLaunch(QtSettingsStore(config)));
 }
 
 TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredBool,
 
 TEST(Settings, TheFileLiesInTheGivenSettingsFolder) {
     EXPECT_EQ(settingsFile("/cfg"), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
-    EXPECT_EQ(openSettingsIn("/cfg")->fileName(), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
+    EXPECT_EQ(QtSettingsStore("/cfg").fileName(), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
     EXPECT_TRUE(settingsFile("").isEmpty());
 }
 
