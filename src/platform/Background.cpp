@@ -26,7 +26,12 @@ void MainQueue::post(std::function<void()> job) {
     try {
         std::lock_guard lock(m_mutex);
         if (!m_receiver) return;
-        QMetaObject::invokeMethod(m_receiver, std::move(job), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_receiver,
+            [open = m_open, job = std::move(job)] {
+                if (*open) job();
+            },
+            Qt::QueuedConnection);
     } catch (const std::exception& error) {
         // Out of memory while queuing: the job is lost, the caller goes on.
         qCDebug(m_log) << "a result of background work could not be queued and is lost:" << error.what();
@@ -38,6 +43,7 @@ void MainQueue::post(std::function<void()> job) {
 void MainQueue::detach() {
     std::lock_guard lock(m_mutex);
     m_receiver = nullptr;
+    *m_open = false;
 }
 
 BackgroundWork::BackgroundWork(QObject* receiver, std::shared_ptr<BackgroundRunner> runner, Category log)

@@ -52,8 +52,8 @@ private:
 
 // The way back to the receiver's thread: jobs queued from any thread run
 // there, one after the other in the order they were posted. Background work
-// holds the queue, never the receiver: once detached, posting does nothing,
-// and a job posted before that is dropped by Qt together with the receiver.
+// holds the queue, never the receiver: once detached, nothing posted runs,
+// also what was posted before and is still waiting.
 class MainQueue {
 public:
     using Category = const QLoggingCategory& (*)();
@@ -69,6 +69,8 @@ private:
     std::mutex m_mutex;
     QObject* m_receiver;
     Category m_log;
+    // Read and cleared on the receiver's thread only; shared with the queued jobs.
+    std::shared_ptr<bool> m_open = std::make_shared<bool>(true);
 };
 
 class BackgroundWork {

@@ -30,5 +30,13 @@ TEST(Settings, TheFileLiesInTheGivenSettingsFolder) {
     EXPECT_TRUE(settingsFile("").isEmpty());
 }
 
+TEST(Settings, WithoutASettingsFolderValuesLastForTheRunOnly) {
+    QtSettingsStore store("");
+    EXPECT_TRUE(store.fileName().isEmpty());
+    EXPECT_FALSE(store.value(QStringLiteral("alertsEnabled")).isValid());
+    store.setValue(QStringLiteral("alertsEnabled"), false);
+    EXPECT_EQ(storedBool(store.value(QStringLiteral("alertsEnabled"))), false);
+}
+
 }  // namespace
 }  // namespace harrowfen::platform
