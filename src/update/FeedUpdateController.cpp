@@ -163,6 +163,7 @@ bool FeedUpdateController::installWaitingUpdate() {
     const Staged staged = std::move(*m_staged);
     m_staged.reset();
     if (auto error = exchangeBundles(staged.update.bundle, m_setup.bundle, staged.update.folder)) {
+        qCDebug(logUpdate) << "the downloaded update could not be installed:" << *error;
         m_lastError = *error;
         platform::deleteTree(staged.update.folder);
         return false;
@@ -181,6 +182,7 @@ void FeedUpdateController::installAndRelaunch() {
 
 void FeedUpdateController::end(bool byUser, const QString& error) {
     if (!error.isEmpty()) {
+        qCDebug(logUpdate) << "the update check ended without an update:" << error;
         m_lastError = error;
         if (byUser && m_dialogs) m_dialogs->showError(error);
     }

@@ -4,6 +4,7 @@
 
 #include "update/BundleRename.h"
 #include "update/FeedUpdateController.h"
+#include "update/Log.h"
 #include "update/UpdateSignature.h"
 #include "update/Updater.h"
 
@@ -21,7 +22,14 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
     const auto& info = bundle.info;
     const auto publicKey = info.updatePublicKey ? parseUpdatePublicKey(*info.updatePublicKey) : std::nullopt;
     const QUrl feed = info.updateFeed ? QUrl(QString::fromStdString(*info.updateFeed), QUrl::StrictMode) : QUrl();
-    const bool usable = bundle.runsFromBundle && publicKey && isAllowedUpdateAddress(feed) && !cacheFolder.empty();
+    const char* refusal = !bundle.runsFromBundle          ? "the program does not run from a bundle"
+                          : !info.updateFeed              ? "the bundle names no update feed"
+                          : !isAllowedUpdateAddress(feed) ? "the update feed's address is not allowed"
+                          : !publicKey                    ? "the bundle holds no valid update key"
+                          : cacheFolder.empty()           ? "no cache folder is known for downloads"
+                                                          : nullptr;
+    const bool usable = refusal == nullptr;
+    if (startUpdater && refusal) qCDebug(logUpdate) << "updates are off:" << refusal;
     FeedUpdateSetup setup;
     if (usable) {
         setup.feed = feed;

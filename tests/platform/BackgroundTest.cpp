@@ -4,34 +4,17 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Log.h"
+#include "support/HeldRunner.h"
 
 namespace harrowfen::platform {
 namespace {
 
-// Holds each job until the test runs it on the calling thread.
-class HeldRunner final : public BackgroundRunner {
-public:
-    void start(std::function<void()> job) override { jobs.push_back(std::move(job)); }
-    void waitForAll() override {}
-    void runNext() {
-        auto job = std::move(jobs.front());
-        jobs.pop_front();
-        job();
-    }
-    std::deque<std::function<void()>> jobs;
-};
-
-class RefusingRunner final : public BackgroundRunner {
-public:
-    void start(std::function<void()>) override { throw std::runtime_error("no thread"); }
-    void waitForAll() override {}
-};
+using testing::FailingRunner;
+using testing::HeldRunner;
 
 void drainEvents() {
     QCoreApplication::sendPostedEvents();
@@ -69,7 +52,7 @@ TEST(BackgroundWork, AFailureStillDeliversExactlyOnce) {
     const Case cases[] = {
         {"std::exception", [] { throw std::runtime_error("disk gone"); }, std::make_shared<HeldRunner>()},
         {"another kind", [] { throw 42; }, std::make_shared<HeldRunner>()},
-        {"not started", [] {}, std::make_shared<RefusingRunner>()},
+        {"not started", [] {}, std::make_shared<FailingRunner>()},
     };
     for (const Case& c : cases) {
         QObject receiver;
