@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -171,8 +172,7 @@ TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     EXPECT_FALSE(appState.alertsEnabled());
     view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click();
     EXPECT_EQ(stored("updates.checkOnLaunch").toString(), QStringLiteral("false"));
-    QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
-    EXPECT_FALSE(Updater::checksOnLaunch(fresh));
+    EXPECT_FALSE(Updater::checksOnLaunch(QtSettingsStore(config)));
 }
 
 TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {
@@ -223,6 +223,34 @@ TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
     app.openSettings();
     app.openSettings();
     EXPECT_NE(app.settingsWindow(), nullptr);
+}
+
+// A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules say:
+// the settings go to ~/.config, and the choice made in the Settings window is
+// the one the launch check and the update controller read, from the same file.
+TEST(HarrowfenAppTest, WithARelativeXdgConfigHomeTheStoreAndTheUpdaterShareOneSettingsFile) {
+    const testing::TempFolder home;
+    const testing::ScopedEnv homeVariable("HOME", home.path().c_str());
+    const testing::ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+    const testing::ScopedEnv cache("XDG_CACHE_HOME", "relative/cache");
+    const platform::SystemContext context = platform::SystemContext::fromEnvironment();
+    EXPECT_EQ(context.configHome, home.path() + "/.config");
+    EXPECT_EQ(context.cacheHome, home.path() + "/.cache");
+
+    HarrowfenApp app(context, {"Harrowfen", "--demo"});
+    app.openSettings();
+    auto* view = app.settingsWindow()->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    view->checkOnLaunchToggle()->click();
+    ASSERT_TRUE(app.updater().controller());
+    app.updater().controller()->setAutomaticDownloads(true);
+
+    const QtSettingsStore file(home.path() + "/.config");
+    EXPECT_EQ(file.fileName().toStdString(), home.path() + "/.config/Harrowfen/Harrowfen.conf");
+    EXPECT_FALSE(Updater::checksOnLaunch(file));
+    EXPECT_EQ(platform::storedBool(file.value(QStringLiteral("updates.automaticDownloads"))), true);
+    EXPECT_TRUE(app.updater().controller()->automaticDownloads());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
 }
 
 TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward) {

@@ -16,8 +16,6 @@
 
 namespace harrowfen {
 
-SettingsView::UpdateFacts SettingsView::UpdateFacts::current() { return {Updater::runsUpdates(), Updater::version()}; }
-
 std::optional<int> SettingsView::optionIndex(std::int64_t megabytes) {
     for (std::size_t i = 0; i < thresholdOptions.size(); ++i) {
         if (thresholdOptions[i].megabytes == megabytes) return static_cast<int>(i);

@@ -38,8 +38,6 @@ public:
     struct UpdateFacts {
         bool runsUpdates = false;
         QString version;
-        // This run's facts (the main bundle).
-        static UpdateFacts current();
     };
 
     SettingsView(AppState& state, Updater& updater, UpdateFacts facts, QWidget* parent = nullptr);
