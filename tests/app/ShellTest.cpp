@@ -241,7 +241,7 @@ TEST(HarrowfenAppTest, WithARelativeXdgConfigHomeTheStoreAndTheUpdaterShareOneSe
     app.openSettings();
     auto* view = app.settingsWindow()->findChild<SettingsView*>();
     ASSERT_NE(view, nullptr);
-    view->checkOnLaunchToggle()->click();
+    view->findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click();
     ASSERT_TRUE(app.updater().controller());
     app.updater().controller()->setAutomaticDownloads(true);
 
