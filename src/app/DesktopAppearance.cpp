@@ -6,12 +6,11 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
-#include <QLoggingCategory>
+
+#include "app/Log.h"
 
 namespace harrowfen {
 namespace {
-
-Q_LOGGING_CATEGORY(appearanceLog, "harrowfen.app", QtWarningMsg)
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -40,7 +39,7 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, bool fixedFont, QObjec
     if (!m_bus.isConnected()) return;
     if (!m_bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
                        SLOT(portalSettingChanged(QString, QString, QDBusVariant))))
-        qCDebug(appearanceLog) << "cannot watch the desktop portal's settings:" << m_bus.lastError().message();
+        qCDebug(logApp) << "cannot watch the desktop portal's settings:" << m_bus.lastError().message();
     readPortal();
 }
 
@@ -112,7 +111,7 @@ void DesktopAppearance::readPortal() {
         call->deleteLater();
         const QDBusPendingReply<QVariant> reply = *call;
         if (reply.isError()) {
-            qCDebug(appearanceLog) << "no colour scheme from the desktop portal:" << reply.error().message();
+            qCDebug(logApp) << "no colour scheme from the desktop portal:" << reply.error().message();
             return;
         }
         setPortalScheme(schemeOf(reply.value()));

@@ -16,12 +16,11 @@
 #include "update/BundleRename.h"
 #include "update/UpdateControllers.h"
 #include "update/Updater.h"
-#include "views/kit/Icons.h"
 #include "views/kit/Text.h"
-#include "views/kit/Theme.h"
 #include "views/window/MainView.h"
 #include "views/window/MenuBarView.h"
 #include "views/window/SettingsView.h"
+#include "views/window/TrayIcon.h"
 #include "views/window/TrayLabel.h"
 #include "views/window/UpdateWindow.h"
 
@@ -129,6 +128,14 @@ void HarrowfenApp::openSettings() {
                                           {Updater::runsUpdates(m_context.bundle), Updater::version(m_context.bundle)});
         layout->addWidget(m_settingsView);
         m_settingsWindow->addAction(m_quit);
+        // Escape and Ctrl+W close the window, as for any settings window.
+        auto* close = new QAction(m_settingsWindow);
+        QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))};
+        for (const QKeySequence& platform : QKeySequence::keyBindings(QKeySequence::Close))
+            if (!keys.contains(platform)) keys << platform;
+        close->setShortcuts(keys);
+        connect(close, &QAction::triggered, m_settingsWindow.data(), &QWidget::close);
+        m_settingsWindow->addAction(close);
     } else {
         m_settingsView->reload();
     }
@@ -159,9 +166,8 @@ void HarrowfenApp::makeTray() {
 void HarrowfenApp::refreshTray() {
     if (!m_tray) return;
     const TrayLabel label = TrayLabel::of(m_state->disk());
-    m_tray->setIcon(QIcon(
-        icons::pixmap(label.symbol, trayIconSide, theme::color(theme::ColorRole::primary), qApp->devicePixelRatio())));
-    m_tray->setToolTip(label.text);
+    m_tray->setIcon(QIcon(QPixmap::fromImage(trayIconImage(label.symbol, trayIconSide, qApp->devicePixelRatio()))));
+    m_tray->setToolTip(label.toolTip);
 }
 
 void HarrowfenApp::openPanel() {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopAppearance.h"
 #include "app/HarrowfenApp.h"
 #include "app/SingleInstance.h"
 #include "platform/SystemContext.h"
-#include "views/kit/Theme.h"
 
 namespace harrowfen {
 
@@ -23,7 +23,10 @@ int runProgram(int argc, char** argv, const std::function<void(HarrowfenApp&)>& 
     SingleInstance single(QDBusConnection::sessionBus());
     if (single.claim() == SingleInstance::Outcome::activated) return 0;
 
-    theme::applyLook(theme::currentAppearance(), false);
+    // The look of the desktop's appearance, light or dark, now and whenever
+    // it changes.
+    DesktopAppearance desktop(QDBusConnection::sessionBus());
+    desktop.follow();
     const std::vector<std::string> arguments(argv, argv + argc);
     HarrowfenApp app(platform::SystemContext::fromEnvironment(), arguments);
     single.setOnActivate([&app] { app.openMainWindow(); });

@@ -131,7 +131,7 @@ TEST_F(CleanBarTest, CountsTheWholeSelectionAcrossCategories) {
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("3 selected · 2 MB"));
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("reviewLabel"))->text(), QStringLiteral("0 to review, 1 risky"));
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("reviewLabel"))->palette().color(QPalette::WindowText),
-              theme::color(theme::ColorRole::red));
+              theme::textColor(theme::ColorRole::red));
     EXPECT_EQ(bar->cleanButton()->text(), QStringLiteral("Clean 2 MB"));
 }
 

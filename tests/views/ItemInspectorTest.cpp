@@ -143,7 +143,7 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
     EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("bodyLabel"))->text(),
               QStringLiteral("What goes."));
     // Red advice and red "If you delete it" heading for a risky item.
-    const QColor red = theme::color(theme::ColorRole::red);
+    const QColor red = theme::textColor(theme::ColorRole::red);
     EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->palette().color(QPalette::WindowText), red);
     EXPECT_EQ(
         bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->palette().color(QPalette::WindowText),

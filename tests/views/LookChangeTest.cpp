@@ -46,7 +46,7 @@ TEST_F(LookChangeTest, ALaterStylingOfTheSameWidgetReplacesTheEarlierOne) {
     keepStyled(&label, "extra", [&runs] { ++runs; });
     EXPECT_EQ(runs, 1);
     applyLook(Appearance::dark, true);
-    EXPECT_EQ(label.palette().color(QPalette::WindowText), color(ColorRole::red, Appearance::dark));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), textColor(ColorRole::red, Appearance::dark));
     EXPECT_EQ(runs, 2);
 }
 

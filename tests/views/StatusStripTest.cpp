@@ -164,7 +164,7 @@ TEST_P(StatusStripMemory, PressureWordColourAndUsageText) {
     const StatusGauge& gauge = *strip->findChild<StatusGauge*>(QStringLiteral("memoryGauge"));
     EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->text(), QString::fromUtf8(c.word));
     EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->palette().color(QPalette::WindowText),
-              theme::color(c.color));
+              theme::textColor(c.color));
     EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("figuresLabel"))->text(), QString::fromUtf8(c.usage));
     // App, wired and compressed memory as shares of the total; cached and free are not drawn.
     const auto& segments = gauge.findChild<UsageBar*>(QStringLiteral("bar"))->segments();

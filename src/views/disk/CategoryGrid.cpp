@@ -93,6 +93,13 @@ void CategoryCard::refresh(const AppState& state) {
         m_total->setText(qText(Fmt::bytes(state.total(m_category))));
         m_biggest->setText(biggestText(state.items(m_category)));
     }
+    // Read out as one button: "Rebuildable, 1.44 GB", then what it holds.
+    const QString name = qText(title(m_category));
+    setAccessibleName(scanned            ? name + QStringLiteral(", ") + m_total->text()
+                      : state.scanning() ? name + QStringLiteral(", scanning")
+                                         : name);
+    const QString subtitle = qText(harrowfen::subtitle(m_category));
+    setAccessibleDescription(scanned ? subtitle + QStringLiteral(" ") + m_biggest->text() : subtitle);
 }
 
 CategoryGrid::CategoryGrid(std::function<void(DiskCategory)> open, QWidget* parent) : QWidget(parent) {

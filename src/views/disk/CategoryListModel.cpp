@@ -1,5 +1,6 @@
 #include "views/disk/CategoryListModel.h"
 
+#include "model/Util.h"
 #include "state/AppState.h"
 #include "views/disk/CategoryListing.h"
 #include "views/kit/Text.h"
@@ -100,6 +101,18 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             if (row.section()) return m_rows.titles[static_cast<std::size_t>(row.title)];
             if (const CleanItem* shown = item(index.row())) return qText(shown->name);
+            return {};
+        case Qt::AccessibleTextRole:
+            // Read out as name, size and safety; the rest as its description.
+            if (row.section()) return m_rows.titles[static_cast<std::size_t>(row.title)];
+            if (const CleanItem* shown = item(index.row()))
+                return qText(shown->name) + QStringLiteral(", ") + qText(Fmt::bytes(shown->size)) +
+                       QStringLiteral(", ") + qText(title(shown->safety));
+            return {};
+        case Qt::AccessibleDescriptionRole:
+            if (row.section()) return {};
+            if (const CleanItem* shown = item(index.row()))
+                return qText(shown->kind) + QStringLiteral(", ") + qText(listing::locationLine(*shown, m_state.home()));
             return {};
         case Qt::CheckStateRole:
             if (row.section()) return {};

@@ -115,7 +115,7 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
         shape.addRoundedRect(capsule, capsuleHeight / 2, capsuleHeight / 2);
         painter.fillPath(shape, theme::withOpacity(tint, 0.12));
         painter.setFont(kindFont);
-        painter.setPen(tint);
+        painter.setPen(theme::textColor(theme::role(color(m_model.category()))));
         painter.drawText(capsule.adjusted(kCapsulePadX, 0, -kCapsulePadX, 0), Qt::AlignCenter | Qt::TextSingleLine,
                          kindMetrics.elidedText(kind, Qt::ElideRight, capsuleWidth - 2 * kCapsulePadX));
     }

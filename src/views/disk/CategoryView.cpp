@@ -1,6 +1,7 @@
 #include "views/disk/CategoryView.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -44,8 +45,10 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     splitter->setChildrenCollapsible(false);
     // The column's edge: a one-pixel line in the separator colour.
     splitter->setHandleWidth(1);
-    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                                .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
+    theme::keepStyled(splitter, "edge", [splitter] {
+        splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                                    .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
+    });
     root->addWidget(splitter);
 
     // The main column.
@@ -64,12 +67,16 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette listPalette = m_list->palette();
-    listPalette.setColor(QPalette::Highlight, theme::withOpacity(theme::color(theme::ColorRole::accent), 0.22));
-    listPalette.setColor(QPalette::HighlightedText, theme::color(theme::ColorRole::primary));
-    listPalette.setColor(QPalette::Base, theme::color(theme::ColorRole::window));
-    listPalette.setColor(QPalette::AlternateBase, theme::withOpacity(theme::color(theme::ColorRole::primary), 0.035));
-    m_list->setPalette(listPalette);
+    // Space ticks the current row, as in the memory list.
+    m_list->installEventFilter(this);
+    theme::keepStyled(m_list, "list", [list = m_list] {
+        QPalette listPalette = list->palette();
+        listPalette.setColor(QPalette::Highlight, theme::color(theme::ColorRole::selection));
+        listPalette.setColor(QPalette::HighlightedText, theme::color(theme::ColorRole::primary));
+        listPalette.setColor(QPalette::Base, theme::color(theme::ColorRole::window));
+        listPalette.setColor(QPalette::AlternateBase, theme::color(theme::ColorRole::alternateRow));
+        list->setPalette(listPalette);
+    });
     m_contentStack->addWidget(m_list);
     m_contentStack->addWidget(m_placeholder);
     column->addWidget(m_contentStack, 1);
@@ -116,6 +123,18 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
 
 CategoryView::~CategoryView() = default;
 
+bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && current.isValid()) {
+            if (const CleanItem* item = m_model->item(current.row())) m_state.toggle(item->id);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CategoryView::setCategory(DiskCategory category) {
     if (category == m_category) return;
     m_category = category;
@@ -153,6 +172,7 @@ void CategoryView::flush() {
 
 void CategoryView::refresh() {
     const bool scanned = m_state.scannedCategories().contains(m_category);
+    m_list->setAccessibleName(qText(title(m_category)));
     m_header->setFigures(scanned, m_state.total(m_category),
                          static_cast<std::int64_t>(m_state.items(m_category).size()));
     m_list->setUniformItemSizes(m_category != DiskCategory::duplicates);

@@ -83,6 +83,9 @@ public:
     // "listView", "model", "placeholder", "cleanBar", "inspectorPlaceholder"
     // and "inspector" (the focused item's, while there is one).
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void refreshContent();

@@ -15,6 +15,7 @@
 namespace harrowfen {
 
 MemoryCard::MemoryCard(QWidget* parent) : CardButton(parent) {
+    setAccessibleName(QStringLiteral("Memory — heaviest apps"));
     contentLayout()->setSpacing(8);
     for (Row& row : m_rows) {
         row.widget = new QWidget;
@@ -55,6 +56,11 @@ void MemoryCard::refresh(const std::vector<ProcGroup>& groups) {
         row.bar->setSegments({Segment(static_cast<double>(memory) / scale, theme::color(NamedColor::blue))});
         row.memory->setText(qText(Fmt::bytesOfUnsigned(memory)));
     }
+    // The rows in words, heaviest first: "firefox-esr, 2.31 GB; code, 1.42 GB".
+    QStringList spoken;
+    for (std::size_t i = 0; i < m_shown; ++i)
+        spoken << m_rows[i].name->text() + QStringLiteral(", ") + m_rows[i].memory->text();
+    setAccessibleDescription(spoken.join(QStringLiteral("; ")));
     updateGeometry();
 }
 

@@ -58,7 +58,7 @@ QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().lineSpacin
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(theme::color(m_color));
+    painter.setPen(theme::textColor(m_color));
     const int lineHeight = fontMetrics().lineSpacing();
     const QStringList lines = shownLines(width());
     for (int i = 0; i < lines.size(); ++i) {

@@ -20,9 +20,13 @@ WrappingText::WrappingText(const QString& text, QWidget* parent) : QTextEdit(par
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setFont(theme::font(theme::TextRole::caption));
-    QPalette p = palette();
-    p.setColor(QPalette::Text, theme::color(theme::ColorRole::primary));
-    setPalette(p);
+    theme::keepStyled(this, "value", [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::Text, theme::color(theme::ColorRole::primary));
+        setPalette(p);
+    });
+    // Selectable with the mouse (and copied from there), but no stop for Tab.
+    setFocusPolicy(Qt::ClickFocus);
     setPlainText(text);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "views/kit/Theme.h"
+
 namespace harrowfen::theme {
 namespace {
 

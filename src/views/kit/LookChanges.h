@@ -28,9 +28,4 @@ private:
     int m_count = 0;
 };
 
-// Runs `apply` now and again after every change of the look, as long as
-// `widget` lives; a later call for the same widget and `key` replaces the
-// earlier styling (a label restyled with another colour keeps only the last).
-void keepStyled(QWidget* widget, const char* key, std::function<void()> apply);
-
 }  // namespace harrowfen::theme

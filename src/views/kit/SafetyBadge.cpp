@@ -53,10 +53,12 @@ void SafetyBadge::paint(QPainter& painter, const QPointF& topLeft, Safety safety
     const QFont font = badgeFont();
     const QFontMetricsF metrics(font);
     const double symbol = metrics.height() * 0.9;
+    // Symbol and title in the readable shade of the colour.
+    const QColor ink = theme::textColor(theme::role(color(safety)));
     icons::paint(painter, QRectF(rect.left() + padX, rect.center().y() - symbol / 2, symbol, symbol), icon(safety),
-                 tint);
+                 ink);
     painter.setFont(font);
-    painter.setPen(tint);
+    painter.setPen(ink);
     painter.drawText(QRectF(rect.left() + padX + symbol + symbolGap, rect.top() + padY,
                             rect.width() - 2 * padX - symbol - symbolGap, metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, badgeText(safety));

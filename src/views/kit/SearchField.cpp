@@ -1,5 +1,6 @@
 #include "views/kit/SearchField.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace harrowfen {
@@ -10,6 +11,13 @@ QLineEdit* makeSearchField(const QString& prompt) {
     field->setPlaceholderText(prompt);
     field->setClearButtonEnabled(true);
     field->setFixedWidth(searchFieldWidth);
+    field->setAccessibleName(prompt);
+    // Escape in the field clears it (and so shows the whole list again).
+    auto* clear = new QAction(field);
+    clear->setShortcut(QKeySequence(Qt::Key_Escape));
+    clear->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(clear, &QAction::triggered, field, &QLineEdit::clear);
+    field->addAction(clear);
     return field;
 }
 

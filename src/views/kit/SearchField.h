@@ -11,7 +11,8 @@ namespace harrowfen {
 
 inline constexpr int searchFieldWidth = 220;
 
-// A field with `prompt` as its placeholder, a clear button and the one width.
+// A field with `prompt` as its placeholder and accessible name, a clear
+// button and the one width; Escape in it clears it.
 QLineEdit* makeSearchField(const QString& prompt);
 
 }  // namespace harrowfen

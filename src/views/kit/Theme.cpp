@@ -257,8 +257,8 @@ void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight
     keepStyled(label, "label", [=] {
         label->setFont(font(role, weight, digits));
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color(colorRole));
-        p.setColor(QPalette::Text, color(colorRole));
+        p.setColor(QPalette::WindowText, textColor(colorRole));
+        p.setColor(QPalette::Text, textColor(colorRole));
         label->setPalette(p);
     });
 }

@@ -7,10 +7,12 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <functional>
 
 #include "model/Models.h"
 
 class QLabel;
+class QWidget;
 class QPushButton;
 
 namespace harrowfen::theme {
@@ -96,6 +98,14 @@ inline constexpr const char* fallbackFamily = "DejaVu Sans";
 // (outside text is never read as markup).
 void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight weight = QFont::Normal,
                 Digits digits = Digits::proportional);
+
+// A widget that copies theme colours into a palette, a style sheet or a
+// cached value does it in `apply`: it runs now and again after every change of
+// the look (applyLook while the program runs), as long as `widget` lives. A
+// later call for the same widget and `key` replaces the earlier one (a label
+// restyled in another colour keeps only the last). styleLabel and styleButton
+// keep their styling so.
+void keepStyled(QWidget* widget, const char* key, std::function<void()> apply);
 
 // Button styles: bordered (the platform's standard push button) and prominent
 // (filled with a tint, white text unless `title` says otherwise). `large` is

@@ -54,6 +54,7 @@ Toast::Toast(const QString& text, std::function<void()> dismiss, QWidget* parent
     m_close->setIcon(icons::icon("xmark.circle.fill", theme::ColorRole::secondary));
     m_close->setIconSize(QSize(16, 16));
     m_close->setToolTip(tr("Close"));
+    m_close->setAccessibleName(tr("Close"));
     m_close->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QToolButton::clicked, this, [this] {

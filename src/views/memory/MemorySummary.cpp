@@ -141,7 +141,7 @@ void MemorySummary::setStats(const MemStats& stats) {
     m_pressure->setText(qText(stats.pressureLabel()));
     m_pressure->setFont(theme::font(TextRole::caption2));
     QPalette p = m_pressure->palette();
-    p.setColor(QPalette::WindowText, pressure);
+    p.setColor(QPalette::WindowText, theme::textColor(theme::role(stats.pressureColor())));
     m_pressure->setPalette(p);
     m_used->setText(ProcessTexts::usedOfTotal(stats));
 

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "model/Util.h"
 #include "views/kit/Text.h"
+#include "views/memory/ProcessTexts.h"
 
 namespace harrowfen {
 
@@ -74,6 +76,22 @@ QVariant ProcessListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return isGroupRow(row) ? qText(groupOf(row).group->name) : qText(processAt(row).name);
+        case Qt::AccessibleTextRole:
+            // Read out as name and memory; counts, CPU and pid as the description.
+            if (isGroupRow(row))
+                return qText(groupOf(row).group->name) + QStringLiteral(", ") +
+                       qText(Fmt::bytesOfUnsigned(groupOf(row).memory));
+            return qText(processAt(row).name) + QStringLiteral(", ") +
+                   qText(Fmt::bytesOfUnsigned(processAt(row).memory));
+        case Qt::AccessibleDescriptionRole:
+            if (isGroupRow(row)) {
+                const FilteredGroup& group = groupOf(row);
+                return ProcessTexts::groupSubtitle(static_cast<std::int64_t>(group.processes.size()),
+                                                   group.main().pid) +
+                       QStringLiteral(", ") + ProcessTexts::cpuWithUnit(group.cpu);
+            }
+            return ProcessTexts::pid(processAt(row).pid) + QStringLiteral(", ") +
+                   ProcessTexts::cpuWithUnit(processAt(row).cpu);
         case Qt::CheckStateRole:
             return checked(row) ? Qt::Checked : Qt::Unchecked;
         case KeyRole:

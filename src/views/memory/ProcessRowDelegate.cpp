@@ -96,10 +96,9 @@ void ProcessRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 void ProcessRowDelegate::paintBackground(QPainter& painter, const QStyleOptionViewItem& option) const {
     const QRectF rect = QRectF(option.rect).adjusted(4, 1, -4, -1);
     if (option.state & QStyle::State_Selected) {
-        const bool dark = theme::currentAppearance() == theme::Appearance::dark;
         QPainterPath path;
         path.addRoundedRect(rect, 6, 6);
-        painter.fillPath(path, theme::withOpacity(theme::color(ColorRole::accent), dark ? 0.35 : 0.18));
+        painter.fillPath(path, theme::color(ColorRole::selection));
     } else if (option.features & QStyleOptionViewItem::Alternate) {
         QPainterPath path;
         path.addRoundedRect(rect, 6, 6);

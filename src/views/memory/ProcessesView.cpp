@@ -57,6 +57,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     m_list->setSpacing(0);
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
+    m_list->setAccessibleName(QStringLiteral("Processes"));
     column->addWidget(m_list, 1);
     column->addWidget(m_quitBar);
     m_quitBar->hide();

@@ -1,5 +1,6 @@
 #include "views/window/MainView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -95,6 +96,16 @@ QWidget* MainView::makeToolbar(Updater& updater) {
     m_scanButton->setObjectName(QStringLiteral("scan"));
     row->addWidget(m_scanButton);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Ctrl+F goes to the current screen's Filter or Find field.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        if (!m_search) return;
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(m_search.data())) field->selectAll();
+    });
+    addAction(find);
     return bar;
 }
 

@@ -163,6 +163,7 @@ MenuBarView::MenuBarView(AppState& state, Updater& updater, Actions actions, QWi
     m_quit = new QPushButton;
     m_quit->setIcon(icons::icon("power", theme::ColorRole::primary));
     m_quit->setToolTip(QStringLiteral("Quit Harrowfen"));
+    m_quit->setAccessibleName(QStringLiteral("Quit Harrowfen"));
     connect(m_quit, &QPushButton::clicked, this, [this] {
         if (m_actions.quit) m_actions.quit();
     });
@@ -206,21 +207,21 @@ void MenuBarView::flush() { m_refresh->flush(); }
 void MenuBarView::refresh() {
     const DiskStatus& disk = m_state.disk();
     const QColor levelColor = theme::color(color(disk.level()));
-    tint(m_diskTitle, levelColor);
+    tint(m_diskTitle, theme::textColor(theme::role(color(disk.level()))));
     m_diskFree->setText(bytesText(disk.available) + QStringLiteral(" free"));
     m_diskBar->setSegments({Segment(disk.usedFraction(), levelColor)});
     const std::optional<QString> levelCaption = diskCaption(disk.level());
     m_diskCaption->setVisible(levelCaption.has_value());
     m_diskCaption->setText(levelCaption.value_or(QString()));
     tint(m_diskCaption,
-         theme::color(disk.level() == AlertLevel::critical ? theme::ColorRole::red : theme::ColorRole::orange));
+         theme::textColor(disk.level() == AlertLevel::critical ? theme::ColorRole::red : theme::ColorRole::orange));
     const std::optional<QString> found = reclaimableLine(m_state.reclaimableTotal(), m_state.safeTotal());
     m_reclaimable->setVisible(found.has_value());
     m_reclaimable->setText(found.value_or(QString()));
 
     const MemStats& stats = m_state.processes().stats();
     const QColor pressureColor = theme::color(stats.pressureColor());
-    tint(m_memoryTitle, pressureColor);
+    tint(m_memoryTitle, theme::textColor(theme::role(stats.pressureColor())));
     m_memoryUse->setText(bytesText(stats.used()) + QStringLiteral(" / ") + bytesText(stats.total));
     m_memoryBar->setSegments({Segment(memoryFraction(stats), pressureColor)});
     m_pressure->setText(pressureLine(stats));

@@ -26,9 +26,12 @@ Sidebar::Sidebar(AppState& state, QWidget* parent)
     setContentsMargins(0, 6, 0, 6);
     setViewportMargins(0, 6, 0, 6);
     setMouseTracking(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, theme::color(theme::ColorRole::bar));
-    setPalette(p);
+    setAccessibleName(QStringLiteral("Sidebar"));
+    theme::keepStyled(this, "sidebar", [this] {
+        QPalette bar = palette();
+        bar.setColor(QPalette::Base, theme::color(theme::ColorRole::bar));
+        setPalette(bar);
+    });
 
     m_spinnerTimer.setInterval(Spinner::stepMs);
     connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {

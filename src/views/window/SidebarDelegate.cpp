@@ -40,7 +40,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (selected) {
         QPainterPath highlight;
         highlight.addRoundedRect(QRectF(area).adjusted(0, 1, 0, -1), 6, 6);
-        painter->fillPath(highlight, theme::withOpacity(theme::color(ColorRole::accent), 0.18));
+        painter->fillPath(highlight, theme::color(ColorRole::selection));
     }
 
     QRect content = area.adjusted(inset, 0, -inset, 0);

@@ -53,6 +53,7 @@ void SidebarModel::refresh(const AppState& state) {
                 next.trailing == SidebarEntry::Trailing::size ? qText(Fmt::bytes(state.total(category))) : QString();
         } else if (next.route.kind == Route::Kind::memory) {
             next.dot = state.processes().stats().pressureColor();
+            next.dotWord = qText(state.processes().stats().pressureLabel());
         }
         if (next == m_entries[row]) continue;
         m_entries[row] = std::move(next);
@@ -80,8 +81,17 @@ int SidebarModel::rowCount(const QModelIndex& parent) const {
 QVariant SidebarModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const SidebarEntry& row = entry(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.title;
+    if (role == Qt::DisplayRole) return row.title;
+    // What the trailing item shows, in words: the size, or the memory
+    // pressure that the dot shows in colour.
+    const bool words = row.trailing == SidebarEntry::Trailing::dot && !row.dotWord.isEmpty();
+    if (role == Qt::AccessibleTextRole) {
+        if (row.trailing == SidebarEntry::Trailing::size) return row.title + QStringLiteral(", ") + row.size;
+        if (words) return row.title + QStringLiteral(", memory pressure ") + row.dotWord.toLower();
+        return row.title;
+    }
     if (role == Qt::ToolTipRole && row.trailing == SidebarEntry::Trailing::size) return row.size;
+    if (role == Qt::ToolTipRole && words) return QStringLiteral("Memory pressure: ") + row.dotWord;
     return {};
 }
 

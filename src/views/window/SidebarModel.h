@@ -29,6 +29,7 @@ struct SidebarEntry {
     Trailing trailing = Trailing::none;
     QString size;                        // Trailing::size
     NamedColor dot = NamedColor::green;  // Trailing::dot
+    QString dotWord;                     // the dot in words ("Normal"), for the tooltip and screen readers
 
     bool operator==(const SidebarEntry&) const = default;
 };

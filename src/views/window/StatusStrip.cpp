@@ -31,7 +31,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), standardGradient(theme::color(ColorRole::red), QRectF(rect())));
+        painter.fillRect(
+            rect(), standardGradient(theme::fillBehind(theme::color(ColorRole::red), theme::color(ColorRole::onAccent)),
+                                     QRectF(rect())));
     }
 };
 

@@ -8,7 +8,8 @@ namespace harrowfen {
 TrayLabel TrayLabel::of(const DiskStatus& disk) {
     const std::string_view symbol =
         disk.level() == AlertLevel::normal ? std::string_view("internaldrive") : "exclamationmark.triangle.fill";
-    return {symbol, qText(Fmt::bytes(disk.available))};
+    const QString available = qText(Fmt::bytes(disk.available));
+    return {symbol, available, available + QStringLiteral(" free")};
 }
 
 }  // namespace harrowfen

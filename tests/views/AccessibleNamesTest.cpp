@@ -1,0 +1,110 @@
+// What a screen reader reads: every control of every screen has a name; the
+// cards, the list rows and the sidebar's pressure dot say what they show.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QListView>
+
+#include "model/Util.h"
+#include "state/AppState.h"
+#include "update/FakeUpdateController.h"
+#include "update/Updater.h"
+#include "views/AccessibleTree.h"
+#include "views/ViewFixture.h"
+#include "views/kit/Text.h"
+#include "views/window/MainView.h"
+
+namespace harrowfen {
+namespace {
+
+class AccessibleNamesTest : public ::testing::Test {
+protected:
+    MainView& open(Route route) {
+        fixture.demo = true;
+        AppState& state = fixture.make();
+        window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
+        window->resize(1400, 900);
+        window->show();
+        show(route);
+        return *window;
+    }
+    void show(Route route) {
+        window->setRoute(route);
+        window->flush();
+        QCoreApplication::processEvents();
+    }
+    std::vector<testing::AccessibleNode> tree() { return testing::accessibleTree(window.get()); }
+    // The rows of the shown list of the screen named `screen`.
+    QAbstractItemModel* listModel(const char* screen, const char* list) {
+        auto* view = window->findChild<QWidget*>(QLatin1String(screen))->findChild<QListView*>(QLatin1String(list));
+        return view ? view->model() : nullptr;
+    }
+
+    testing::ViewFixture fixture;
+    testing::FakeUpdateController* controller = nullptr;
+    Updater updater{testing::fakeUpdateControllers(&controller), false};
+    std::unique_ptr<MainView> window;
+};
+
+TEST_F(AccessibleNamesTest, EveryControlOfEveryScreenHasAName) {
+    open(Route::overview());
+    for (const Route& route : {Route::overview(), Route::disk(DiskCategory::rebuildable),
+                               Route::disk(DiskCategory::duplicates), Route::memory()}) {
+        show(route);
+        for (const testing::AccessibleNode& node : testing::unnamedControls(window.get()))
+            ADD_FAILURE() << "unnamed: " << node.path.toStdString();
+    }
+}
+
+TEST_F(AccessibleNamesTest, CardsSayWhatTheyHold) {
+    open(Route::overview());
+    const auto nodes = tree();
+    const QString total = qText(Fmt::bytes(fixture.state->total(DiskCategory::rebuildable)));
+    const testing::AccessibleNode* card = testing::findNamed(nodes, QStringLiteral("Rebuildable, ") + total);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role, QAccessible::PushButton);
+    EXPECT_TRUE(card->description.contains(QStringLiteral("Biggest: "))) << card->description.toStdString();
+    // The card, not the heading above it of the same words.
+    const testing::AccessibleNode* memory = nullptr;
+    for (const testing::AccessibleNode& node : nodes) {
+        if (node.role == QAccessible::PushButton && node.name == QStringLiteral("Memory — heaviest apps"))
+            memory = &node;
+    }
+    ASSERT_NE(memory, nullptr);
+    const ProcGroup& heaviest = fixture.state->processes().groups().front();
+    EXPECT_TRUE(memory->description.startsWith(qText(heaviest.name) + QStringLiteral(", ") +
+                                               qText(Fmt::bytesOfUnsigned(heaviest.totalMemory()))))
+        << memory->description.toStdString();
+}
+
+TEST_F(AccessibleNamesTest, RowsSayNameSizeAndSafetyOrMemory) {
+    open(Route::disk(DiskCategory::rebuildable));
+    QAbstractItemModel* items = listModel("category", "listView");
+    ASSERT_NE(items, nullptr);
+    const CleanItem& first = fixture.state->items(DiskCategory::rebuildable).front();
+    const QModelIndex row = items->index(0, 0);
+    EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(), qText(first.name) + QStringLiteral(", ") +
+                                                               qText(Fmt::bytes(first.size)) + QStringLiteral(", ") +
+                                                               qText(title(first.safety)));
+    EXPECT_TRUE(row.data(Qt::AccessibleDescriptionRole).toString().startsWith(qText(first.kind)));
+
+    show(Route::memory());
+    QAbstractItemModel* processes = listModel("memory", "list");
+    ASSERT_NE(processes, nullptr);
+    const ProcGroup& heaviest = fixture.state->processes().groups().front();
+    EXPECT_EQ(processes->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              qText(heaviest.name) + QStringLiteral(", ") + qText(Fmt::bytesOfUnsigned(heaviest.totalMemory())));
+    EXPECT_FALSE(processes->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+}
+
+TEST_F(AccessibleNamesTest, TheSidebarSaysTheMemoryPressureInWords) {
+    open(Route::overview());
+    const QString pressure = qText(fixture.state->processes().stats().pressureLabel());
+    const auto nodes = tree();
+    EXPECT_NE(testing::findNamed(nodes, QStringLiteral("Processes, memory pressure ") + pressure.toLower()), nullptr);
+}
+
+}  // namespace
+}  // namespace harrowfen
