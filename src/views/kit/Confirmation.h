@@ -2,7 +2,9 @@
 // The confirmation dialogs of the screens: a window-modal message box opened
 // without a nested event loop (tests find it with findChild and press its
 // buttons), its title in bold and both texts plain. Each button runs its
-// action; every button closes the dialog.
+// action; every button closes the dialog. Escape presses the cancel button;
+// where a button destroys something, Return presses Cancel too (it is the
+// default button and has the focus).
 
 #include <QMessageBox>
 #include <QString>
