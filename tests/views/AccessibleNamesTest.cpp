@@ -9,43 +9,21 @@
 
 #include "model/Util.h"
 #include "state/AppState.h"
-#include "update/FakeUpdateController.h"
-#include "update/Updater.h"
 #include "views/AccessibleTree.h"
-#include "views/ViewFixture.h"
+#include "views/DemoWindow.h"
 #include "views/kit/Text.h"
-#include "views/window/MainView.h"
 
 namespace harrowfen {
 namespace {
 
-class AccessibleNamesTest : public ::testing::Test {
+class AccessibleNamesTest : public ::testing::Test, protected testing::DemoWindow {
 protected:
-    MainView& open(Route route) {
-        fixture.demo = true;
-        AppState& state = fixture.make();
-        window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
-        window->resize(1400, 900);
-        window->show();
-        show(route);
-        return *window;
-    }
-    void show(Route route) {
-        window->setRoute(route);
-        window->flush();
-        QCoreApplication::processEvents();
-    }
     std::vector<testing::AccessibleNode> tree() { return testing::accessibleTree(window.get()); }
-    // The rows of the shown list of the screen named `screen`.
+    // The rows of the shown list `list` of the screen named `screen`.
     QAbstractItemModel* listModel(const char* screen, const char* list) {
         auto* view = window->findChild<QWidget*>(QLatin1String(screen))->findChild<QListView*>(QLatin1String(list));
         return view ? view->model() : nullptr;
     }
-
-    testing::ViewFixture fixture;
-    testing::FakeUpdateController* controller = nullptr;
-    Updater updater{testing::fakeUpdateControllers(&controller), false};
-    std::unique_ptr<MainView> window;
 };
 
 TEST_F(AccessibleNamesTest, EveryControlOfEveryScreenHasAName) {

@@ -12,31 +12,13 @@
 #include <QTextEdit>
 
 #include "state/AppState.h"
-#include "update/FakeUpdateController.h"
-#include "update/Updater.h"
-#include "views/ViewFixture.h"
-#include "views/window/MainView.h"
+#include "views/DemoWindow.h"
 
 namespace harrowfen {
 namespace {
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public ::testing::Test, protected testing::DemoWindow {
 protected:
-    MainView& open(Route route) {
-        fixture.demo = true;
-        AppState& state = fixture.make();
-        window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
-        window->resize(1400, 900);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        show(route);
-        return *window;
-    }
-    void show(Route route) {
-        window->setRoute(route);
-        window->flush();
-        QApplication::processEvents();
-    }
     QLineEdit* search() { return window->findChild<QLineEdit*>(QStringLiteral("search")); }
     // Every widget Tab stops at, in the window's focus chain.
     std::vector<QWidget*> tabStops() {
@@ -47,11 +29,6 @@ protected:
         }
         return stops;
     }
-
-    testing::ViewFixture fixture;
-    testing::FakeUpdateController* controller = nullptr;
-    Updater updater{testing::fakeUpdateControllers(&controller), false};
-    std::unique_ptr<MainView> window;
 };
 
 TEST_F(KeyboardTest, SpaceTicksTheFocusedRowOfADiskList) {
@@ -92,8 +69,7 @@ TEST_F(KeyboardTest, TabSkipsStopsThatDoNothing) {
     show(Route::disk(DiskCategory::rebuildable));
     auto* list = window->findChild<QListView*>(QStringLiteral("listView"));
     list->setCurrentIndex(list->model()->index(0, 0));
-    window->flush();
-    QApplication::processEvents();
+    settle();
     int facts = 0;
     for (QTextEdit* value : window->findChildren<QTextEdit*>()) {
         if (!value->isVisible() || !value->isReadOnly()) continue;

@@ -7,37 +7,19 @@
 #include <QLabel>
 #include <QListView>
 
-#include "update/FakeUpdateController.h"
-#include "update/Updater.h"
-#include "views/ViewFixture.h"
+#include "views/DemoWindow.h"
 #include "views/kit/Theme.h"
-#include "views/window/MainView.h"
 
 namespace harrowfen {
 namespace {
 
 using theme::Appearance;
 
-class LiveAppearanceTest : public ::testing::Test {
+class LiveAppearanceTest : public ::testing::Test, protected testing::DemoWindow {
 protected:
     void TearDown() override {
         window.reset();
         theme::applyLook(Appearance::light, true);
-    }
-    void open() {
-        fixture.demo = true;
-        AppState& state = fixture.make();
-        window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
-        window->resize(1400, 900);
-        window->show();
-    }
-    void show(Route route) {
-        window->setRoute(route);
-        settle();
-    }
-    void settle() {
-        window->flush();
-        QApplication::processEvents();
     }
     // Every shown label whose text does not stand out from the window.
     std::vector<std::string> unreadableLabels(Appearance appearance) {
@@ -54,15 +36,10 @@ protected:
         }
         return found;
     }
-
-    testing::ViewFixture fixture;
-    testing::FakeUpdateController* controller = nullptr;
-    Updater updater{testing::fakeUpdateControllers(&controller), false};
-    std::unique_ptr<MainView> window;
 };
 
 TEST_F(LiveAppearanceTest, EveryScreenFollowsAChangeWhileOpen) {
-    open();
+    open(Route::overview());
     const std::vector<Route> routes = {Route::overview(), Route::disk(DiskCategory::rebuildable), Route::memory()};
     for (const Route& route : routes) show(route);  // each screen built in the light appearance
     for (Appearance appearance : {Appearance::dark, Appearance::light}) {
