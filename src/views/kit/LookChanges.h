@@ -4,9 +4,7 @@
 // cached value apply them again, so that every screen follows at once.
 
 #include <QObject>
-#include <functional>
 
-class QWidget;
 
 namespace harrowfen::theme {
 
