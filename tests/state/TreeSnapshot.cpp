@@ -23,8 +23,7 @@ namespace {
 TreeEntry entryAt(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path);
     switch (status.type()) {
-        case fs::file_type::regular:
-        {
+        case fs::file_type::regular: {
             // A digest: the files are tens of megabytes. One read buffer for
             // the whole snapshot: a fresh one per file costs more than the read.
             thread_local std::vector<unsigned char> buffer;
