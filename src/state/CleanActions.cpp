@@ -10,9 +10,9 @@
 #include "model/SimulatorIds.h"
 #include "model/Util.h"
 #include "platform/AnchoredFolder.h"
+#include "platform/FileContent.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
-#include "platform/SameBytes.h"
 #include "state/LastCopies.h"
 
 namespace harrowfen {

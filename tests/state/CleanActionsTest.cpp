@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,11 +14,14 @@
 #include "state/CleanActions.h"
 #include "support/BindMount.h"
 #include "support/ReadFile.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
 using harrowfen::testing::BindMount;
+using harrowfen::testing::overwriteKeepingTimes;
 using harrowfen::testing::readFile;
+using harrowfen::testing::swapForLinkUntil;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -213,18 +215,8 @@ TEST_F(CleanActionsFixture, AFolderSwappedForAnOutsideLinkWhileACleanRunsLeadsNo
     }
     ListedLocations listed;
     recordListedLocations(items, listed);
-    const std::string work = home / "w", aside = home / "w.real";
     std::atomic<bool> done = false;
-    std::thread swapper([&] {
-        while (!done) {
-            ::rename(work.c_str(), aside.c_str());
-            ::symlink(outside.path().c_str(), work.c_str());
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-            ::unlink(work.c_str());
-            ::rename(aside.c_str(), work.c_str());
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    });
+    std::thread swapper([&] { swapForLinkUntil(home / "w", outside.path(), done); });
     const std::vector<CleanItem> first(items.begin(), items.begin() + kProjects / 2);
     const std::vector<CleanItem> second(items.begin() + kProjects / 2, items.end());
     CleanOutcome outcomes[2] = {performCleanActions(first, true, tools, listed),
@@ -261,15 +253,7 @@ TEST_F(CleanActionsFixture, ADuplicateGoesOnlyWhileItsKeptCopyHoldsTheSameBytes)
          false},
         {"kept copy truncated", [](const std::string& kept, auto&) { fs::resize_file(kept, 3); }, false},
         {"kept copy rewritten with its dates put back",
-         [](const std::string& kept, auto&) {
-             struct stat before {};
-             ASSERT_EQ(::stat(kept.c_str(), &before), 0);
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past a coarse clock's tick
-             std::ofstream(kept, std::ios::in | std::ios::out | std::ios::binary) << "D";
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, kept.c_str(), times, 0), 0);
-         },
-         false},
+         [](const std::string& kept, auto&) { overwriteKeepingTimes(kept, "D"); }, false},
         {"kept copy replaced by another file of the same bytes",
          [&](const std::string& kept, auto&) {
              fs::remove(kept);

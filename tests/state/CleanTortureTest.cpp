@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "TreeSnapshot.h"
 #include "platform/Trash.h"
 #include "state/StateFakes.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
@@ -206,17 +206,7 @@ std::vector<Scenario> scenarios() {
          false,
          {},
          kAnyToast,
-         [](Places& p, const std::atomic<bool>& done) {
-             const std::string work = p.home / "w", aside = p.home / "w.real";
-             while (!done) {
-                 ::rename(work.c_str(), aside.c_str());
-                 ::symlink(p.outside.path().c_str(), work.c_str());
-                 std::this_thread::sleep_for(std::chrono::microseconds(50));
-                 ::unlink(work.c_str());
-                 ::rename(aside.c_str(), work.c_str());
-                 std::this_thread::sleep_for(std::chrono::microseconds(50));
-             }
-         }},
+         [](Places& p, const std::atomic<bool>& done) { swapForLinkUntil(p.home / "w", p.outside.path(), done); }},
         {"deleting for good never follows a link out",
          [](Places& p) {
              p.project("tool");

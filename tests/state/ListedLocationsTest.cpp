@@ -1,20 +1,18 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <thread>
 
 #include "platform/PathFacts.h"
 #include "state/ListedLocations.h"
 #include "support/ReadFile.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::overwriteKeepingTimes;
 using harrowfen::testing::readFile;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -98,15 +96,7 @@ TEST(ListedLocations, AChangedLocationIsNamedAndAnUnchangedOneGoesAhead) {
          },
          "now leads to another place than when it was listed" + kLeftAlone},
         {"a file rewritten in place with its modification time put back", "a.dmg", file("a.dmg"),
-         [](const TempFolder& home, auto&) {
-             const std::string path = home / "a.dmg";
-             struct stat before {};
-             ASSERT_EQ(::stat(path.c_str(), &before), 0);
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past a coarse clock's tick
-             std::ofstream(path, std::ios::in | std::ios::out | std::ios::binary) << "CONTENT";
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-         },
+         [](const TempFolder& home, auto&) { overwriteKeepingTimes(home / "a.dmg", "CONTENT"); },
          "changed since it was listed" + kLeftAlone},
         {"a file written anew", "a.dmg", file("a.dmg"),
          [](const TempFolder& home, auto&) {

@@ -1,4 +1,4 @@
-#include "platform/SameBytes.h"
+#include "platform/FileContent.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-// Reads up to `size` bytes at `offset`; the count read (short only at the
-// end), or -1.
-ssize_t readAt(int fd, unsigned char* into, std::size_t size, off_t offset) {
+}  // namespace
+
+ssize_t readAt(int fd, unsigned char* into, std::size_t length, off_t offset) {
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+    while (done < length) {
+        const ssize_t n = ::pread(fd, into + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -28,8 +28,6 @@ ssize_t readAt(int fd, unsigned char* into, std::size_t size, off_t offset) {
     }
     return static_cast<ssize_t>(done);
 }
-
-}  // namespace
 
 bool sameBytes(int a, int b) {
     struct stat infoA {
