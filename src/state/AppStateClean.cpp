@@ -79,7 +79,7 @@ void AppState::clean(const std::vector<CleanItem>& items, bool permanently) {
     guards.stopped = [flag = m_cleanStop] { return flag->cancelled.load(); };
     // Runs on the clean's thread and only queues a small job; `this` is used
     // only inside it, which runs while the store lives.
-    guards.progress = [queue = m_queue, run, total, this](std::size_t done) {
+    guards.progress = [queue = m_background.queue(), run, total, this](std::size_t done) {
         run->done = done;
         if (run->reportQueued.exchange(true)) return;
         queue->post([this, run, total] {

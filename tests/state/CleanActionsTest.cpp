@@ -253,7 +253,7 @@ TEST_F(CleanActionsFixture, ADuplicateGoesOnlyWhileItsKeptCopyHoldsTheSameBytes)
          false},
         {"kept copy truncated", [](const std::string& kept, auto&) { fs::resize_file(kept, 3); }, false},
         {"kept copy rewritten with its dates put back",
-         [](const std::string& kept, auto&) { overwriteKeepingTimes(kept, "D"); }, false},
+         [](const std::string& kept, auto&) { ASSERT_TRUE(overwriteKeepingTimes(kept, "D")); }, false},
         {"kept copy replaced by another file of the same bytes",
          [&](const std::string& kept, auto&) {
              fs::remove(kept);

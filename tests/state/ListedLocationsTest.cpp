@@ -96,7 +96,7 @@ TEST(ListedLocations, AChangedLocationIsNamedAndAnUnchangedOneGoesAhead) {
          },
          "now leads to another place than when it was listed" + kLeftAlone},
         {"a file rewritten in place with its modification time put back", "a.dmg", file("a.dmg"),
-         [](const TempFolder& home, auto&) { overwriteKeepingTimes(home / "a.dmg", "CONTENT"); },
+         [](const TempFolder& home, auto&) { ASSERT_TRUE(overwriteKeepingTimes(home / "a.dmg", "CONTENT")); },
          "changed since it was listed" + kLeftAlone},
         {"a file written anew", "a.dmg", file("a.dmg"),
          [](const TempFolder& home, auto&) {

@@ -1,7 +1,6 @@
 #include "support/Tampering.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,13 @@
 
 namespace harrowfen::testing {
 
-void overwriteKeepingTimes(const std::string& path, const std::string& bytes) {
+bool overwriteKeepingTimes(const std::string& path, const std::string& bytes) {
     struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0) << path;
+    if (::stat(path.c_str(), &before) != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ofstream(path, std::ios::in | std::ios::out | std::ios::binary) << bytes;
+    if (!(std::ofstream(path, std::ios::in | std::ios::out | std::ios::binary) << bytes)) return false;
     const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 void swapForLinkUntil(const std::string& folder, const std::string& target, const std::atomic<bool>& done) {
