@@ -2,7 +2,10 @@
 
 #include <unordered_set>
 
+#include <QByteArray>
+
 #include "platform/FileStat.h"
+#include "platform/Log.h"
 #include "platform/Mounts.h"
 #include "platform/TextParts.h"
 #include "platform/TreeWalk.h"
@@ -23,7 +26,11 @@ std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
         if (entry.type() == FileType::directory) {
             // What another file system mounted inside holds is not this folder's.
             const std::optional<MountKey> inner = mountAt(entry.parentFd(), entry.name().data());
-            return inner && *inner == *mount ? WalkStep::descend : WalkStep::skip;
+            if (inner && *inner == *mount) return WalkStep::descend;
+            if (inner)
+                qCDebug(logPlatform) << "not measured, another file system is mounted at"
+                                     << QByteArray::fromStdString(entry.path());
+            return WalkStep::skip;
         }
         if (entry.type() != FileType::regular) return WalkStep::skip;
         const FileStat* info = entry.stat();

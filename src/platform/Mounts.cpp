@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QByteArray>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "platform/Log.h"
 #include "platform/TreeWalk.h"
 
 namespace harrowfen::platform {
@@ -29,7 +33,13 @@ bool holdsMountPoint(int dirFd, const char* name) {
     walkTree(dirFd, name, [&](const WalkEntry& entry) {
         if (entry.type() != FileType::directory) return WalkStep::skip;
         const std::optional<MountKey> key = mountAt(entry.parentFd(), entry.name().data());
-        if (!key) return WalkStep::skip;  // gone since it was listed
+        if (!key) {
+            // Gone since it was listed is no failure.
+            if (errno != ENOENT)
+                qCDebug(logPlatform) << "cannot tell whether a file system is mounted at"
+                                     << QByteArray::fromStdString(entry.path()) << ":" << std::strerror(errno);
+            return WalkStep::skip;
+        }
         if (*key == *home) return WalkStep::descend;
         found = true;
         return WalkStep::stop;

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <random>
 #include <system_error>
 
+#include "platform/Log.h"
 #include "platform/Mounts.h"
 #include "platform/PathText.h"
 #include "platform/TextParts.h"
@@ -147,6 +149,14 @@ FileOpResult deletionFailure(const Deletion& deletion) {
     return failure(error);
 }
 
+// Emptying the Trash passes over what it cannot delete; each is logged once.
+void deleteOrLog(int dirFd, const char* name, const MountKey& mount) {
+    Deletion deletion{mount};
+    if (deleteAt(dirFd, name, deletion)) return;
+    qCDebug(logPlatform).nospace() << "emptying the Trash left " << name
+                                   << " in place: " << deletionFailure(deletion).error.c_str();
+}
+
 // Deletes every entry inside the folder `dirFd` that lies on its file
 // system; false when it cannot be listed.
 bool deleteContents(int dirFd) {
@@ -156,11 +166,10 @@ bool deleteContents(int dirFd) {
     if (!mount) return false;
     const UniqueDir dir = openDir(fd);
     if (!dir) return false;
-    Deletion ignored{*mount};
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* child = entry->d_name;
         if (isDotOrDotDot(child)) continue;
-        deleteAt(dirFd, child, ignored);
+        deleteOrLog(dirFd, child, *mount);
     }
     return true;
 }
@@ -251,12 +260,14 @@ FileOpResult emptyTrash(const std::string& dataHome) {
     if (trashFd.get() < 0) return failure(errno);
     const UniqueFd files(::openat(trashFd.get(), "files", kDirFlags | O_NOFOLLOW));
     if (files.get() < 0 || !deleteContents(files.get())) return failure(errno ? errno : EIO);
-    if (const UniqueFd info(::openat(trashFd.get(), "info", kDirFlags | O_NOFOLLOW)); info.get() >= 0)
-        deleteContents(info.get());
+    const UniqueFd info(::openat(trashFd.get(), "info", kDirFlags | O_NOFOLLOW));
+    if (info.get() < 0 || !deleteContents(info.get())) {
+        if (errno != ENOENT)
+            qCDebug(logPlatform) << "emptying the Trash left its info folder as it was:" << std::strerror(errno);
+    }
     if (const std::optional<MountKey> mount = mountAt(trashFd.get(), "")) {
-        Deletion ignored{*mount};
-        deleteAt(trashFd.get(), "directorysizes", ignored);
-        deleteAt(trashFd.get(), "expunged", ignored);
+        deleteOrLog(trashFd.get(), "directorysizes", *mount);
+        deleteOrLog(trashFd.get(), "expunged", *mount);
     }
     return {true, {}};
 }
