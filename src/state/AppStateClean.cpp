@@ -86,6 +86,7 @@ void AppState::finishClean(const CleanOutcome& outcome, std::int64_t availableBe
     tally.availableBefore = availableBefore;
     tally.availableAfter = availableAfter;
     tally.bytesSentToTrash = outcome.bytesSentToTrash;
+    tally.deletedForGood = outcome.deletedForGood;
     tally.messages = outcome.failures;
     tally.messages.insert(tally.messages.end(), notes.begin(), notes.end());
     setToast(cleanResultMessage(tally));

@@ -45,7 +45,16 @@ struct CleanOutcome {
     std::vector<std::string> removedPaths;  // the locations of the removed items that have one
     std::vector<std::string> failures;      // one message per failed item
     std::int64_t bytesSentToTrash = 0;
+    // The removed items whose action deletes for good whatever the user
+    // chose (deletesForGood), as deletedForGoodLabel names them, in
+    // processing order.
+    std::vector<std::string> deletedForGood;
 };
+
+// Whether an item's removal deletes for good even when the user chose Move to
+// Trash: emptying the Trash, and what the simulator tool removes. Only a
+// `trash` action can send anything to the Trash.
+bool deletesForGood(const CleanAction& action);
 
 // The items in the order a clean processes them: Empty Trash first, then the
 // rest, each part in its given order, so that what one clean moves to the
