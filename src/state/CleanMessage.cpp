@@ -31,6 +31,11 @@ std::string deletedForGoodLabel(const CleanItem& item) {
     return item.name + " (" + size + ")";
 }
 
+std::string deletedForGoodNote(const CleanItem& item) {
+    if (!deletesForGood(item.action)) return {};
+    return "Deleted for good: " + deletedForGoodLabel(item) + ". This can't be undone.";
+}
+
 std::string deletedForGoodWarning(const std::vector<const CleanItem*>& items) {
     std::vector<std::string> labels;
     // The Trash first, as the clean empties it first.

@@ -39,4 +39,9 @@ std::string deletedForGoodLabel(const CleanItem& item);
 // then ". This can't be undone." Empty when there is none.
 std::string deletedForGoodWarning(const std::vector<const CleanItem*>& items);
 
+// The same for a clean of one item, whose confirmation offers only its
+// removal: "Deleted for good: " with its label and ". This can't be undone.";
+// empty for an item that goes to the Trash.
+std::string deletedForGoodNote(const CleanItem& item);
+
 }  // namespace harrowfen

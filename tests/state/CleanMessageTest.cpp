@@ -83,6 +83,10 @@ TEST(DeletedForGoodWarning, NamesWhatMoveToTrashCannotKeep) {
     };
     for (const Case& c : cases) EXPECT_EQ(deletedForGoodWarning(c.items), c.text);
 
+    EXPECT_EQ(deletedForGoodNote(file), "");
+    EXPECT_EQ(deletedForGoodNote(trash), "Deleted for good: everything in the Trash (1.2 GB). This can't be undone.");
+    EXPECT_EQ(deletedForGoodNote(device), "Deleted for good: iPhone 15 (iOS 17.5) (3 GB). This can't be undone.");
+
     EXPECT_FALSE(deletesForGood(file.action));
     EXPECT_TRUE(deletesForGood(trash.action));
     EXPECT_TRUE(deletesForGood(runtime.action));
