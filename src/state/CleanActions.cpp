@@ -73,8 +73,6 @@ Failure performOne(const CleanItem& item, const Context& context, bool& sentToTr
 
 }  // namespace
 
-bool deletesForGood(const CleanAction& action) { return action.kind != CleanAction::Kind::trash; }
-
 std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items) {
     std::stable_partition(items.begin(), items.end(),
                           [](const CleanItem& item) { return item.action.kind == CleanAction::Kind::emptyTrash; });

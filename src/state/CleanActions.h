@@ -51,11 +51,6 @@ struct CleanOutcome {
     std::vector<std::string> deletedForGood;
 };
 
-// Whether an item's removal deletes for good even when the user chose Move to
-// Trash: emptying the Trash, and what the simulator tool removes. Only a
-// `trash` action can send anything to the Trash.
-bool deletesForGood(const CleanAction& action);
-
 // The items in the order a clean processes them: Empty Trash first, then the
 // rest, each part in its given order, so that what one clean moves to the
 // Trash is never emptied by that same clean.

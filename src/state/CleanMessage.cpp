@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/Util.h"
-#include "state/CleanActions.h"
 
 namespace harrowfen {
 
@@ -24,6 +23,8 @@ std::string namedList(const std::vector<std::string>& labels) {
     return text;
 }
 }  // namespace
+
+bool deletesForGood(const CleanAction& action) { return action.kind != CleanAction::Kind::trash; }
 
 std::string deletedForGoodLabel(const CleanItem& item) {
     const std::string size = Fmt::bytes(item.size);

@@ -27,16 +27,20 @@ struct CleanTally {
 // "\nN failed: " with the first three messages joined by "; ".
 std::string cleanResultMessage(const CleanTally& tally);
 
+// Whether an item's removal deletes for good even when the user chose Move to
+// Trash: emptying the Trash, and what the simulator tool removes. Only a
+// `trash` action can send anything to the Trash.
+bool deletesForGood(const CleanAction& action);
+
 // How a clean's texts name an item that it deletes for good: "everything in
 // the Trash (1.2 GB)" for emptying the Trash, else its name and size,
 // "iOS 17.5 Simulator Runtime (7.1 GB)".
 std::string deletedForGoodLabel(const CleanItem& item);
 
 // The warning a clean's confirmation gives, before the user chooses, when
-// some of `items` are deleted for good even by Move to Trash (see
-// deletesForGood in CleanActions.h): "Deleted for good whichever you choose: "
-// with their labels, the Trash first (the first three, then " and N more"),
-// then ". This can't be undone." Empty when there is none.
+// some of `items` are deleted for good even by Move to Trash (deletesForGood): "Deleted for good whichever you choose:
+// " with their labels, the Trash first (the first three, then " and N more"), then ". This can't be undone." Empty when
+// there is none.
 std::string deletedForGoodWarning(const std::vector<const CleanItem*>& items);
 
 // The same for a clean of one item, whose confirmation offers only its

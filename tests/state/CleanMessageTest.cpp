@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "state/CleanActions.h"
 #include "state/CleanMessage.h"
 
 using namespace harrowfen;
