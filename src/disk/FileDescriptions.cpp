@@ -10,6 +10,7 @@
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
 #include "disk/InstalledPackages.h"
+#include "disk/Log.h"
 #include "disk/PackageFiles.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
@@ -62,7 +63,11 @@ void DiskScanner::markInstalledPackages(std::vector<CleanItem>& installers) {
         const std::string& path = installers[i].id;
         const auto format = DiskKnowledge::packageFormat(asciiLower(fileExtension(platform::lastPathComponent(path))));
         if (!format) continue;
-        if (auto name = DiskKnowledge::packageName(*format, path)) packages[*format].emplace(i, std::move(*name));
+        if (auto name = DiskKnowledge::packageName(*format, path))
+            packages[*format].emplace(i, std::move(*name));
+        else
+            qCDebug(logDisk) << "no package name could be read from"
+                             << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     }
     if (packages.empty() || (isCancelled && isCancelled())) return;
     report("Checking which packages are installed\u2026");

@@ -1,5 +1,7 @@
 #include "disk/InstalledPackages.h"
 
+#include "disk/Log.h"
+
 namespace harrowfen::DiskKnowledge {
 
 namespace {
@@ -69,7 +71,11 @@ std::set<std::string> installedPackages(PackageFormat format, const std::set<std
         // Both tools exit non-zero when one of the names is not installed and
         // still print the others; a tool that could not start or was stopped
         // at its limit tells nothing.
-        if (result.status < 0 || result.timedOut) continue;
+        if (result.status < 0 || result.timedOut) {
+            qCDebug(logDisk) << "no package is said to be installed:" << QString::fromStdString(tool)
+                             << (result.timedOut ? "ran past its time limit" : "could not be started");
+            continue;
+        }
         const std::set<std::string> found = format == PackageFormat::deb ? installedInDpkgOutput(result.output, asked)
                                                                          : installedInRpmOutput(result.output, asked);
         installed.insert(found.begin(), found.end());
