@@ -157,7 +157,7 @@ protected:
 
 TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     AppState& appState = make();
-    SettingsView view(appState, updater, {false, QStringLiteral("development")});
+    SettingsView view(appState, updater, {false, QStringLiteral("development"), {}});
     EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentText(), QStringLiteral("200 MB"));
     EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->isChecked());
     EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->isChecked());
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
 TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {
     store("largeFileMinMB", 750);
     AppState& appState = make();
-    SettingsView view(appState, updater, {false, QStringLiteral("1.0")});
+    SettingsView view(appState, updater, {false, QStringLiteral("1.0"), {}});
     EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentIndex(), -1);
     view.reload();
     view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->setCurrentIndex(-1);
@@ -191,7 +191,7 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     EXPECT_FALSE(SettingsView::checkButtonEnabled(true, false));
     EXPECT_TRUE(SettingsView::checkButtonEnabled(true, true));
     AppState& appState = make();
-    SettingsView view(appState, updater, {true, QStringLiteral("1.0")});
+    SettingsView view(appState, updater, {true, QStringLiteral("1.0"), {}});
     controller->changeCanCheck(false);
     EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
     controller->changeCanCheck(true);
