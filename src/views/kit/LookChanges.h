@@ -5,7 +5,6 @@
 
 #include <QObject>
 
-
 namespace harrowfen::theme {
 
 // Tells every kept styling and every `lookChanged` receiver that the look
