@@ -80,9 +80,9 @@ TEST(Ring, QuarterArcIsDrawnFromTwelveToThree) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        Ring::paint(painter, QRectF(0, 0, 156, 156), 0.25, QColor(255, 0, 0), 16);
+        Ring::paint(painter, QRectF(8, 8, 140, 140), 0.25, QColor(255, 0, 0), 16);
     }
-    const double radius = 70;  // 156 - line width, halved
+    const double radius = 70;  // the circle inscribed in the 140-wide frame
     const auto at = [&](double clockwiseDegrees) {
         const double a = (clockwiseDegrees - 90) * M_PI / 180;
         return image.pixelColor(static_cast<int>(78 + radius * std::cos(a)),
@@ -107,7 +107,7 @@ TEST(Ring, SpringCurveNeverOvershoots) {
 }
 
 TEST(Ring, NewFractionAnimatesInsteadOfJumping) {
-    Ring ring(16);
+    Ring ring(140, 16);
     ring.setFraction(0.2);
     EXPECT_EQ(ring.shownFraction(), 0.2) << "the first value shows at once";
     ring.setFraction(0.8);

@@ -52,7 +52,7 @@ public:
     QMessageBox* emptyTrashConfirmation() const { return m_confirmEmptyTrash; }
 
 private:
-    QWidget* makeGauge();
+    Ring* makeGauge();
     QWidget* makeIntro();
     QWidget* makeResults();
     void confirmEmptyTrash();
