@@ -13,6 +13,7 @@
 
 #include "support/TempFolder.h"
 #include "views/kit/Components.h"
+#include "views/kit/FactRow.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
@@ -170,16 +171,16 @@ TEST(InfoSection, EmptyTextStillShowsTheUpperCaseHeading) {
     section.show();
     EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("WHAT IS IT"));
     EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->isVisible());
-    EXPECT_FALSE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->isVisible());
+    EXPECT_FALSE(section.findChild<WrappingText*>(QStringLiteral("bodyLabel"))->isVisible());
 }
 
 TEST(InfoSection, BodyWrapsAndIsSelectable) {
     InfoSection section(QStringLiteral("Who"), "person.crop.circle", QStringLiteral("<b>not markup</b>"),
                         theme::ColorRole::blue);
-    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->wordWrap());
-    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textInteractionFlags() &
-                Qt::TextSelectableByMouse);
-    EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textFormat(), Qt::PlainText);
+    const auto* body = section.findChild<WrappingText*>(QStringLiteral("bodyLabel"));
+    EXPECT_EQ(body->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_TRUE(body->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("<b>not markup</b>")) << "shown as plain text";
 }
 
 TEST(Toast, CardIsAtMost560WideAndCentred) {

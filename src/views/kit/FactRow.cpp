@@ -9,7 +9,8 @@
 
 namespace harrowfen {
 
-WrappingText::WrappingText(const QString& text, QWidget* parent) : QTextEdit(parent) {
+WrappingText::WrappingText(const QString& text, theme::TextRole role, theme::ColorRole color, QWidget* parent)
+    : QTextEdit(parent) {
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -19,9 +20,9 @@ WrappingText::WrappingText(const QString& text, QWidget* parent) : QTextEdit(par
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setFont(theme::font(theme::TextRole::caption));
+    setFont(theme::font(role));
     QPalette p = palette();
-    p.setColor(QPalette::Text, theme::color(theme::ColorRole::primary));
+    p.setColor(QPalette::Text, theme::color(color));
     setPalette(p);
     setPlainText(text);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
