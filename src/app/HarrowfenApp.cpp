@@ -81,9 +81,12 @@ void HarrowfenApp::openMainWindow() {
     if (!m_window) {
         m_window = new MainView(*m_state, *m_updater, m_arguments);
         m_window->setWindowTitle(QStringLiteral("Harrowfen"));
-        m_window->resize(MainView::defaultSize);
         m_window->installEventFilter(this);
         makeMenu(*m_window);
+    } else if (m_window->isHidden()) {
+        // The closed window's content went away with it: it comes back built
+        // anew from the launch arguments, not on the screen it was closed on.
+        m_window->startOver(m_arguments);
     }
     if (m_window->isMinimized()) m_window->showNormal();
     m_window->show();

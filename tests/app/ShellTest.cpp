@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 #include "views/window/MenuBarView.h"
 #include "views/window/SettingsView.h"
 #include "views/window/TrayLabel.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen {
 namespace {
@@ -248,15 +250,24 @@ TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
     MainView* first = app.mainWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Harrowfen"));
-    EXPECT_EQ(first->size(), MainView::defaultSize);
+    // The default size, or as much of it as the screen's available area holds.
+    const QRect available = first->screen()->availableGeometry();
+    EXPECT_EQ(first->size(), WindowFit::within(available, MainView::minimumContentSize, MainView::defaultSize).initial);
+    EXPECT_TRUE(available.contains(first->frameGeometry())) << "the window opens on the screen";
     EXPECT_EQ(app.launchTasks(), 1);
-    app.openMainWindow();  // already on screen: no second window, no second task
+    first->setRoute(Route::memory());
+    app.openMainWindow();  // already on screen: no second window, no second task, the same content
     EXPECT_EQ(app.mainWindow(), first);
     EXPECT_EQ(app.launchTasks(), 1);
+    EXPECT_EQ(first->route(), Route::memory());
     first->close();
     app.openMainWindow();
     EXPECT_EQ(app.mainWindow(), first);
     EXPECT_EQ(app.launchTasks(), 2);
+    // Reopened, the content is built anew from the launch arguments.
+    EXPECT_EQ(first->route(), Route::overview());
+    EXPECT_NE(first->findChild<QWidget*>(QStringLiteral("overview")), nullptr);
+    EXPECT_EQ(first->findChild<QWidget*>(QStringLiteral("memory")), nullptr);
     int windows = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) windows += dynamic_cast<MainView*>(widget) != nullptr;
     EXPECT_EQ(windows, 1);

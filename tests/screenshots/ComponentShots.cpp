@@ -29,8 +29,7 @@ UsageBar* bar(double height, std::vector<Segment> segments) {
 }
 
 Ring* ring(double fraction, NamedColor color) {
-    auto* r = new Ring(16);
-    r->setFixedSize(156, 156);
+    auto* r = new Ring(140, 16);
     r->setColor(theme::color(color));
     r->setFraction(fraction);
     return r;

@@ -116,6 +116,28 @@ ShotList windowShots() {
           },
           {}},
          {}},
+        {"window-long-text",
+         {true,
+          {"Harrowfen"},
+          {},
+          [](AppState& state) {
+              // A duplicate named by its hash, kept at a hashed folder: nothing pushes Clean away.
+              const std::string hash = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+              CleanItem copy = testing::item("/h/Downloads/" + hash + ".bin", DiskCategory::duplicates, 4 * GB);
+              copy.name = hash + ".bin";
+              copy.kind = "Duplicate BIN file";
+              copy.whatItIs = "Byte-for-byte identical to ~/Archive/" + hash + "/" + hash + ".bin (2 copies in total).";
+              copy.lossIfDeleted = "Nothing — an identical copy stays at ~/Archive/" + hash + "/" + hash + ".bin.";
+              state.replaceItems(DiskCategory::duplicates, {copy});
+              state.toggle(copy.id);
+              state.setToast("Moved 14 items to the Trash — 23.4 GB freed.");
+          }},
+         [](WindowScene& scene) {
+             show(scene, Route::disk(DiskCategory::duplicates));
+             const auto& items = scene.state().items(DiskCategory::duplicates);
+             if (!items.empty())
+                 scene.window().findChild<CategoryView*>(QStringLiteral("category"))->focusItem(items.front().id);
+         }},
         {"window-update",
          {},
          [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},

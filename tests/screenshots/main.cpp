@@ -43,7 +43,9 @@ int render(const QString& output, const QString& filter) {
                 QCoreApplication::processEvents();
                 QWidget* subject = widget.get();
                 if (shot.prepare) subject = shot.prepare(*widget);
-                QCoreApplication::processEvents();
+                // A refresh on the next turn posts layout requests of its own,
+                // and nested layouts settle one level per turn.
+                for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
                 const QPixmap picture = subject->grab();
                 const QString file = folder + "/" + name + ".png";
                 if (picture.isNull() || !picture.save(file)) {

@@ -13,6 +13,7 @@
 
 #include "support/TempFolder.h"
 #include "views/kit/Components.h"
+#include "views/kit/FactRow.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
@@ -80,9 +81,9 @@ TEST(Ring, QuarterArcIsDrawnFromTwelveToThree) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        Ring::paint(painter, QRectF(0, 0, 156, 156), 0.25, QColor(255, 0, 0), 16);
+        Ring::paint(painter, QRectF(8, 8, 140, 140), 0.25, QColor(255, 0, 0), 16);
     }
-    const double radius = 70;  // 156 - line width, halved
+    const double radius = 70;  // the circle inscribed in the 140-wide frame
     const auto at = [&](double clockwiseDegrees) {
         const double a = (clockwiseDegrees - 90) * M_PI / 180;
         return image.pixelColor(static_cast<int>(78 + radius * std::cos(a)),
@@ -107,7 +108,7 @@ TEST(Ring, SpringCurveNeverOvershoots) {
 }
 
 TEST(Ring, NewFractionAnimatesInsteadOfJumping) {
-    Ring ring(16);
+    Ring ring(140, 16);
     ring.setFraction(0.2);
     EXPECT_EQ(ring.shownFraction(), 0.2) << "the first value shows at once";
     ring.setFraction(0.8);
@@ -170,16 +171,16 @@ TEST(InfoSection, EmptyTextStillShowsTheUpperCaseHeading) {
     section.show();
     EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("WHAT IS IT"));
     EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->isVisible());
-    EXPECT_FALSE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->isVisible());
+    EXPECT_FALSE(section.findChild<WrappingText*>(QStringLiteral("bodyLabel"))->isVisible());
 }
 
 TEST(InfoSection, BodyWrapsAndIsSelectable) {
     InfoSection section(QStringLiteral("Who"), "person.crop.circle", QStringLiteral("<b>not markup</b>"),
                         theme::ColorRole::blue);
-    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->wordWrap());
-    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textInteractionFlags() &
-                Qt::TextSelectableByMouse);
-    EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textFormat(), Qt::PlainText);
+    const auto* body = section.findChild<WrappingText*>(QStringLiteral("bodyLabel"));
+    EXPECT_EQ(body->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_TRUE(body->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("<b>not markup</b>")) << "shown as plain text";
 }
 
 TEST(Toast, CardIsAtMost560WideAndCentred) {

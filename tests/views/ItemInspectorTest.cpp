@@ -139,7 +139,7 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
     EXPECT_EQ(factLabels(*bare),
               (QStringList{"Location=~/Library/Caches/thing", "Removed by=Move to Trash (or delete immediately)"}));
     EXPECT_EQ(bare->findChild<ElidedLabel*>(QStringLiteral("nameLabel"))->text(), QStringLiteral("thing"));
-    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("kindLabel"))->text(), QStringLiteral("Cache"));
+    EXPECT_EQ(bare->findChild<ElidedLabel*>(QStringLiteral("kindLabel"))->text(), QStringLiteral("Cache"));
     EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("1.2 GB"));
     EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->text(),
               QStringLiteral("Keep unless you're sure — removing loses real data"));
@@ -150,7 +150,7 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
               QStringLiteral("WHO CREATED IT"));
     EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
               QStringLiteral("IF YOU DELETE IT"));
-    EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("bodyLabel"))->text(),
+    EXPECT_EQ(bare->sections()[2]->findChild<WrappingText*>(QStringLiteral("bodyLabel"))->toPlainText(),
               QStringLiteral("What goes."));
     // Red advice and red "If you delete it" heading for a risky item.
     const QColor red = theme::textColor(theme::ColorRole::red);

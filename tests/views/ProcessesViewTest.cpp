@@ -20,6 +20,7 @@
 #include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
 #include "views/kit/Confirmation.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/Ring.h"
 #include "views/kit/UsageBar.h"
@@ -333,6 +334,7 @@ TEST(ProcessInspector, FocusResolution) {
 
 QString labelText(QWidget* inspector, const char* name) {
     if (auto* label = inspector->findChild<QLabel*>(name)) return label->text();
+    if (auto* elided = inspector->findChild<ElidedLabel*>(name)) return elided->text();
     if (auto* fact = inspector->findChild<WrappingText*>(name)) return fact->toPlainText();
     return QString("<none>");
 }

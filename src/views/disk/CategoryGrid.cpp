@@ -64,24 +64,41 @@ CategoryCard::CategoryCard(DiskCategory category, QWidget* parent)
     theme::styleLabel(title, theme::TextRole::headline, theme::ColorRole::primary);
     contentLayout()->addWidget(title);
 
-    // Always two lines tall, so that the cards of one row line up.
-    auto* subtitle = new ElidedLabel(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal, 2);
-    subtitle->setText(qText(harrowfen::subtitle(category)));
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    contentLayout()->addWidget(subtitle);
-
-    contentLayout()->addWidget(m_biggest);
+    // At least two lines tall, and more (up to four) where the card is too
+    // narrow to make the subtitle's point in two; the "Biggest" line sits at
+    // the bottom, so that the cards of one row still line up.
+    m_subtitle = new ElidedLabel(theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal, 2);
+    m_subtitle->setText(qText(harrowfen::subtitle(category)));
+    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_subtitle->setMaximumLines(subtitleMaxLines);
+    contentLayout()->addWidget(m_subtitle);
     contentLayout()->addStretch(1);
+
+    // A long name is cut in its middle; "Biggest: " and the size always show.
+    m_biggest->setElideMode(Qt::ElideMiddle);
+    contentLayout()->addWidget(m_biggest);
     // Names for tests and screenshots (findChild).
     m_total->setObjectName(QStringLiteral("totalLabel"));
     m_spinner->setObjectName(QStringLiteral("spinner"));
     m_biggest->setObjectName(QStringLiteral("biggestLabel"));
+    m_subtitle->setObjectName(QStringLiteral("subtitleLabel"));
 }
 
 QString CategoryCard::biggestText(const std::vector<CleanItem>& list) {
     if (list.empty()) return QStringLiteral("Nothing heavy found 🎉");
     const CleanItem& first = list.front();
-    return QStringLiteral("Biggest: ") + qText(first.name) + QStringLiteral(" · ") + qText(Fmt::bytes(first.size));
+    return biggestHead() + qText(first.name) + biggestTail(first);
+}
+
+QString CategoryCard::biggestHead() { return QStringLiteral("Biggest: "); }
+
+QString CategoryCard::biggestTail(const CleanItem& first) {
+    return QStringLiteral(" · ") + qText(Fmt::bytes(first.size));
+}
+
+CategoryCard::BiggestEnds CategoryCard::biggestEnds(const std::vector<CleanItem>& list) {
+    if (list.empty()) return {};
+    return {static_cast<int>(biggestHead().size()), static_cast<int>(biggestTail(list.front()).size())};
 }
 
 void CategoryCard::refresh(const AppState& state) {
@@ -91,7 +108,10 @@ void CategoryCard::refresh(const AppState& state) {
     m_biggest->setVisible(scanned);
     if (scanned) {
         m_total->setText(qText(Fmt::bytes(state.total(m_category))));
-        m_biggest->setText(biggestText(state.items(m_category)));
+        const std::vector<CleanItem>& list = state.items(m_category);
+        m_biggest->setText(biggestText(list));
+        const BiggestEnds ends = biggestEnds(list);
+        m_biggest->setKeptEnds(ends.head, ends.tail);
     }
     // Read out as one button: "Rebuildable, 1.44 GB", then what it holds.
     const QString name = qText(title(m_category));

@@ -27,12 +27,24 @@ public:
 
     // "Biggest: <name> · <size>", or "Nothing heavy found 🎉" for an empty list.
     static QString biggestText(const std::vector<CleanItem>& list);
+    // The characters at each end of biggestText that are never cut: "Biggest: "
+    // and " · " with the size.
+    struct BiggestEnds {
+        int head = 0;
+        int tail = 0;
+    };
+    static BiggestEnds biggestEnds(const std::vector<CleanItem>& list);
+    static constexpr int subtitleMaxLines = 4;
 
 private:
+    static QString biggestHead();
+    static QString biggestTail(const CleanItem& first);
+
     DiskCategory m_category;
     QLabel* m_total;
     Spinner* m_spinner;
     ElidedLabel* m_biggest;
+    ElidedLabel* m_subtitle = nullptr;
 };
 
 class CategoryGrid : public QWidget {

@@ -61,6 +61,9 @@ CategoryHeader::CategoryHeader(QWidget* parent)
     m_select->setIcon(icons::icon("checklist", theme::ColorRole::primary));
     m_select->setMenu(m_menu);
     theme::styleButton(m_select, theme::ButtonStyle::bordered);
+    // The styled button's size leaves out its menu arrow: room for it, so that
+    // the arrow never covers the label.
+    m_select->setMinimumWidth(m_select->sizeHint().width() + m_select->iconSize().width() + 8);
     figures->addWidget(m_select, 0, Qt::AlignVCenter);
     row->addWidget(m_figures);
     connect(m_selectSafe, &QAction::triggered, this, &CategoryHeader::selectSafeRequested);

@@ -96,12 +96,18 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     const double blockHeight = nameHeight + kLineGap + locationMetrics.height();
     const double top = midY - blockHeight / 2;
 
-    // Name and kind capsule: the capsule keeps its width, the name gives way.
+    // Name and kind capsule: the name comes first; the capsule takes what is
+    // left, cut off, and is left out where not even a few letters would fit.
     const QString kind = qText(item.kind);
-    const double capsuleWidth =
-        kind.isEmpty() ? 0 : std::min(textWidth, kindMetrics.horizontalAdvance(kind) + 2 * kCapsulePadX);
-    const double nameRoom = std::max(0.0, textWidth - (capsuleWidth > 0 ? capsuleWidth + kCapsuleGap : 0));
-    const QString name = nameMetrics.elidedText(qText(item.name), Qt::ElideRight, nameRoom);
+    const NameLine line = nameLine(textWidth, nameMetrics.horizontalAdvance(qText(item.name)),
+                                   kind.isEmpty() ? 0 : kindMetrics.horizontalAdvance(kind),
+                                   kindMetrics.horizontalAdvance(QStringLiteral("Wo…")));
+    const double nameRoom = line.nameWidth;
+    const double capsuleWidth = line.capsuleWidth;
+    const QString fullName = qText(item.name);
+    const QString name = nameMetrics.horizontalAdvance(fullName) <= nameRoom
+                             ? fullName
+                             : nameMetrics.elidedText(fullName, Qt::ElideRight, nameRoom);
     const double nameWidth = std::min(nameRoom, nameMetrics.horizontalAdvance(name));
     painter.setFont(nameFont);
     painter.setPen(theme::color(theme::ColorRole::primary));
@@ -146,6 +152,15 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
         painter, bar,
         {Segment(listing::barFraction(item.size, m_model.maxSize()), theme::color(color(m_model.category())))});
     painter.restore();
+}
+
+CategoryRowDelegate::NameLine CategoryRowDelegate::nameLine(double room, double nameAdvance, double kindAdvance,
+                                                            double kindMinimum) {
+    if (kindAdvance <= 0) return {std::max(0.0, room), 0};
+    const double nameWidth = std::min(std::max(0.0, room), nameAdvance);
+    const double left = room - nameWidth - kCapsuleGap - 2 * kCapsulePadX;
+    if (left < std::min(kindAdvance, kindMinimum)) return {std::max(0.0, room), 0};
+    return {nameWidth, std::min(left, kindAdvance) + 2 * kCapsulePadX};
 }
 
 bool CategoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

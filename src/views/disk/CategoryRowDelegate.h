@@ -33,6 +33,15 @@ public:
 
     // Where the checkbox of a row in `rowRect` lies.
     static QRect checkboxRect(const QRect& rowRect);
+    // How a row's first line shares `room` between the name (`nameAdvance`
+    // wide) and the kind capsule (its text `kindAdvance` wide; 0: no kind):
+    // the name first; the capsule gets the rest, or is left out (width 0)
+    // where the rest holds less than `kindMinimum` of its text.
+    struct NameLine {
+        double nameWidth;
+        double capsuleWidth;
+    };
+    static NameLine nameLine(double room, double nameAdvance, double kindAdvance, double kindMinimum);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

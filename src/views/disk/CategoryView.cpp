@@ -5,7 +5,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
 #include "views/kit/EmptyStatePanel.h"
+#include "views/kit/InspectorSplit.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 
@@ -41,15 +41,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
       m_inspectorPlaceholder(new EmptyStatePanel) {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->setChildrenCollapsible(false);
-    // The column's edge: a one-pixel line in the separator colour.
-    splitter->setHandleWidth(1);
-    theme::keepStyled(splitter, "edge", [splitter] {
-        splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                                    .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
-    });
-    root->addWidget(splitter);
 
     // The main column.
     auto* main = new QWidget;
@@ -81,18 +72,14 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     m_contentStack->addWidget(m_placeholder);
     column->addWidget(m_contentStack, 1);
     column->addWidget(m_cleanBar);
-    splitter->addWidget(main);
 
     // The inspector column.
-    m_inspectorStack->setMinimumWidth(inspectorMinWidth);
-    m_inspectorStack->setMaximumWidth(inspectorMaxWidth);
     m_inspectorStack->addWidget(m_inspectorPlaceholder);
     m_inspectorPlaceholder->show("sidebar.right", QStringLiteral("Select an item"),
                                  QStringLiteral("See what it is, who created it and what you'd lose."));
-    splitter->addWidget(m_inspectorStack);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setSizes({width() - inspectorIdealWidth, inspectorIdealWidth});
+    m_split = new InspectorSplit(main, m_inspectorStack, {inspectorMinWidth, inspectorIdealWidth, inspectorMaxWidth});
+    root->addWidget(m_split);
+    connect(m_split, &InspectorSplit::shownChanged, this, &CategoryView::inspectorShownChanged);
 
     connect(m_delegate, &CategoryRowDelegate::toggleRequested, this,
             [this](const std::string& id) { m_state.toggle(id); });
@@ -155,9 +142,11 @@ void CategoryView::focusItem(const std::string& id) {
     refreshInspector();
 }
 
-void CategoryView::setInspectorShown(bool shown) { m_inspectorStack->setVisible(shown); }
+void CategoryView::setInspectorShown(bool shown) { m_split->setInspectorShown(shown); }
 
-bool CategoryView::inspectorShown() const { return !m_inspectorStack->isHidden(); }
+bool CategoryView::inspectorShown() const { return m_split->inspectorShown(); }
+
+QWidget* CategoryView::bottomBar() const { return m_cleanBar; }
 
 void CategoryView::setCleanFunction(const CleanFunction& clean) {
     m_clean = clean;

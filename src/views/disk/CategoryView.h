@@ -34,6 +34,7 @@ class CategoryRowDelegate;
 class CoalescedUpdate;
 class DesktopActions;
 class EmptyStatePanel;
+class InspectorSplit;
 class ItemInspector;
 
 class CategoryView : public QWidget {
@@ -64,9 +65,13 @@ public:
     void focusItem(const std::string& id);
 
     // Whether the inspector column shows (the main window's toggle); it
-    // stays as it is when the category changes.
+    // stays as it is when the category changes. The user dragging the
+    // column shut sends inspectorShownChanged(false).
     void setInspectorShown(bool shown);
     bool inspectorShown() const;
+
+    // The clean bar at the bottom (the main window keeps its toast above it).
+    QWidget* bottomBar() const;
 
     // Where cleans go (the store's `clean` unless replaced: tests).
     void setCleanFunction(const CleanFunction& clean);
@@ -82,6 +87,10 @@ public:
     // Tests and screenshots reach the parts by object name: "header",
     // "listView", "model", "placeholder", "cleanBar", "inspectorPlaceholder"
     // and "inspector" (the focused item's, while there is one).
+
+signals:
+    // The user dragged the inspector column shut.
+    void inspectorShownChanged(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +123,7 @@ private:
     QStackedWidget* m_inspectorStack;
     EmptyStatePanel* m_inspectorPlaceholder;
     ItemInspector* m_inspector = nullptr;
+    InspectorSplit* m_split = nullptr;
 };
 
 }  // namespace harrowfen

@@ -30,23 +30,6 @@ namespace {
 constexpr int kPadding = 18;
 constexpr int kNameLines = 2;
 
-// The name: up to two lines, but only as tall as the lines it shows, so that
-// the kind sits right below a short name.
-class NameLabel final : public ElidedLabel {
-public:
-    NameLabel() : ElidedLabel(theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold, kNameLines) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const auto lines = std::max<qsizetype>(1, shownLines(width).size());
-        return static_cast<int>(lines) * fontMetrics().lineSpacing();
-    }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
-};
-
 constexpr int kSpacing = 18;
 constexpr double kIconSide = 48;
 constexpr int kSizeFontPixels = 30;
@@ -125,11 +108,14 @@ void ItemInspector::rebuild() {
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addStretch(1);
-    m_name = new NameLabel;
+    // The name on up to two lines, only as tall as the lines it shows, so
+    // that the kind sits right below a short name; a long kind is cut.
+    m_name = new ElidedLabel(theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold);
+    m_name->setMaximumLines(kNameLines);
     m_name->setText(qText(m_item.name));
     names->addWidget(m_name);
-    m_kind = new QLabel(qText(m_item.kind));
-    theme::styleLabel(m_kind, theme::TextRole::caption, theme::ColorRole::secondary);
+    m_kind = new ElidedLabel(theme::TextRole::caption, theme::ColorRole::secondary);
+    m_kind->setText(qText(m_item.kind));
     names->addWidget(m_kind);
     names->addStretch(1);
     header->addLayout(names, 1);

@@ -70,7 +70,7 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentHolder;
     ElidedLabel* m_name = nullptr;
-    QLabel* m_kind = nullptr;
+    ElidedLabel* m_kind = nullptr;
     QLabel* m_size = nullptr;
     QLabel* m_advice = nullptr;
     std::vector<InfoSection*> m_sections;

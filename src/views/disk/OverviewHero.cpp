@@ -1,6 +1,5 @@
 #include "views/disk/OverviewHero.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -61,7 +60,7 @@ OverviewHero::OverviewHero(AppState& state, QWidget* parent)
     : Card(parent), m_state(state), m_clean(storeClean(state)) {
     auto* row = new QHBoxLayout;
     row->setSpacing(28);
-    row->addWidget(makeGauge(), 0, Qt::AlignVCenter);
+    makeGauge()->addTo(*row, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
     text->setSpacing(10);
     m_headline = label(theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold);
@@ -89,18 +88,12 @@ OverviewHero::OverviewHero(AppState& state, QWidget* parent)
     m_emptyTrash->setObjectName(QStringLiteral("emptyTrashButton"));
 }
 
-QWidget* OverviewHero::makeGauge() {
-    // The ring's stroke is centred on the 140-wide circle, so half the line
-    // width lies outside it: the gauge's frame makes room for that.
-    auto* gauge = new QWidget;
-    const int side = gaugeSide + static_cast<int>(gaugeLineWidth);
-    gauge->setFixedSize(side, side);
-    auto* stack = new QGridLayout(gauge);
-    stack->setContentsMargins(0, 0, 0, 0);
-    m_ring = new Ring(gaugeLineWidth);
-    stack->addWidget(m_ring, 0, 0);
-    auto* centre = new QVBoxLayout;
+Ring* OverviewHero::makeGauge() {
+    m_ring = new Ring(gaugeSide, gaugeLineWidth);
+    auto* centre = new QVBoxLayout(m_ring);
+    centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(2);
+    centre->addStretch(1);
     m_available = label(theme::TextRole::title2, theme::ColorRole::primary, QFont::Bold, theme::Digits::monospaced);
     m_available->setAlignment(Qt::AlignHCenter);
     centre->addWidget(m_available);
@@ -108,8 +101,8 @@ QWidget* OverviewHero::makeGauge() {
                             theme::Digits::proportional, QStringLiteral("available"));
     caption->setAlignment(Qt::AlignHCenter);
     centre->addWidget(caption);
-    stack->addLayout(centre, 0, 0, Qt::AlignCenter);
-    return gauge;
+    centre->addStretch(1);
+    return m_ring;
 }
 
 QWidget* OverviewHero::makeIntro() {

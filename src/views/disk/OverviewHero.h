@@ -38,7 +38,7 @@ public:
     QMessageBox* emptyTrashConfirmation() const { return m_confirmEmptyTrash; }
 
 private:
-    QWidget* makeGauge();
+    Ring* makeGauge();
     QWidget* makeIntro();
     QWidget* makeResults();
     void confirmEmptyTrash();

@@ -9,7 +9,8 @@
 
 namespace harrowfen {
 
-WrappingText::WrappingText(const QString& text, QWidget* parent) : QTextEdit(parent) {
+WrappingText::WrappingText(const QString& text, theme::TextRole role, theme::ColorRole color, QWidget* parent)
+    : QTextEdit(parent) {
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -19,10 +20,10 @@ WrappingText::WrappingText(const QString& text, QWidget* parent) : QTextEdit(par
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setFont(theme::font(theme::TextRole::caption));
-    theme::keepStyled(this, "value", [this] {
+    setFont(theme::font(role));
+    theme::keepStyled(this, "value", [this, color] {
         QPalette p = palette();
-        p.setColor(QPalette::Text, theme::color(theme::ColorRole::primary));
+        p.setColor(QPalette::Text, theme::textColor(color));
         setPalette(p);
     });
     // Selectable with the mouse (and copied from there), but no stop for Tab.

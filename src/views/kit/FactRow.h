@@ -7,15 +7,19 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "views/kit/Theme.h"
+
 class QLabel;
 
 namespace harrowfen {
 
 // Read-only plain text that wraps at word boundaries or, for words wider than
-// the line, anywhere, and is exactly as tall as its lines at its width.
+// the line (a path, a hashed file name), anywhere, and is exactly as tall as
+// its lines at its width: it never makes its column wider.
 class WrappingText : public QTextEdit {
 public:
-    explicit WrappingText(const QString& text, QWidget* parent = nullptr);
+    explicit WrappingText(const QString& text, theme::TextRole role = theme::TextRole::caption,
+                          theme::ColorRole color = theme::ColorRole::primary, QWidget* parent = nullptr);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

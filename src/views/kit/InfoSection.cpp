@@ -4,13 +4,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "views/kit/FactRow.h"
 #include "views/kit/SymbolView.h"
 
 namespace harrowfen {
 
 InfoSection::InfoSection(const QString& title, std::string icon, const QString& text, theme::ColorRole tint,
                          QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title.toUpper())), m_body(new QLabel(text)) {
+    : QWidget(parent), m_title(new QLabel(title.toUpper())), m_body(new WrappingText(text, theme::TextRole::callout)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -23,9 +24,6 @@ InfoSection::InfoSection(const QString& title, std::string icon, const QString& 
     heading->addStretch(1);
     column->addLayout(heading);
 
-    theme::styleLabel(m_body, theme::TextRole::callout, theme::ColorRole::primary);
-    m_body->setWordWrap(true);
-    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setVisible(!text.isEmpty());
     column->addWidget(m_body);
     // Names for tests and screenshots (findChild).

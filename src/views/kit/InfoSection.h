@@ -1,6 +1,7 @@
 #pragma once
 // A titled explanation: the symbol and the upper-case title in the tint, and
-// below it the body text, wrapped and selectable.
+// below it the body text, wrapped (anywhere, when a word is wider than the
+// column) and selectable.
 
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,8 @@ class QLabel;
 
 namespace harrowfen {
 
+class WrappingText;
+
 class InfoSection : public QWidget {
 public:
     InfoSection(const QString& title, std::string icon, const QString& text, theme::ColorRole tint,
@@ -19,7 +22,7 @@ public:
 
 private:
     QLabel* m_title;
-    QLabel* m_body;
+    WrappingText* m_body;
 };
 
 }  // namespace harrowfen

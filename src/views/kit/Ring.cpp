@@ -1,8 +1,10 @@
 #include "views/kit/Ring.h"
 
-#include <QConicalGradient>
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPen>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "views/kit/Gradient.h"
@@ -24,9 +26,44 @@ double rawSpring(double seconds) {
 
 double easeSpring(qreal t) { return Ring::springProgress(t); }
 
+// Lays out the ring's frame: the layout sees a fixed square of the frame's
+// side and the widget is put around it, reaching into the space about it.
+class RingFrameItem : public QWidgetItem {
+public:
+    explicit RingFrameItem(Ring* ring) : QWidgetItem(ring), m_ring(ring) {}
+
+    QSize sizeHint() const override { return frameSize(); }
+    QSize minimumSize() const override { return frameSize(); }
+    QSize maximumSize() const override { return frameSize(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return false; }
+    QRect geometry() const override { return m_ring->geometry().marginsRemoved(overhang()); }
+    void setGeometry(const QRect& rect) override {
+        if (isEmpty()) return;
+        const Qt::Alignment align = alignment() ? alignment() : Qt::Alignment(Qt::AlignCenter);
+        const QRect frame = QStyle::alignedRect(m_ring->layoutDirection(), align, frameSize(), rect);
+        m_ring->setGeometry(frame.marginsAdded(overhang()));
+    }
+
+private:
+    QSize frameSize() const { return isEmpty() ? QSize(0, 0) : QSize(m_ring->frameSide(), m_ring->frameSide()); }
+    QMargins overhang() const {
+        const int o = m_ring->overhang();
+        return {o, o, o, o};
+    }
+
+    Ring* m_ring;
+};
+
 }  // namespace
 
-Ring::Ring(double lineWidth, QWidget* parent) : QWidget(parent), m_lineWidth(lineWidth) {
+Ring::Ring(int frameSide, double lineWidth, QWidget* parent)
+    : QWidget(parent), m_frameSide(frameSide), m_lineWidth(lineWidth) {
+    const int o = overhang();
+    setContentsMargins(o, o, o, o);
+    setFixedSize(sizeHint());
+    // The overhang lies over the neighbours' space: it must not take their clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_animation.setDuration(animationMs);
     QEasingCurve curve;
     curve.setCustomType(&easeSpring);
@@ -58,6 +95,23 @@ void Ring::setFraction(double fraction) {
     m_animation.start();
 }
 
+int Ring::overhang() const { return static_cast<int>(std::ceil(std::max(m_lineWidth, 0.0) / 2)); }
+
+QRect Ring::frameRect() const { return QRect(overhang(), overhang(), m_frameSide, m_frameSide); }
+
+void Ring::addTo(QBoxLayout& layout, Qt::Alignment alignment) {
+    auto* item = new RingFrameItem(this);
+    item->setAlignment(alignment);
+    // A layout not yet on a widget reparents its widgets when it is put on one.
+    if (QWidget* owner = layout.parentWidget(); owner && parentWidget() != owner) {
+        setParent(owner);
+        if (owner->isVisible()) show();
+    }
+    layout.addItem(item);
+}
+
+QSize Ring::sizeHint() const { return {m_frameSide + 2 * overhang(), m_frameSide + 2 * overhang()}; }
+
 Ring::Arc Ring::arc(double fraction) {
     const double f = drawableFraction(fraction);
     return {90 * 16, -static_cast<int>(std::lround(f * 360 * 16))};
@@ -70,10 +124,10 @@ double Ring::springProgress(double t) {
     return rawSpring(seconds) / rawSpring(animationMs / 1000.0);
 }
 
-void Ring::paint(QPainter& painter, const QRectF& rect, double fraction, const QColor& color, double lineWidth) {
-    const double side = std::min(rect.width(), rect.height()) - lineWidth;
-    if (side <= 0) return;
-    const QRectF circle(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+void Ring::paint(QPainter& painter, const QRectF& frame, double fraction, const QColor& color, double lineWidth) {
+    const double side = std::min(frame.width(), frame.height());
+    if (side <= 0 || lineWidth <= 0) return;
+    const QRectF circle(frame.center().x() - side / 2, frame.center().y() - side / 2, side, side);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen track(theme::withOpacity(theme::color(theme::ColorRole::primary), 0.08), lineWidth);
@@ -92,7 +146,7 @@ void Ring::paint(QPainter& painter, const QRectF& rect, double fraction, const Q
 
 void Ring::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), m_shown, m_color, m_lineWidth);
+    paint(painter, QRectF(frameRect()), m_shown, m_color, m_lineWidth);
 }
 
 }  // namespace harrowfen

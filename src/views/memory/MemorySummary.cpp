@@ -57,7 +57,7 @@ const LegendRow legendRows[] = {
 
 MemorySummary::MemorySummary(QWidget* parent)
     : QWidget(parent),
-      m_ring(new Ring(11)),
+      m_ring(new Ring(90, 11)),
       m_percent(new QLabel),
       m_pressure(new QLabel),
       m_used(new QLabel),
@@ -68,7 +68,6 @@ MemorySummary::MemorySummary(QWidget* parent)
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(28);
 
-    m_ring->setFixedSize(90, 90);
     auto* centre = new QVBoxLayout(m_ring);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
@@ -79,7 +78,7 @@ MemorySummary::MemorySummary(QWidget* parent)
     m_pressure->setAlignment(Qt::AlignCenter);
     centre->addWidget(m_pressure);
     centre->addStretch(1);
-    row->addWidget(m_ring, 0, Qt::AlignTop);
+    m_ring->addTo(*row, Qt::AlignTop);
 
     auto* figures = new QVBoxLayout;
     figures->setSpacing(10);

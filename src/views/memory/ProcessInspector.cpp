@@ -12,6 +12,7 @@
 #include "process/ProcessTable.h"
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/FileIcon.h"
 #include "views/kit/FitRow.h"
@@ -117,9 +118,11 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     const std::string& title = group ? group->name : process.appName ? *process.appName : process.name;
-    auto* titleLabel = label(qText(title), TextRole::headline, ColorRole::primary);
+    // Up to two lines, cut (whole in the tooltip) rather than widening the column.
+    auto* titleLabel = new ElidedLabel(TextRole::headline, ColorRole::primary, QFont::DemiBold);
+    titleLabel->setMaximumLines(2);
+    titleLabel->setText(qText(title));
     titleLabel->setObjectName("title");
-    titleLabel->setWordWrap(true);
     titles->addWidget(titleLabel);
     auto* subtitle = label(group ? ProcessTexts::processCount(static_cast<std::int64_t>(group->processes.size()))
                                  : ProcessTexts::pid(process.pid),

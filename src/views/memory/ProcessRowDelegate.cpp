@@ -69,8 +69,10 @@ ProcessRowDelegate::Layout ProcessRowDelegate::processLayout(const QRect& row) {
     const int right = row.right() - inset + 1;
     l.memory = QRect(right - memoryWidth, row.top(), memoryWidth, row.height());
     l.cpu = QRect(l.memory.left() - spacing - cpuWidth, row.top(), cpuWidth, row.height());
+    // The lock where a group row has it, for a process that cannot be quit.
+    l.lock = centredSquare(l.cpu.left() - spacing - lockSide, row.center().y() + 1, lockSide);
     const int textLeft = l.checkbox.right() + 1 + spacing + processNameInset;
-    l.text = QRect(textLeft, row.top(), std::max(0, l.cpu.left() - spacing - textLeft), row.height());
+    l.text = QRect(textLeft, row.top(), std::max(0, l.lock.left() - spacing - textLeft), row.height());
     return l;
 }
 
@@ -170,6 +172,8 @@ void ProcessRowDelegate::paintProcess(QPainter& painter, const QStyleOptionViewI
     drawText(painter, QRect(l.text.left() + nameWidth + spacing, l.text.top(), pidWidth, l.text.height()), pid, pidFont,
              theme::color(ColorRole::tertiary), Qt::AlignLeft | Qt::AlignVCenter);
 
+    if (m_model.quittable(row).empty()) icons::paint(painter, l.lock, "lock.fill", theme::color(ColorRole::tertiary));
+
     drawText(painter, l.cpu, ProcessTexts::cpuPercent(process.cpu), pidFont, theme::color(ColorRole::secondary),
              Qt::AlignRight | Qt::AlignVCenter);
     drawText(painter, l.memory, qText(Fmt::bytesOfUnsigned(process.memory)),
@@ -209,8 +213,8 @@ bool ProcessRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
                                    const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip || !index.isValid()) return false;
     const int row = index.row();
-    if (m_model.isGroupRow(row) && m_model.quittable(row).empty() &&
-        groupLayout(option.rect).lock.adjusted(-3, -3, 3, 3).contains(event->pos())) {
+    const Layout l = m_model.isGroupRow(row) ? groupLayout(option.rect) : processLayout(option.rect);
+    if (m_model.quittable(row).empty() && l.lock.adjusted(-3, -3, 3, 3).contains(event->pos())) {
         QToolTip::showText(event->globalPos(), lockTooltip(), view);
         return true;
     }

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "state/AppState.h"
@@ -15,6 +14,7 @@
 #include "views/kit/Confirmation.h"
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
+#include "views/kit/InspectorSplit.h"
 #include "views/kit/Theme.h"
 #include "views/memory/MemorySummary.h"
 #include "views/memory/ProcessInspector.h"
@@ -33,8 +33,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
       m_model(new ProcessListModel(m_marked, this)),
       m_list(new QListView),
       m_quitBar(new QuitBar),
-      m_inspector(new ProcessInspector(desktop ? *desktop : systemDesktopActions())),
-      m_splitter(new QSplitter(Qt::Horizontal)) {
+      m_inspector(new ProcessInspector(desktop ? *desktop : systemDesktopActions())) {
     const ProcessMonitor& monitor = m_state.processes();
     m_model->setRules(monitor.uid(), monitor.ownPid());
 
@@ -62,22 +61,17 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     column->addWidget(m_quitBar);
     m_quitBar->hide();
 
-    m_splitter->addWidget(screen);
-    m_splitter->addWidget(m_inspector);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setCollapsible(1, true);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
+    m_split = new InspectorSplit(
+        screen, m_inspector,
+        {ProcessInspector::minimumWidth, ProcessInspector::idealWidth, ProcessInspector::maximumWidth});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
+    layout->addWidget(m_split);
 
     connect(delegate, &ProcessRowDelegate::toggleMarkRequested, this, &ProcessesView::toggleMark);
     connect(delegate, &ProcessRowDelegate::toggleExpandedRequested, this, &ProcessesView::toggleExpanded);
     connect(m_inspector, &ProcessInspector::quitRequested, this, &ProcessesView::quitInspected);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        if (m_splitter->sizes().value(1) == 0) setShowInspector(false);
-    });
+    connect(m_split, &InspectorSplit::shownChanged, this, &ProcessesView::inspectorShownChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
     connect(m_summary, &MemorySummary::onlyMineToggled, this, &ProcessesView::setOnlyMine);
     connect(m_quitBar, &QuitBar::deselectRequested, this, [this] { markOnly({}); });
@@ -111,14 +105,11 @@ void ProcessesView::setOnlyMine(bool on) {
     schedule(rows);
 }
 
-void ProcessesView::setShowInspector(bool show) {
-    m_showInspector = show;
-    m_inspector->setVisible(show);
-    if (show && m_splitter->sizes().value(1) == 0) {
-        const int total = m_splitter->width();
-        m_splitter->setSizes({std::max(0, total - ProcessInspector::idealWidth), ProcessInspector::idealWidth});
-    }
-}
+void ProcessesView::setInspectorShown(bool shown) { m_split->setInspectorShown(shown); }
+
+bool ProcessesView::inspectorShown() const { return m_split->inspectorShown(); }
+
+QWidget* ProcessesView::bottomBar() const { return m_quitBar; }
 
 void ProcessesView::setFocused(std::optional<std::string> key) {
     m_focused = std::move(key);
@@ -269,14 +260,6 @@ void ProcessesView::runQuit(bool force) {
     m_state.setToast(ProcessTexts::quitToast(counts.ok, counts.failed + plan.heldBack).toStdString());
     m_marked.clear();
     schedule(marks);
-}
-
-void ProcessesView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_columnPlaced || width() <= 0) return;
-    // The inspector column starts at its ideal width; the list takes the rest.
-    m_columnPlaced = true;
-    m_splitter->setSizes({std::max(0, width() - ProcessInspector::idealWidth), ProcessInspector::idealWidth});
 }
 
 bool ProcessesView::eventFilter(QObject* watched, QEvent* event) {

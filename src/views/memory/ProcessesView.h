@@ -23,19 +23,21 @@
 
 class QListView;
 class QMessageBox;
-class QSplitter;
 
 namespace harrowfen {
 
 class AppState;
 class CoalescedUpdate;
 class DesktopActions;
+class InspectorSplit;
 class MemorySummary;
 class ProcessInspector;
 class ProcessListModel;
 class QuitBar;
 
 class ProcessesView : public QWidget {
+    Q_OBJECT
+
 public:
     // `desktop`: where "Reveal" goes (the desktop itself when null).
     explicit ProcessesView(AppState& state, QWidget* parent = nullptr, DesktopActions* desktop = nullptr);
@@ -48,9 +50,12 @@ public:
     const QString& search() const { return m_search; }
     void setOnlyMine(bool on);
     bool onlyMine() const { return m_onlyMine; }
-    // The inspector column; the user collapsing it sets this to false.
-    void setShowInspector(bool show);
-    bool showInspector() const { return m_showInspector; }
+    // Whether the inspector column shows (the main window's toggle). The user
+    // dragging the column shut sends inspectorShownChanged(false).
+    void setInspectorShown(bool shown);
+    bool inspectorShown() const;
+    // The quit bar at the bottom (the main window keeps its toast above it).
+    QWidget* bottomBar() const;
 
     // ---- view state
     // "g:" + group id or "p:" + pid; follows the list's selection.
@@ -68,8 +73,11 @@ public:
     // Runs a pending update now instead of on the next event-loop turn.
     void flush();
 
+signals:
+    // The user dragged the inspector column shut.
+    void inspectorShownChanged(bool shown);
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,18 +111,16 @@ private:
     QString m_search;
     bool m_onlyMine = false;
     std::optional<bool> m_confirm;
-    bool m_showInspector = true;
 
     unsigned m_dirty = all;
     bool m_selecting = false;
-    bool m_columnPlaced = false;  // the view is moving the selection itself
     CoalescedUpdate* m_update;
     MemorySummary* m_summary;
     ProcessListModel* m_model;
     QListView* m_list;
     QuitBar* m_quitBar;
     ProcessInspector* m_inspector;
-    QSplitter* m_splitter;
+    InspectorSplit* m_split = nullptr;
     QMessageBox* m_dialog = nullptr;
 };
 

@@ -4,16 +4,21 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "state/AppState.h"
 #include "views/disk/CategoryView.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Divider.h"
+#include "views/kit/Icons.h"
 #include "views/kit/SearchField.h"
+#include "views/kit/Theme.h"
 #include "views/kit/Toast.h"
 #include "views/memory/ProcessesView.h"
 #include "views/window/ScanButton.h"
@@ -21,6 +26,7 @@
 #include "views/window/StatusStrip.h"
 #include "views/window/ToastOverlay.h"
 #include "views/window/UpdateButton.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen {
 
@@ -42,8 +48,6 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
       m_strip(new StatusStrip(state)),
       m_screenSlot(new QVBoxLayout) {
     setWindowTitle(QStringLiteral("Harrowfen"));
-    setMinimumSize(minimumContentSize);
-    resize(defaultSize);
     setContextMenuPolicy(Qt::PreventContextMenu);  // the toolbar stays
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_strip->setObjectName(QStringLiteral("statusStrip"));
@@ -64,17 +68,39 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
     m_toast = new ToastOverlay(state, m_detail, std::move(toastTiming));
     m_toast->setObjectName(QStringLiteral("toast"));
 
-    auto* split = new QSplitter(Qt::Horizontal);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
-    split->addWidget(m_sidebar);
-    split->addWidget(m_detail);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({Sidebar::idealWidth, defaultSize.width() - Sidebar::idealWidth});
-    setCentralWidget(split);
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    setCentralWidget(m_split);
 
     connect(m_sidebar, &Sidebar::routeSelected, this, [this](std::optional<Route> route) { setRoute(route); });
+    setRoute(initialRoute(arguments));
+    fitToScreen(true);
+}
+
+void MainView::fitToScreen(bool place) {
+    const QScreen* shownOn = screen();
+    const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
+    const WindowFit fit = WindowFit::within(available, minimumContentSize, defaultSize);
+    setMinimumSize(fit.minimum);
+    if (!place) {
+        resize(size().boundedTo(available.size() - WindowFit::frameAllowance).expandedTo(fit.minimum));
+        return;
+    }
+    resize(fit.initial);
+    move(WindowFit::centredPosition(fit.initial, available));
+    // The sidebar at its width (wide enough for its titles), the detail pane the rest.
+    const int sidebar = m_sidebar->sizeHint().width();
+    m_split->setSizes({sidebar, std::max(0, fit.initial.width() - sidebar)});
+}
+
+void MainView::startOver(const std::vector<std::string>& arguments) {
+    // A screen of the same kind is made anew too: no view state carries over.
+    dropScreen();
     setRoute(initialRoute(arguments));
 }
 
@@ -95,6 +121,18 @@ QWidget* MainView::makeToolbar(Updater& updater) {
     m_scanButton = new ScanButton(m_state);
     m_scanButton->setObjectName(QStringLiteral("scan"));
     row->addWidget(m_scanButton);
+    m_inspectorAction =
+        new QAction(icons::icon("sidebar.right", theme::ColorRole::primary), QStringLiteral("Inspector"), this);
+    m_inspectorAction->setCheckable(true);
+    m_inspectorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+I")));
+    m_inspectorAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_inspectorAction, &QAction::toggled, this, &MainView::toggleInspector);
+    addAction(m_inspectorAction);
+    m_inspectorButton = new QToolButton;
+    m_inspectorButton->setDefaultAction(m_inspectorAction);
+    m_inspectorButton->setAutoRaise(true);
+    m_inspectorButton->setObjectName(QStringLiteral("inspectorToggle"));
+    row->addWidget(m_inspectorButton);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Ctrl+F goes to the current screen's Filter or Find field.
     auto* find = new QAction(this);
@@ -123,18 +161,7 @@ void MainView::showScreen(const Route& route) {
     if ((m_overview && route.kind == Route::Kind::overview) || (m_processes && route.kind == Route::Kind::memory))
         return;
 
-    if (m_screen) {
-        // Later: the route may have changed from inside the old screen (an
-        // Overview card's click), which must finish before it goes.
-        m_screenSlot->removeWidget(m_screen);
-        m_screen->hide();
-        m_screen->setObjectName({});  // the new screen alone answers to its name
-        m_screen->deleteLater();
-    }
-    hostSearchField({}, nullptr, {});
-    m_overview = nullptr;
-    m_category = nullptr;
-    m_processes = nullptr;
+    dropScreen();
     switch (route.kind) {
         case Route::Kind::overview:
             m_overview = new OverviewView(m_state);
@@ -159,6 +186,47 @@ void MainView::showScreen(const Route& route) {
     }
     m_screenSlot->addWidget(m_screen);
     m_toast->raise();
+    // The toast rests above the screen's clean or quit bar.
+    m_toast->keepClearOf(m_overview    ? static_cast<QWidget*>(m_overview->cleanBar())
+                         : m_category  ? m_category->bottomBar()
+                         : m_processes ? m_processes->bottomBar()
+                                       : nullptr);
+    // The inspector toggle: for the screens with a column, which starts shown.
+    if (m_category) connect(m_category, &CategoryView::inspectorShownChanged, this, &MainView::followInspector);
+    if (m_processes) connect(m_processes, &ProcessesView::inspectorShownChanged, this, &MainView::followInspector);
+    const bool hasInspector = m_category || m_processes;
+    m_inspectorAction->setEnabled(hasInspector);
+    m_inspectorButton->setVisible(hasInspector);
+    followInspector(hasInspector && (m_category ? m_category->inspectorShown() : m_processes->inspectorShown()));
+}
+
+void MainView::dropScreen() {
+    if (m_screen) {
+        // Later: the route may have changed from inside the old screen (an
+        // Overview card's click), which must finish before it goes.
+        m_screenSlot->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->setObjectName({});  // the new screen alone answers to its name
+        m_screen->deleteLater();
+        m_screen = nullptr;
+    }
+    m_toast->keepClearOf(nullptr);
+    hostSearchField({}, nullptr, {});
+    m_overview = nullptr;
+    m_category = nullptr;
+    m_processes = nullptr;
+}
+
+void MainView::followInspector(bool shown) {
+    const QSignalBlocker quiet(m_inspectorAction);
+    m_inspectorAction->setChecked(shown);
+    m_inspectorAction->setToolTip(shown ? QStringLiteral("Hide Inspector") : QStringLiteral("Show Inspector"));
+}
+
+void MainView::toggleInspector(bool shown) {
+    if (m_category) m_category->setInspectorShown(shown);
+    if (m_processes) m_processes->setInspectorShown(shown);
+    followInspector(shown);
 }
 
 void MainView::hostSearchField(const QString& prompt, QObject* screen, std::function<void(const QString&)> forward) {
@@ -186,6 +254,11 @@ void MainView::flush() {
 
 void MainView::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!m_followsScreen && windowHandle()) {
+        // Moved to another screen: the sizes follow that screen's area.
+        m_followsScreen = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { fitToScreen(false); });
+    }
     m_toast->wait().setOnScreen(true);
 }
 

@@ -24,7 +24,10 @@
 #include "views/kit/Route.h"
 #include "views/window/ToastWait.h"
 
+class QAction;
 class QLineEdit;
+class QSplitter;
+class QToolButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -57,6 +60,19 @@ public:
 
     const std::optional<Route>& route() const { return m_route; }
     void setRoute(std::optional<Route> route);
+    // The window's content built anew, as when the window is made: the screen
+    // of the launch arguments' route with its initial view state (the window
+    // reopened after it was closed).
+    void startOver(const std::vector<std::string>& arguments);
+
+    // Fits the minimum and current sizes to the available area of the screen
+    // the window is on (the designed sizes where they fit); `place` also
+    // centres the window on that area.
+    void fitToScreen(bool place);
+
+    // The toolbar's inspector toggle ("inspectorToggle"), shortcut Ctrl+Alt+I: shown
+    // for the screens with an inspector column, checked while it shows.
+    QAction* inspectorAction() const { return m_inspectorAction; }
 
     // Tests and screenshots reach the parts by object name: "sidebar",
     // "statusStrip", the screen ("overview", "category" or "memory"), "search"
@@ -75,6 +91,9 @@ protected:
 private:
     QWidget* makeToolbar(Updater& updater);
     void showScreen(const Route& route);
+    void dropScreen();
+    void followInspector(bool shown);
+    void toggleInspector(bool shown);
     // Puts a new search field for the screen `screen` in the toolbar (none for
     // an empty prompt); its text goes to `forward` while the screen lives.
     void hostSearchField(const QString& prompt, QObject* screen, std::function<void(const QString&)> forward);
@@ -94,6 +113,10 @@ private:
     ScanButton* m_scanButton = nullptr;
     UpdateButton* m_updateButton = nullptr;
     ToastOverlay* m_toast;
+    QSplitter* m_split = nullptr;
+    QAction* m_inspectorAction = nullptr;
+    QToolButton* m_inspectorButton = nullptr;  // the toggle's place in the toolbar
+    bool m_followsScreen = false;
 };
 
 }  // namespace harrowfen

@@ -1,5 +1,7 @@
 #include "views/window/Sidebar.h"
 
+#include <algorithm>
+
 #include "state/AppState.h"
 #include "views/kit/CoalescedUpdate.h"
 #include "views/kit/Spinner.h"
@@ -68,7 +70,17 @@ std::optional<Route> Sidebar::selectedRoute() const {
 
 void Sidebar::flush() { m_refresh->flush(); }
 
-QSize Sidebar::sizeHint() const { return {idealWidth, QListView::sizeHint().height()}; }
+QSize Sidebar::sizeHint() const {
+    // The ideal width, or wider where the font needs it to show every title
+    // whole beside its size.
+    int width = idealWidth;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const SidebarEntry& entry = m_model->entry(row);
+        if (entry.kind != SidebarEntry::Kind::section)
+            width = std::max(width, SidebarDelegate::fullWidth(entry.title) + 2 * frameWidth());
+    }
+    return {width, QListView::sizeHint().height()};
+}
 
 void Sidebar::refresh() {
     m_model->refresh(m_state);

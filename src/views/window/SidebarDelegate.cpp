@@ -21,6 +21,13 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     return {100, section ? sectionHeight : rowHeight};
 }
 
+int SidebarDelegate::fullWidth(const QString& title) {
+    const QFontMetrics titleMetrics(theme::font(TextRole::body));
+    const QFontMetrics sizeMetrics(theme::font(TextRole::caption, QFont::Normal, theme::Digits::monospaced));
+    return 4 * inset + symbolSide + 8 + titleMetrics.horizontalAdvance(title) + 8 +
+           sizeMetrics.horizontalAdvance(QStringLiteral("888.8 GB"));
+}
+
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const SidebarEntry& row = m_model.entry(index.row());
     painter->save();

@@ -24,6 +24,10 @@ public:
     int spinnerStep() const { return m_spinnerStep; }
     void setSpinnerStep(int step) { m_spinnerStep = step; }
 
+    // The width a destination row needs to show `title` whole beside the
+    // widest size figure.
+    static int fullWidth(const QString& title);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

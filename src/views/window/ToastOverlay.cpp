@@ -64,11 +64,24 @@ void ToastOverlay::follow() {
     if (arriving) animate(true);
 }
 
+void ToastOverlay::keepClearOf(QWidget* bar) {
+    if (m_bar == bar) return;
+    if (m_bar) m_bar->removeEventFilter(this);
+    m_bar = bar;
+    if (bar) bar->installEventFilter(this);
+    place();
+}
+
+int ToastOverlay::restingBottom() const {
+    if (!m_bar || !m_bar->isVisible() || !m_pane->isAncestorOf(m_bar)) return m_pane->height();
+    return std::clamp(m_bar->mapTo(m_pane, QPoint(0, 0)).y(), 0, m_pane->height());
+}
+
 QRect ToastOverlay::restingGeometry() const {
     // As wide as the card and its margin, so that the pane around stays usable.
     const int width = std::min(m_pane->width(), Toast::maxCardWidth + 2 * Toast::margin);
     const int height = m_toast ? m_toast->heightForWidth(width) : 0;
-    return {(m_pane->width() - width) / 2, m_pane->height() - height, width, height};
+    return {(m_pane->width() - width) / 2, restingBottom() - height, width, height};
 }
 
 void ToastOverlay::place() {
@@ -109,6 +122,18 @@ void ToastOverlay::animate(bool in) {
 
 bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pane && event->type() == QEvent::Resize) place();
+    if (m_bar && watched == m_bar.data()) {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+                place();
+                break;
+            default:
+                break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

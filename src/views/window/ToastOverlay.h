@@ -6,7 +6,7 @@
 // ToastWait clears it after the wait.
 //
 // The overlay is a child of the pane it floats over and follows that pane's
-// size; it takes no room in the pane's layout. Observation: the store's toast
+// size (and the bar it keeps clear of); it takes no room in the pane's layout. Observation: the store's toast
 // field, directly (one change is one text).
 
 #include <QPointer>
@@ -36,6 +36,10 @@ public:
     QString shownText() const;
     // Off: texts come and go at once (screenshots).
     void setAnimated(bool animated) { m_animated = animated; }
+    // A bar at the bottom of the pane (a screen's clean or quit bar) that the
+    // toast rests above while the bar shows, so that it never covers the
+    // bar's buttons; null: the pane's bottom edge.
+    void keepClearOf(QWidget* bar);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +48,7 @@ private:
     void follow();
     void place();
     QRect restingGeometry() const;
+    int restingBottom() const;
     void animate(bool in);
 
     AppState& m_state;
@@ -52,6 +57,7 @@ private:
     QGraphicsOpacityEffect* m_opacity;
     QParallelAnimationGroup* m_animation;
     QPointer<Toast> m_toast;
+    QPointer<QWidget> m_bar;
     std::optional<std::string> m_text;
     bool m_animated = true;
 };
