@@ -3,6 +3,8 @@
 # session bus with a tray watcher on it:
 #   run.sh tour  EXE WATCHER OUT   sample data: every screen, settings, the panel, the tray
 #   run.sh clean EXE WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+#   run.sh hungtray EXE WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a tray,
+#                                    and well within the bus's 25 s call timeout
 # Screenshots and the program's report go to OUT. Everything the program
 # writes goes into a temporary home folder.
 set -euo pipefail
@@ -17,15 +19,24 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 marker="$tmp/started"; touch "$marker"
 real_home=${HOME:-/root}
 
-"$watcher" "$out/tray.txt" >"$tmp/watcher.out" &
+watcher_args=("$out/tray.txt")
+[ "$mode" = hungtray ] && watcher_args+=(--hang)
+"$watcher" "${watcher_args[@]}" >"$tmp/watcher.out" &
 watcher_pid=$!
 for _ in $(seq 50); do grep -q ready "$tmp/watcher.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$tmp/watcher.out" || { echo "tray watcher did not start"; exit 1; }
 
 home="$tmp/home"; mkdir -p "$home"
 args=()
+self_test=$mode
+limit=60
 if [ "$mode" = tour ]; then
   args=(--demo)
+elif [ "$mode" = hungtray ]; then
+  args=(--demo)
+  self_test=tour
+  # A window that waited for the watcher would wait the bus's whole 25 s.
+  limit=20
 else
   # A small home: two projects whose installed dependencies and build output
   # (safe, rebuildable) pass the 50 MB floor; allocated, so fallocate.
@@ -40,8 +51,8 @@ fi
 
 set +e
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" HARROWFEN_SELF_TEST="$mode" HARROWFEN_SELF_TEST_DIR="$out" \
-    QT_QPA_PLATFORM=xcb timeout 60 "$exe" "${args[@]}" >"$out/program.log" 2>&1
+    XDG_CACHE_HOME="$home/.cache" HARROWFEN_SELF_TEST="$self_test" HARROWFEN_SELF_TEST_DIR="$out" \
+    QT_QPA_PLATFORM=xcb timeout "$limit" "$exe" "${args[@]}" >"$out/program.log" 2>&1
 status=$?
 set -e
 kill "$watcher_pid" 2>/dev/null || true
@@ -69,6 +80,10 @@ if [ "$mode" = tour ]; then
   grep -qF "tooltip=$available" "$out/tray.txt" || grep -qF "$available" "$out/tray.txt" ||
     fail "the tray tooltip does not hold the available space ($available)"
   for f in settings panel; do [ -s "$out/$f.png" ] || fail "no screenshot $f"; done
+elif [ "$mode" = hungtray ]; then
+  grep -qx 'window=Harrowfen' "$out/report.txt" || fail "no main window"
+  grep -qx 'trayVisible=no' "$out/report.txt" || fail "a tray icon beside a watcher that never answers"
+  grep -qx 'trayAvailable=no' "$out/report.txt" || fail "the tray counted as available"
 else
   selected=$(sed -n 's/^selected=//p' "$out/report.txt")
   [ "${selected:-0}" -ge 1 ] || fail "nothing safe was selected"
