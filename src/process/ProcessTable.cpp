@@ -7,8 +7,12 @@
 #include <ctime>
 #include <limits>
 
+#include <QByteArray>
+#include <QDebug>
+
 #include "platform/MemoryInfo.h"
 #include "platform/TextParts.h"
+#include "process/Log.h"
 
 namespace harrowfen::ProcessTable {
 
@@ -180,15 +184,21 @@ Snapshot parse(std::string_view psOutput, const Readers& readers, KnownProcesses
     platform::forEachLine(psOutput, [&](std::string_view line) {
         if (line.empty()) return;
 
+        // A line that cannot be read leaves its process out of this snapshot.
+        const auto leftOut = [line] {
+            qCDebug(logProcess) << "a process is left out, its line of the process table cannot be read:"
+                                << QByteArray(line.data(), static_cast<qsizetype>(line.size()));
+        };
         const auto fields = splitFields(line);
-        if (fields.size() != kFieldCount) return;
+        if (fields.size() != kFieldCount) return leftOut();
         const auto pid = wholeNumber(fields[0], 0, maxOf<std::int32_t>());
         const auto ppid = wholeNumber(fields[1], minOf<std::int32_t>(), maxOf<std::int32_t>());
         const auto uid = wholeNumber(fields[2], 0, maxOf<std::uint32_t>());
         const auto rssKiB = wholeNumber(fields[3], 0, std::numeric_limits<std::int64_t>::max());
-        if (!pid || !ppid || !uid || !rssKiB) return;
+        if (!pid || !ppid || !uid || !rssKiB) return leftOut();
         std::uint64_t rssBytes = 0;
-        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes)) return;
+        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes))
+            return leftOut();
 
         const auto pid32 = static_cast<std::int32_t>(*pid);
         const std::int64_t elapsed = parseElapsed(fields[5]);

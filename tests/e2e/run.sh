@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end run of the real program in a virtual X server on a private
-# session bus with a tray watcher on it:
-#   run.sh tour  EXE WATCHER OUT   sample data: every screen, settings, the panel, the tray
-#   run.sh clean EXE WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
-#   run.sh hungtray EXE WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a tray,
-#                                    and well within the bus's 25 s call timeout
+# End-to-end run of the program's driver build (the shipped entry and
+# libraries with a drive hooked in) in a virtual X server on a private session
+# bus with a tray watcher on it:
+#   run.sh tour  DRIVER WATCHER OUT   sample data: every screen, settings, the panel, the tray
+#   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+#   run.sh hungtray DRIVER WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a
+#                                       tray, and well within the bus's 25 s call timeout
 # Screenshots and the program's report go to OUT. Everything the program
 # writes goes into a temporary home folder.
 set -euo pipefail
@@ -28,13 +29,13 @@ grep -q ready "$tmp/watcher.out" || { echo "tray watcher did not start"; exit 1;
 
 home="$tmp/home"; mkdir -p "$home"
 args=()
-self_test=$mode
+drive=$mode
 limit=60
 if [ "$mode" = tour ]; then
   args=(--demo)
 elif [ "$mode" = hungtray ]; then
   args=(--demo)
-  self_test=tour
+  drive=tour
   # A window that waited for the watcher would wait the bus's whole 25 s.
   limit=20
 else
@@ -51,8 +52,8 @@ fi
 
 set +e
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" HARROWFEN_SELF_TEST="$self_test" HARROWFEN_SELF_TEST_DIR="$out" \
-    QT_QPA_PLATFORM=xcb timeout "$limit" "$exe" "${args[@]}" >"$out/program.log" 2>&1
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb timeout "$limit" "$exe" "$drive" "$out" "${args[@]}" \
+    >"$out/program.log" 2>&1
 status=$?
 set -e
 kill "$watcher_pid" 2>/dev/null || true
