@@ -106,6 +106,8 @@ void FeedUpdateController::download(const UpdateFeed& feed, bool byUser) {
     if (!QDir().mkpath(QString::fromStdString(m_setup.cacheFolder))) {
         return end(byUser, QStringLiteral("The update cannot be saved."));
     }
+    const auto freeSpace = m_setup.freeSpace ? m_setup.freeSpace(m_setup.cacheFolder) : std::nullopt;
+    if (const auto refused = downloadSpaceRefusal(feed.length, freeSpace)) return end(byUser, *refused);
     const std::string archive = m_setup.cacheFolder + "/Harrowfen-" + std::to_string(feed.build) + ".download";
     m_download = std::make_unique<QFile>(QString::fromStdString(archive));
     if (!m_download->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
