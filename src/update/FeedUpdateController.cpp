@@ -53,8 +53,8 @@ bool FeedUpdateController::automaticDownloads() const {
     return platform::storedBool(m_setup.settings->value(QLatin1String(kAutomaticDownloadsKey))).value_or(false);
 }
 
-void FeedUpdateController::setAutomaticDownloads(bool on) {
-    m_setup.settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
+bool FeedUpdateController::setAutomaticDownloads(bool on) {
+    return m_setup.settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
 }
 
 void FeedUpdateController::startCheck(bool byUser) {

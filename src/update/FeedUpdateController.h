@@ -68,7 +68,7 @@ public:
     void checkInBackground() override;
     void checkByUser() override;
     bool automaticDownloads() const override;
-    void setAutomaticDownloads(bool on) override;
+    bool setAutomaticDownloads(bool on) override;
 
     // Exchanges the bundles when an update waits; run when the program quits.
     // True when an update was installed.

@@ -200,6 +200,53 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     EXPECT_TRUE(controller->automaticDownloads());
 }
 
+// Keeps what it is given for the run and saves nothing, as on a read-only settings folder.
+class UnwritableStore final : public platform::SettingsStore {
+public:
+    QVariant value(const QString& key) const override { return m_values.value(key); }
+    bool setValue(const QString& key, const QVariant& value) override {
+        m_values.insert(key, value);
+        return false;
+    }
+
+private:
+    QVariantMap m_values;
+};
+
+TEST_F(SettingsTest, AChangeThatCannotBeSavedSaysSoInTheWindow) {
+    AppState::Dependencies deps = fixture.base.dependencies();
+    deps.settings = std::make_shared<UnwritableStore>();
+    state = std::make_unique<AppState>(std::move(deps));
+    SettingsView view(*state, updater, {true, QStringLiteral("1.0")});
+    view.show();
+    auto* note = view.findChild<QLabel*>(QStringLiteral("unsavedNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    const std::function<void()> changes[] = {
+        [&] { view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->activated(3); },
+        [&] { view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->click(); },
+        [&] { view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click(); },
+        [&] {
+            controller->savesChoices = false;
+            view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();
+        },
+    };
+    int which = 0;
+    for (const auto& change : changes) {
+        view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->setChecked(false);
+        controller->savesChoices = true;
+        controller->setAutomaticDownloads(false);
+        view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();  // one that is saved
+        EXPECT_FALSE(note->isVisible()) << which;
+        change();
+        EXPECT_TRUE(note->isVisible()) << which;
+        EXPECT_EQ(note->text(), QString::fromUtf8(SettingsView::unsavedText));
+        ++which;
+    }
+    // The choice holds for the run all the same.
+    EXPECT_EQ(state->largeFileMinMB(), 1000);
+}
+
 TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
     const testing::TempFolder home;
     HarrowfenApp app(platform::SystemContext::forHome(home.path()), {"Harrowfen", "--demo"});

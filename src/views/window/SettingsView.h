@@ -52,8 +52,14 @@ public:
     // Reads every setting again (the window is shown anew).
     void reload();
 
+    // Shown above the form after a change that could not be saved.
+    static constexpr const char* unsavedText =
+        "Your change could not be saved: the settings file cannot be written. It holds until Harrowfen quits.";
+
 private:
     void refreshUpdates();
+    // After each write: the note shows while the last change could not be saved.
+    void saved(bool ok);
 
     AppState& m_state;
     Updater& m_updater;
@@ -65,6 +71,7 @@ private:
     QLabel* m_version;
     QPushButton* m_check;
     QPushButton* m_permissions;
+    QLabel* m_unsaved;
 };
 
 }  // namespace harrowfen
