@@ -28,8 +28,8 @@ bool QtSettingsStore::fileUsable() const {
     if (m_file.isEmpty()) return false;
     // stat, unlike open, never waits on a named pipe or a device; a link to a regular file is fine.
     struct ::stat info {};
-    const bool usable = ::stat(QFile::encodeName(m_file).constData(), &info) == 0 ? S_ISREG(info.st_mode)
-                                                                                   : errno == ENOENT;
+    const bool usable =
+        ::stat(QFile::encodeName(m_file).constData(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
     if (!usable && !m_reportedUnusable) {
         m_reportedUnusable = true;
         qCDebug(logPlatform) << "the settings file" << m_file

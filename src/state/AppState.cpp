@@ -145,9 +145,7 @@ bool AppState::setLargeFileMinMB(std::int64_t megabytes) {
     return m_deps.settings->setValue(Settings::largeFileMinMBKey, QVariant::fromValue<qlonglong>(megabytes));
 }
 
-bool AppState::setAlertsEnabled(bool enabled) {
-    return m_deps.settings->setValue(Settings::alertsEnabledKey, enabled);
-}
+bool AppState::setAlertsEnabled(bool enabled) { return m_deps.settings->setValue(Settings::alertsEnabledKey, enabled); }
 
 void AppState::readDisk() { setDisk(m_deps.diskStatus()); }
 

@@ -65,8 +65,9 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     versionRow->addWidget(m_check);
     updatesColumn->addLayout(versionRow);
     column->addWidget(updates);
-    connect(m_checkOnLaunch, &QCheckBox::clicked, this,
-            [this](bool on) { saved(m_state.settings().setValue(QString::fromLatin1(Updater::kCheckOnLaunchKey), on)); });
+    connect(m_checkOnLaunch, &QCheckBox::clicked, this, [this](bool on) {
+        saved(m_state.settings().setValue(QString::fromLatin1(Updater::kCheckOnLaunchKey), on));
+    });
     connect(m_automaticDownloads, &QCheckBox::clicked, this, [this](bool on) {
         if (UpdateController* controller = m_updater.controller()) saved(controller->setAutomaticDownloads(on));
     });
