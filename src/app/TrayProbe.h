@@ -3,7 +3,7 @@
 // main thread. Qt's own answer (QSystemTrayIcon::isSystemTrayAvailable)
 // makes synchronous calls to the StatusNotifierWatcher on the session bus;
 // a watcher that holds its name but never answers would stop the program for
-// the bus's 25 s timeout, twice. So the watcher is first asked asynchronously,
+// the bus's 25 s call timeout before its first window. So the watcher is first asked asynchronously,
 // with a short timeout; only a watcher that answered (or none on the bus, or
 // no bus at all, when Qt asks nobody there) is followed by Qt's own check.
 

@@ -107,6 +107,10 @@ void FeedUpdateController::download(const UpdateFeed& feed, bool byUser) {
         return end(byUser, QStringLiteral("The update cannot be saved."));
     }
     const auto freeSpace = m_setup.freeSpace ? m_setup.freeSpace(m_setup.cacheFolder) : std::nullopt;
+    if (!freeSpace) {
+        qCDebug(logUpdate) << "the free space in" << QString::fromStdString(m_setup.cacheFolder)
+                           << "is unknown; the download is bounded by its announced length only";
+    }
     if (const auto refused = downloadSpaceRefusal(feed.length, freeSpace)) return end(byUser, *refused);
     const std::string archive = m_setup.cacheFolder + "/Harrowfen-" + std::to_string(feed.build) + ".download";
     m_download = std::make_unique<QFile>(QString::fromStdString(archive));

@@ -200,22 +200,9 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     EXPECT_TRUE(controller->automaticDownloads());
 }
 
-// Keeps what it is given for the run and saves nothing, as on a read-only settings folder.
-class UnwritableStore final : public platform::SettingsStore {
-public:
-    QVariant value(const QString& key) const override { return m_values.value(key); }
-    bool setValue(const QString& key, const QVariant& value) override {
-        m_values.insert(key, value);
-        return false;
-    }
-
-private:
-    QVariantMap m_values;
-};
-
 TEST_F(SettingsTest, AChangeThatCannotBeSavedSaysSoInTheWindow) {
     AppState::Dependencies deps = fixture.base.dependencies();
-    deps.settings = std::make_shared<UnwritableStore>();
+    deps.settings = std::make_shared<testing::UnwritableSettingsStore>();
     state = std::make_unique<AppState>(std::move(deps));
     SettingsView view(*state, updater, {true, QStringLiteral("1.0")});
     view.show();

@@ -12,24 +12,11 @@
 namespace harrowfen::shots {
 namespace {
 
-// Saves nothing, as on a read-only settings folder.
-class UnwritableStore final : public platform::SettingsStore {
-public:
-    QVariant value(const QString& key) const override { return m_values.value(key); }
-    bool setValue(const QString& key, const QVariant& value) override {
-        m_values.insert(key, value);
-        return false;
-    }
-
-private:
-    QVariantMap m_values;
-};
-
 class SettingsScene : public QWidget {
 public:
     SettingsScene() {
         AppState::Dependencies deps = m_fixture.base.dependencies();
-        deps.settings = std::make_shared<UnwritableStore>();
+        deps.settings = std::make_shared<testing::UnwritableSettingsStore>();
         m_state = std::make_unique<AppState>(std::move(deps));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new SettingsView(*m_state, m_updater, {true, QStringLiteral("1.3.0")}));
