@@ -13,6 +13,10 @@ constexpr std::size_t kFailuresShown = 3;
 
 std::string cleanResultMessage(const CleanTally& tally) {
     std::string text = "Cleaned " + std::to_string(tally.removed) + " item" + (tally.removed == 1 ? "" : "s") + ".";
+    if (tally.notReached > 0) {
+        text += " Stopped \u2014 " + std::to_string(tally.notReached) +
+                (tally.notReached == 1 ? " item left as it was." : " items left as they were.");
+    }
     if (tally.availableAfter > tally.availableBefore) {
         // Unsigned, so that no pair of counts can overflow the difference.
         const std::uint64_t freed =

@@ -205,5 +205,35 @@ TEST_F(CleanBarTest, ABurstOfSelectionChangesRedrawsOnce) {
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("1 selected · 3 KB"));
 }
 
+TEST_F(CleanBarTest, ALongCleanShowsItsProgressAndStopsBetweenItems) {
+    // The store's own clean, held before its first item.
+    bar->setCleanFunction(storeClean(state()));
+    state().setSelection({"/h/item0", "/h/item1"});
+    bar->flush();
+    auto* progress = bar->findChild<QLabel*>(QStringLiteral("progressLabel"));
+    auto* stop = bar->findChild<QPushButton*>(QStringLiteral("stopButton"));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(stop->isVisible());
+
+    bar->cleanButton()->click();
+    confirmationButton(bar->confirmation(), QStringLiteral("Delete Immediately"))->click();
+    ASSERT_TRUE(state().cleaning());
+    state().setCleanProgress({1, 2});
+    bar->flush();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), QStringLiteral("1 of 2 items done"));
+    ASSERT_TRUE(stop->isVisible());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());
+
+    while (!fixture.held->jobs.empty()) fixture.held->runNext();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !state().cleaning(); }));
+    bar->flush();
+    EXPECT_EQ(state().toast(), "Cleaned 0 items. Stopped \u2014 2 items left as they were.");
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_EQ(CleanBar::progressText(0, 1), QStringLiteral("0 of 1 item done"));
+}
+
 }  // namespace
 }  // namespace harrowfen
