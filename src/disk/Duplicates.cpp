@@ -186,8 +186,8 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                 const std::string whatItIs = "Byte-for-byte identical to " + keeperShown + " (" +
                                              std::to_string(set.size()) + " copies in total). " + type.what;
                 const std::string loss = "Nothing \u2014 an identical copy stays at " + keeperShown +
-                                         ". (If this copy was made with Finder 'Duplicate', APFS may "
-                                         "share blocks and free less space.)";
+                                         ". (If this copy was made as a reflink on Btrfs or XFS, the "
+                                         "copies may share blocks and free less space.)";
                 for (std::size_t i = 0; i < set.size(); ++i) {
                     if (i == keeper) continue;
                     const std::string& path = set[i].candidate->path;

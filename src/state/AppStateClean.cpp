@@ -122,6 +122,7 @@ void AppState::finishClean(const CleanOutcome& outcome, std::int64_t availableBe
     tally.availableAfter = availableAfter;
     tally.bytesSentToTrash = outcome.bytesSentToTrash;
     tally.notReached = outcome.notReached;
+    tally.deletedForGood = outcome.deletedForGood;
     tally.messages = outcome.failures;
     tally.messages.insert(tally.messages.end(), notes.begin(), notes.end());
     setToast(cleanResultMessage(tally));

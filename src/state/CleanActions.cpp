@@ -13,14 +13,15 @@
 #include "platform/FileContent.h"
 #include "platform/FileStat.h"
 #include "platform/PathFacts.h"
+#include "state/CleanMessage.h"
 #include "state/LastCopies.h"
 
 namespace harrowfen {
 
 namespace {
 
-const char* const kTrashListingFailed =
-    "Trash: grant Harrowfen Full Disk Access in System Settings \u203a Privacy & Security";
+// The Trash folder could not be listed; the system's reason follows.
+const char* const kTrashListingFailed = "Trash: the Trash folder can't be read";
 
 // The outcome of one item: none when it was removed, else the failure message.
 using Failure = std::optional<std::string>;
@@ -112,7 +113,9 @@ Failure performOne(const CleanItem& item, const Context& context, bool& sentToTr
             const platform::FileOpResult result =
                 tools.seams.emptyTrash ? tools.seams.emptyTrash(tools.dataHome) : platform::emptyTrash(tools.dataHome);
             if (result.ok) return std::nullopt;
-            return std::string(kTrashListingFailed);
+            std::string message = kTrashListingFailed;
+            if (!result.error.empty()) message += " (" + result.error + ")";
+            return message;
         }
     }
     return item.name + ": unknown action";
@@ -152,6 +155,7 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
         }
         outcome.removedIds.push_back(item.id);
         if (item.url) outcome.removedPaths.push_back(*item.url);
+        if (deletesForGood(item.action)) outcome.deletedForGood.push_back(deletedForGoodLabel(item));
         // Sizes are allocated bytes of one disk: their sum stays far below the limit.
         if (sentToTrash) outcome.bytesSentToTrash += item.size;
     }

@@ -47,6 +47,10 @@ struct CleanOutcome {
     std::vector<std::string> failures;      // one message per failed item
     std::int64_t bytesSentToTrash = 0;
     std::size_t notReached = 0;  // items left untouched because the clean was stopped
+    // The removed items whose action deletes for good whatever the user
+    // chose (deletesForGood), as deletedForGoodLabel names them, in
+    // processing order.
+    std::vector<std::string> deletedForGood;
 };
 
 // What a clean checks beyond each item's own location, and how it is watched.

@@ -19,7 +19,7 @@ public:
         deps.settings = std::make_shared<testing::UnwritableSettingsStore>();
         m_state = std::make_unique<AppState>(std::move(deps));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new SettingsView(*m_state, m_updater, {true, QStringLiteral("1.3.0")}));
+        layout->addWidget(new SettingsView(*m_state, m_updater, {true, QStringLiteral("1.3.0"), QString()}));
     }
 
 private:

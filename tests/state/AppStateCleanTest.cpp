@@ -208,7 +208,10 @@ TEST_F(CleanFixture, EmptyingTheTrashRunsBeforeMovesOfTheSameClean) {
     // The caller's order puts the Trash last.
     state->clean({state->items(Cat::large)[0], trashItem}, false);
     waitForClean();
-    EXPECT_EQ(state->toast(), "Cleaned 2 items. 1 KB is in the Trash \u2014 empty it to get the space back.");
+    // Move to Trash was chosen: the toast says what that choice could not keep.
+    EXPECT_EQ(state->toast(),
+              "Cleaned 2 items. 1 KB is in the Trash \u2014 empty it to get the space back. Deleted for good: "
+              "everything in the Trash (20 MB).");
     EXPECT_FALSE(fs::exists(trash() + "/files/old.txt"));
     EXPECT_EQ(readFile(trash() + "/files/new.iso"), "new");
     EXPECT_TRUE(fs::exists(trash() + "/info/new.iso.trashinfo"));
@@ -240,7 +243,9 @@ TEST_F(CleanFixture, ALongCleanShowsProgressAndStopsBetweenItems) {
     state->clean(chosen, true);
     runner->runNext();
     waitForClean();
-    EXPECT_EQ(state->toast(), "Cleaned 1 item. Stopped \u2014 3 items left as they were.");
+    EXPECT_EQ(state->toast(),
+              "Cleaned 1 item. Stopped \u2014 3 items left as they were. Deleted for good: everything in the Trash "
+              "(20 MB).");
     for (const CleanItem& file : files) EXPECT_TRUE(fs::exists(file.id)) << file.id;
     EXPECT_EQ(state->items(Cat::large).size(), 3u);
     EXPECT_EQ(seen, (std::vector<AppState::CleanProgress>{{0, 4}, {0, 0}}));

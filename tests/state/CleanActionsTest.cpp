@@ -122,6 +122,8 @@ TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries)
     CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
     EXPECT_TRUE(outcome.failures.empty());
+    // Move to Trash was chosen, yet the Trash's contents are gone for good.
+    EXPECT_EQ(outcome.deletedForGood, std::vector<std::string>{"everything in the Trash (Zero KB)"});
     EXPECT_TRUE(fs::exists(trash() + "/files/stuck.txt"));
 
     tools.seams.emptyTrash = nullptr;
@@ -135,8 +137,8 @@ TEST_F(CleanActionsFixture, AnUnlistableTrashFailsWithTheAccessMessage) {
     home.writeFile(".local/share/Trash/files", "not a folder");
     const CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_TRUE(outcome.removedIds.empty());
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Trash: grant Harrowfen Full Disk Access in System Settings "
-                                                         "\u203a Privacy & Security"});
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Trash: the Trash folder can't be read (Not a directory)"});
+    EXPECT_TRUE(outcome.deletedForGood.empty());
 }
 
 TEST(CleaningOrder, EmptyTrashGoesFirstAndTheRestKeepTheirOrder) {

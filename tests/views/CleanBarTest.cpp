@@ -79,12 +79,19 @@ TEST(CleanBarTexts, ConfirmMessage) {
         std::int64_t risky;
         std::string expected;
     };
+    // What Move to Trash cannot keep is named before the user chooses, the Trash first.
+    const std::string bothGoForGood =
+        "\n\n⚠️ Deleted for good whichever you choose: everything in the Trash (10 bytes), runtime (10 bytes). "
+        "This "
+        "can't be undone.";
+    const std::string runtimeGoesForGood =
+        "\n\n⚠️ Deleted for good whichever you choose: runtime (10 bytes). This can't be undone.";
     const std::vector<Case> cases = {
         {{}, 0, toolWording},
-        {{runtime, trash}, 0, toolWording},
-        {{runtime, trash, file}, 0, trashWording},
+        {{runtime, trash}, 0, toolWording + bothGoForGood},
+        {{runtime, trash, file}, 0, trashWording + bothGoForGood},
         {{file}, 1, trashWording + riskyTail},
-        {{runtime}, 1, toolWording + riskyTail},
+        {{runtime}, 1, toolWording + runtimeGoesForGood + riskyTail},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanBar::confirmMessage(pointers(c.items), c.risky).toStdString(), c.expected);
@@ -181,6 +188,29 @@ TEST_F(CleanBarTest, ConfirmationAnswersHandTheDrawnItemsToTheClean) {
         std::set<std::string> ids;
         for (const CleanItem& i : items) ids.insert(i.id);
         EXPECT_EQ(ids, (std::set<std::string>{"/h/item2", "/h/large0"}));
+    }
+}
+
+// "Select all safe items" takes the Trash item along: the dialog then says,
+// before the choice, that the Trash is emptied for good; without it, it does not.
+TEST_F(CleanBarTest, TheDialogSaysWhenTheTrashIsEmptiedForGood) {
+    std::vector<CleanItem> rebuildable = state().items(DiskCategory::rebuildable);
+    rebuildable.push_back(testing::trashItem(1'200'000'000));
+    state().replaceItems(DiskCategory::rebuildable, rebuildable);
+    const QString warning = QStringLiteral(
+        "⚠️ Deleted for good whichever you choose: everything in the Trash (1.2 GB). This can't be undone.");
+    for (const bool withTrash : {true, false}) {
+        state().setSelection({});
+        state().selectSafe(std::nullopt);
+        if (!withTrash) state().toggle("trash");
+        bar->flush();
+        QTest::mouseClick(bar->cleanButton(), Qt::LeftButton);
+        QMessageBox* box = bar->confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("Move to Trash lets you restore things")));
+        EXPECT_EQ(box->informativeText().contains(warning), withTrash) << box->informativeText().toStdString();
+        confirmationButton(box, QStringLiteral("Cancel"))->click();
+        QCoreApplication::processEvents();
     }
 }
 

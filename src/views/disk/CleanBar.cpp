@@ -9,6 +9,7 @@
 
 #include "model/Util.h"
 #include "state/AppState.h"
+#include "state/CleanMessage.h"
 #include "views/kit/CoalescedUpdate.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/Divider.h"
@@ -124,6 +125,9 @@ QString CleanBar::confirmMessage(const std::vector<const CleanItem*>& items, std
                                : QStringLiteral(
                                      "These items are removed by their owning tool (simctl) or are the "
                                      "Trash itself.");
+    // Said before the user chooses: Move to Trash cannot keep these.
+    if (const std::string warning = deletedForGoodWarning(items); !warning.empty())
+        message += QStringLiteral("\n\n⚠️ ") + qText(warning);
     if (risky >= 1) {
         message += QStringLiteral("\n\n⚠️ ") + QString::number(risky) +
                    QStringLiteral(" item(s) are marked Risky — they contain data that can't be regenerated.");
