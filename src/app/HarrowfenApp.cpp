@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/LaunchChecks.h"
+#include "app/Log.h"
+#include "app/TrayProbe.h"
 #include "state/AppState.h"
 #include "update/BundleRename.h"
 #include "update/UpdateControllers.h"
@@ -62,7 +64,7 @@ HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::ve
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 
-    makeTray();
+    askForTray();
     openMainWindow();
 }
 
@@ -152,11 +154,28 @@ void HarrowfenApp::openSettings() {
     m_settingsWindow->activateWindow();
 }
 
+void HarrowfenApp::askForTray() {
+    // Until the desktop says it shows a tray, closing the window quits: without
+    // a tray nothing would be left to reach the program by.
+    QApplication::setQuitOnLastWindowClosed(true);
+    m_trayProbe = new TrayProbe(
+        QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        TrayProbe::defaultTimeout, this);
+    connect(m_trayProbe, &TrayProbe::answered, this, [this](bool available) {
+        if (!available) {
+            qCDebug(logApp)
+                << "no tray on this desktop, or its watcher did not answer in time: closing the window quits";
+            return;
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        makeTray();
+    });
+    m_trayProbe->start();
+}
+
+bool HarrowfenApp::trayAnswered() const { return m_trayProbe && m_trayProbe->hasAnswered(); }
+
 void HarrowfenApp::makeTray() {
-    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    // Without a tray nothing would be left to reach the program by.
-    QApplication::setQuitOnLastWindowClosed(!trayAvailable);
-    if (!trayAvailable) return;
     m_tray = new QSystemTrayIcon;
     m_trayMenu = std::make_unique<QMenu>();
     m_trayMenu->addAction(QStringLiteral("Open Harrowfen"), this, &HarrowfenApp::openMainWindow);

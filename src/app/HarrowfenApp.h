@@ -48,7 +48,10 @@ public:
     // Opens the tray's panel as a popup below the tray icon (or the pointer).
     void openPanel();
     MenuBarView* panel() const;
+    // The tray icon once the desktop said it shows one; none before or without.
     QSystemTrayIcon* tray() const { return m_tray; }
+    // Whether the desktop has said if it shows tray icons (never waited for).
+    bool trayAnswered() const;
     QAction* quitAction() const { return m_quit; }
     QAction* checkForUpdatesAction() const { return m_checkForUpdates; }
     // How often the main window's launch task ran.
@@ -59,6 +62,7 @@ protected:
 
 private:
     void makeMenu(MainView& window);
+    void askForTray();
     void makeTray();
     void refreshTray();
     void launchTask();
@@ -75,6 +79,7 @@ private:
     SettingsView* m_settingsView = nullptr;
     QPointer<QWidget> m_panel;
     QSystemTrayIcon* m_tray = nullptr;
+    class TrayProbe* m_trayProbe = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
     QAction* m_about = nullptr;
     QAction* m_checkForUpdates = nullptr;

@@ -1,14 +1,18 @@
 #include "app/SingleInstance.h"
 
+#include <unistd.h>
+
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 #include "app/Log.h"
 
 namespace harrowfen {
 
-SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, QString version, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_version(std::move(version)) {}
 
 SingleInstance::~SingleInstance() {
     if (!m_holdsName) return;
@@ -17,6 +21,7 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Outcome SingleInstance::claim() {
+    m_notice.clear();
     if (!m_bus.isConnected()) {
         qCDebug(logApp) << "no session bus: a second start cannot be told apart";
         return Outcome::first;
@@ -32,18 +37,42 @@ SingleInstance::Outcome SingleInstance::claim() {
         return Outcome::first;
     }
     m_bus.unregisterObject(path);
+    if (!holderIsHarrowfen()) {
+        m_notice = QStringLiteral(
+                       "Harrowfen: the session bus name %1 is held by a program that is not a running Harrowfen; "
+                       "starting anyway.")
+                       .arg(service);
+        return Outcome::first;
+    }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, QString::fromLatin1(serviceName), QStringLiteral("Activate"));
-    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
-    // A holder that does not answer (hung, or not a Harrowfen): run anyway
-    // rather than leave the user with nothing.
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return Outcome::activated;
-    qCDebug(logApp) << "the running Harrowfen did not answer; this one runs too:" << reply.errorMessage();
+    // A Harrowfen that stopped answering: run rather than leave the user with nothing.
+    m_notice = QStringLiteral("Harrowfen: the running Harrowfen did not answer (%1); starting anyway.")
+                   .arg(reply.errorMessage());
     return Outcome::first;
+}
+
+bool SingleInstance::holderIsHarrowfen() {
+    const QString service = QString::fromLatin1(serviceName);
+    // The bus daemon's own record of the holder's process, against what the holder says of itself.
+    const QDBusReply<uint> ownerPid = m_bus.interface()->servicePid(service);
+    if (!ownerPid.isValid()) return false;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, QString::fromLatin1(objectPath), service, QStringLiteral("Identify"));
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("xs")) return false;
+    return reply.arguments().at(0).toLongLong() == static_cast<qint64>(ownerPid.value());
 }
 
 void SingleInstance::Activate() {
     if (m_onActivate) m_onActivate();
+}
+
+qint64 SingleInstance::Identify(QString& version) {
+    version = m_version;
+    return ::getpid();
 }
 
 }  // namespace harrowfen

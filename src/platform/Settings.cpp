@@ -1,6 +1,10 @@
 #include "platform/Settings.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QSettings>
+#include <cerrno>
 
 #include "platform/Log.h"
 
@@ -20,16 +24,31 @@ QtSettingsStore QtSettingsStore::atFile(const QString& file) {
     return store;
 }
 
+bool QtSettingsStore::fileUsable() const {
+    if (m_file.isEmpty()) return false;
+    // stat, unlike open, never waits on a named pipe or a device; a link to a regular file is fine.
+    struct ::stat info {};
+    const bool usable =
+        ::stat(QFile::encodeName(m_file).constData(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
+    if (!usable && !m_reportedUnusable) {
+        m_reportedUnusable = true;
+        qCDebug(logPlatform) << "the settings file" << m_file
+                             << "is not a regular file (or cannot be examined); it counts as absent and is never "
+                                "opened";
+    }
+    return usable;
+}
+
 QVariant QtSettingsStore::value(const QString& key) const {
-    if (m_file.isEmpty()) return m_unsaved.value(key);
+    if (!fileUsable()) return m_unsaved.value(key);
     return QSettings(m_file, QSettings::IniFormat).value(key);
 }
 
-void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
-    if (m_file.isEmpty()) {
-        qCDebug(logPlatform) << "no settings folder is known; the setting" << key << "is kept for this run only";
+bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (!fileUsable()) {
+        qCDebug(logPlatform) << "no usable settings file; the setting" << key << "is kept for this run only";
         m_unsaved.insert(key, value);
-        return;
+        return false;
     }
     QSettings settings(m_file, QSettings::IniFormat);
     settings.setValue(key, value);
@@ -37,7 +56,9 @@ void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     if (settings.status() != QSettings::NoError) {
         qCDebug(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
                              << "is lost when the program ends";
+        return false;
     }
+    return true;
 }
 
 std::optional<bool> storedBool(const QVariant& value) {

@@ -19,14 +19,18 @@ public:
     virtual ~SettingsStore() = default;
     // An invalid QVariant when the key is absent.
     virtual QVariant value(const QString& key) const = 0;
-    // Written and flushed at once. A file that cannot be written is logged;
-    // the value is then lost when the program ends.
-    virtual void setValue(const QString& key, const QVariant& value) = 0;
+    // Written and flushed at once. False when it could not be saved (logged);
+    // the value is then kept for this run only and lost when the program ends,
+    // and the caller tells the user where the change was made.
+    virtual bool setValue(const QString& key, const QVariant& value) = 0;
 };
 
 // The settings file in the settings folder `configHome`, opened afresh for
 // every read and write. With no settings folder (no home folder either) the
-// values live in memory for the run and nothing is written.
+// values live in memory for the run and nothing is written. Only a regular
+// file (or none yet) is ever opened: a named pipe, a device or a folder at
+// its place counts as no settings file (logged), and is neither read, which
+// could block for ever, nor written; changes then live for the run only.
 class QtSettingsStore final : public SettingsStore {
 public:
     explicit QtSettingsStore(const std::string& configHome);
@@ -34,22 +38,29 @@ public:
     static QtSettingsStore atFile(const QString& file);
 
     QVariant value(const QString& key) const override;
-    void setValue(const QString& key, const QVariant& value) override;
+    bool setValue(const QString& key, const QVariant& value) override;
     // Empty when no settings folder is known.
     const QString& fileName() const { return m_file; }
 
 private:
     QtSettingsStore() = default;
 
+    // Whether the settings file may be opened: none yet, or a regular file.
+    bool fileUsable() const;
+
     QString m_file;
-    QVariantMap m_unsaved;  // without a file
+    QVariantMap m_unsaved;  // without a usable file
+    mutable bool m_reportedUnusable = false;
 };
 
 // In memory, for tests and the demo tools.
 class MemorySettingsStore final : public SettingsStore {
 public:
     QVariant value(const QString& key) const override { return m_values.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { m_values.insert(key, value); }
+    bool setValue(const QString& key, const QVariant& value) override {
+        m_values.insert(key, value);
+        return true;
+    }
 
 private:
     QVariantMap m_values;

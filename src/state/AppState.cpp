@@ -141,11 +141,11 @@ std::int64_t AppState::largeFileMinMB() const { return Settings::largeFileMinMB(
 
 bool AppState::alertsEnabled() const { return Settings::alertsEnabled(*m_deps.settings); }
 
-void AppState::setLargeFileMinMB(std::int64_t megabytes) {
-    m_deps.settings->setValue(Settings::largeFileMinMBKey, QVariant::fromValue<qlonglong>(megabytes));
+bool AppState::setLargeFileMinMB(std::int64_t megabytes) {
+    return m_deps.settings->setValue(Settings::largeFileMinMBKey, QVariant::fromValue<qlonglong>(megabytes));
 }
 
-void AppState::setAlertsEnabled(bool enabled) { m_deps.settings->setValue(Settings::alertsEnabledKey, enabled); }
+bool AppState::setAlertsEnabled(bool enabled) { return m_deps.settings->setValue(Settings::alertsEnabledKey, enabled); }
 
 void AppState::readDisk() { setDisk(m_deps.diskStatus()); }
 

@@ -168,8 +168,9 @@ public:
     // Read from the settings store at every call.
     std::int64_t largeFileMinMB() const;
     bool alertsEnabled() const;
-    void setLargeFileMinMB(std::int64_t megabytes);
-    void setAlertsEnabled(bool enabled);
+    // False when the choice could not be saved (it holds for this run only).
+    bool setLargeFileMinMB(std::int64_t megabytes);
+    bool setAlertsEnabled(bool enabled);
     SettingsStore& settings() const { return *m_deps.settings; }
 
     // ---------------------------------------------------------- derived values

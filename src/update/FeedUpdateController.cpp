@@ -53,8 +53,8 @@ bool FeedUpdateController::automaticDownloads() const {
     return platform::storedBool(m_setup.settings->value(QLatin1String(kAutomaticDownloadsKey))).value_or(false);
 }
 
-void FeedUpdateController::setAutomaticDownloads(bool on) {
-    m_setup.settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
+bool FeedUpdateController::setAutomaticDownloads(bool on) {
+    return m_setup.settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
 }
 
 void FeedUpdateController::startCheck(bool byUser) {
@@ -106,6 +106,12 @@ void FeedUpdateController::download(const UpdateFeed& feed, bool byUser) {
     if (!QDir().mkpath(QString::fromStdString(m_setup.cacheFolder))) {
         return end(byUser, QStringLiteral("The update cannot be saved."));
     }
+    const auto freeSpace = m_setup.freeSpace ? m_setup.freeSpace(m_setup.cacheFolder) : std::nullopt;
+    if (!freeSpace) {
+        qCDebug(logUpdate) << "the free space in" << QString::fromStdString(m_setup.cacheFolder)
+                           << "is unknown; the download is bounded by its announced length only";
+    }
+    if (const auto refused = downloadSpaceRefusal(feed.length, freeSpace)) return end(byUser, *refused);
     const std::string archive = m_setup.cacheFolder + "/Harrowfen-" + std::to_string(feed.build) + ".download";
     m_download = std::make_unique<QFile>(QString::fromStdString(archive));
     if (!m_download->open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -28,6 +28,7 @@
 #include "update/UpdateDialogs.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateInstall.h"
+#include "update/UpdateSpace.h"
 
 namespace harrowfen {
 
@@ -40,6 +41,7 @@ struct FeedUpdateSetup {
     QString installedVersion;                            // its display version
     std::int64_t installedBuild = 0;                     // its build number
     std::string cacheFolder;                             // downloads go here (made when missing)
+    FreeSpaceReader freeSpace = freeSpaceIn;             // what the cache folder's file system can still take
     std::chrono::milliseconds idleTimeout{30000};        // a request without any data for this long fails
     std::chrono::milliseconds feedTimeout{60000};        // the whole feed request
     std::chrono::milliseconds downloadTimeout{3600000};  // the whole archive download
@@ -66,7 +68,7 @@ public:
     void checkInBackground() override;
     void checkByUser() override;
     bool automaticDownloads() const override;
-    void setAutomaticDownloads(bool on) override;
+    bool setAutomaticDownloads(bool on) override;
 
     // Exchanges the bundles when an update waits; run when the program quits.
     // True when an update was installed.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/MainBundle.h"
@@ -108,12 +109,14 @@ std::variant<UnpackedBundle, QString> unpackUpdate(const std::string& archivePat
     }
 
     std::string topLevel;
+    std::unordered_set<std::string> seen;
     std::int64_t unpacked = 0;
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         const auto path = safeEntryPath(archive_entry_pathname(entry), topLevel);
         if (!path) return refusal("holds a path outside its bundle");
+        if (!seen.insert(*path).second) return refusal("names the same path twice");
         if (archive_entry_hardlink(entry)) return refusal("holds a hard link");
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
@@ -123,7 +126,7 @@ std::variant<UnpackedBundle, QString> unpackUpdate(const std::string& archivePat
             return refusal("holds a special file");
         }
         unpacked += std::max<std::int64_t>(archive_entry_size(entry), 0);
-        if (unpacked > kUpdateUnpackLimit) return refusal("unpacks to too much data");
+        if (unpacked > kUpdateSizeLimit) return refusal("unpacks to too much data");
 
         archive_entry_set_pathname(entry, (folder + "/" + *path).c_str());
         archive_entry_set_perm(entry, archive_entry_perm(entry) & kKeptPermissions);

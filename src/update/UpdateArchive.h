@@ -10,10 +10,6 @@
 
 namespace harrowfen {
 
-// Bytes an archive may unpack to in all; a small archive that unpacks to more
-// would fill the disk.
-inline constexpr std::int64_t kUpdateUnpackLimit = 4LL * 1024 * 1024 * 1024;
-
 struct UnpackedBundle {
     std::string path;  // `folder`/NAME.app
 };
@@ -22,7 +18,10 @@ struct UnpackedBundle {
 // Every entry must lie inside one top-level folder NAME.app; absolute paths,
 // ".." components, hard links, device files and symbolic links that point
 // outside the bundle (or absolutely) are refused, and nothing is written
-// through a symbolic link. Permissions are kept without set-id bits and
+// through a symbolic link. An archive naming one path twice is refused (which
+// entry would count is a matter of the unpacker), and so is one that unpacks
+// to more than kUpdateSizeLimit bytes in all (a small archive that unpacks to
+// more would fill the disk). Permissions are kept without set-id bits and
 // without write access for others. The reason for refusing on failure;
 // what was unpacked so far stays in `folder` for the caller to remove.
 std::variant<UnpackedBundle, QString> unpackUpdate(const std::string& archive, const std::string& folder);

@@ -43,7 +43,8 @@ public:
     virtual void checkByUser() = 0;
     // Whether found updates are downloaded without asking; kept across runs.
     virtual bool automaticDownloads() const = 0;
-    virtual void setAutomaticDownloads(bool on) = 0;
+    // False when the choice could not be saved (it holds for this run only).
+    virtual bool setAutomaticDownloads(bool on) = 0;
 
 signals:
     void canCheckChanged();

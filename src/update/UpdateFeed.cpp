@@ -67,6 +67,11 @@ std::optional<UpdateFeed> parseUpdateFeed(const QByteArray& json, const QUrl& fe
         !sha256.isString() || !signature.isString() || !(notes.isString() || notes.isUndefined())) {
         return refuse(error, QStringLiteral("The update feed lacks a field or holds one of the wrong type."));
     }
+    if (*length > kUpdateSizeLimit) {
+        return refuse(
+            error,
+            QStringLiteral("The update feed announces an archive too large to download (%1 bytes).").arg(*length));
+    }
     feed.build = *build;
     feed.length = *length;
     feed.version = version.toString();

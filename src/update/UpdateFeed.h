@@ -19,6 +19,9 @@ namespace harrowfen {
 
 // The feed is never longer than this; a longer one is refused unread.
 inline constexpr std::int64_t kUpdateFeedLimit = 64 * 1024;
+// An update archive is never longer than this, and never unpacks to more: a
+// feed announcing a longer one is refused before anything is downloaded.
+inline constexpr std::int64_t kUpdateSizeLimit = 4LL * 1024 * 1024 * 1024;
 
 struct UpdateFeed {
     std::int64_t build = 0;

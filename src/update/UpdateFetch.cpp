@@ -35,6 +35,7 @@ UpdateFetch::UpdateFetch(QNetworkAccessManager& network, const QUrl& address, co
             fail(QStringLiteral("The update server sent the request elsewhere."));
         }
     });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateFetch::checkAnnouncedLength);
     connect(m_reply, &QIODevice::readyRead, this, &UpdateFetch::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateFetch::replyFinished);
     m_deadline.setSingleShot(true);
@@ -57,8 +58,7 @@ void UpdateFetch::readAvailable() {
     const QByteArray chunk = m_reply->readAll();
     m_received += chunk.size();
     if (m_received > m_limits.maxBytes) {
-        fail(m_limits.exactLength ? QStringLiteral("The update is longer than announced.")
-                                  : QStringLiteral("The update server's answer is too long."));
+        fail(tooLong());
         return;
     }
     if (m_sink) {
@@ -72,6 +72,22 @@ void UpdateFetch::readAvailable() {
     emit progress(m_received, m_limits.exactLength ? m_limits.maxBytes : -1);
 }
 
+QString UpdateFetch::tooLong() const {
+    return m_limits.exactLength ? QStringLiteral("The update is longer than announced.")
+                                : QStringLiteral("The update server's answer is too long.");
+}
+
+// A server that announces more than the limit is not read at all: without
+// this, a body that never ends would be read up to the limit first.
+void UpdateFetch::checkAnnouncedLength() {
+    if (m_done || !m_reply) return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() != 200) return;
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > m_limits.maxBytes) fail(tooLong());
+}
+
 void UpdateFetch::replyFinished() {
     if (m_done || !m_reply) return;
     readAvailable();
@@ -79,12 +95,18 @@ void UpdateFetch::replyFinished() {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const auto error = m_reply->error();
     const bool cutShort = m_limits.exactLength && m_received < m_limits.maxBytes;
+    // Failures of the connection itself (refused, host not found, TLS, proxy),
+    // also after a redirect, when the status is still the redirect's.
+    const bool connectionFailed = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         fail(QStringLiteral("The update server took too long."));
-    } else if (status != 0 && status != 200) {
-        fail(QStringLiteral("The update server could not be reached (%1).").arg(status));
     } else if (cutShort && status == 200) {
         fail(QStringLiteral("The update download was cut short."));
+    } else if (connectionFailed) {
+        fail(QStringLiteral("The update server %1 could not be reached (%2).")
+                 .arg(m_reply->url().host(), m_reply->errorString()));
+    } else if (status != 0 && status != 200) {
+        fail(QStringLiteral("The update server could not be reached (%1).").arg(status));
     } else if (error != QNetworkReply::NoError || status != 200) {
         fail(QStringLiteral("The update server could not be reached (%1).").arg(m_reply->errorString()));
     } else {

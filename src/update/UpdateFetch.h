@@ -46,6 +46,8 @@ signals:
 
 private:
     void readAvailable();
+    void checkAnnouncedLength();
+    QString tooLong() const;
     void replyFinished();
     void fail(const QString& reason);
 

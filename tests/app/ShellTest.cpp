@@ -202,6 +202,40 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     EXPECT_TRUE(controller->automaticDownloads());
 }
 
+TEST_F(SettingsTest, AChangeThatCannotBeSavedSaysSoInTheWindow) {
+    AppState::Dependencies deps = fixture.base.dependencies();
+    deps.settings = std::make_shared<testing::UnwritableSettingsStore>();
+    state = std::make_unique<AppState>(std::move(deps));
+    SettingsView view(*state, updater, {true, QStringLiteral("1.0"), QString()});
+    view.show();
+    auto* note = view.findChild<QLabel*>(QStringLiteral("unsavedNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    const std::function<void()> changes[] = {
+        [&] { view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->activated(3); },
+        [&] { view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->click(); },
+        [&] { view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click(); },
+        [&] {
+            controller->savesChoices = false;
+            view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();
+        },
+    };
+    int which = 0;
+    for (const auto& change : changes) {
+        view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->setChecked(false);
+        controller->savesChoices = true;
+        controller->setAutomaticDownloads(false);
+        view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();  // one that is saved
+        EXPECT_FALSE(note->isVisible()) << which;
+        change();
+        EXPECT_TRUE(note->isVisible()) << which;
+        EXPECT_EQ(note->text(), QString::fromUtf8(SettingsView::unsavedText));
+        ++which;
+    }
+    // The choice holds for the run all the same.
+    EXPECT_EQ(state->largeFileMinMB(), 1000);
+}
+
 // A copy that cannot update says why where its update controls are; there is
 // no Full Disk Access section.
 TEST_F(SettingsTest, AGreyedOutUpdateCommandSaysWhy) {

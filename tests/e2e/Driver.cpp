@@ -155,10 +155,11 @@ private:
             report(QStringLiteral("panel"), panel ? QStringLiteral("open") : QStringLiteral("missing"));
             if (panel) panel->window()->close();
         });
+        // The tray is asked for in the background and never waited for: wait here for its answer.
+        add([this] { return m_app.trayAnswered(); });
         once([this] {
             const QSystemTrayIcon* tray = m_app.tray();
-            report(QStringLiteral("trayAvailable"),
-                   QSystemTrayIcon::isSystemTrayAvailable() ? QStringLiteral("yes") : QStringLiteral("no"));
+            report(QStringLiteral("trayAvailable"), tray ? QStringLiteral("yes") : QStringLiteral("no"));
             report(QStringLiteral("trayVisible"),
                    tray && tray->isVisible() ? QStringLiteral("yes") : QStringLiteral("no"));
             report(QStringLiteral("trayToolTip"), tray ? tray->toolTip() : QString());

@@ -1,7 +1,9 @@
 // A small StatusNotifierWatcher for the end-to-end runs: it takes the
 // watcher's name on the (private) session bus, says a tray host is present,
 // and writes every item that registers, with the item's tooltip texts, to the
-// file named by its one argument ("item=NAME", then "tooltip=TEXT" lines).
+// file named by its first argument ("item=NAME", then "tooltip=TEXT" lines).
+// With "--hang" as its second argument it takes the name and never answers
+// anything, as a stuck tray host would.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,6 +11,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QStringList>
 #include <QTimer>
@@ -77,14 +80,26 @@ private:
     QStringList m_items;
 };
 
+// Takes every call and answers none.
+class Silent : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) return 2;
+    const bool hang = argc == 3 && QByteArray(argv[2]) == "--hang";
+    if (argc != 2 && !hang) return 2;
     Watcher watcher(QString::fromLocal8Bit(argv[1]));
+    Silent silent;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
-        !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
+    const QString path = QStringLiteral("/StatusNotifierWatcher");
+    const bool registered =
+        hang ? bus.registerVirtualObject(path, &silent, QDBusConnection::SubPath)
+             : bus.registerObject(path, &watcher,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+    if (!registered || !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
         std::fprintf(stderr, "cannot take the watcher's name\n");
         return 1;
     }

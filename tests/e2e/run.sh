@@ -4,6 +4,8 @@
 # bus with a tray watcher on it:
 #   run.sh tour  DRIVER WATCHER OUT   sample data: every screen, settings, the panel, the tray
 #   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+#   run.sh hungtray DRIVER WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a
+#                                       tray, and well within the bus's 25 s call timeout
 # Screenshots and the program's report go to OUT. Everything the program
 # writes goes into a temporary home folder.
 set -euo pipefail
@@ -18,15 +20,24 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 marker="$tmp/started"; touch "$marker"
 real_home=${HOME:-/root}
 
-"$watcher" "$out/tray.txt" >"$tmp/watcher.out" &
+watcher_args=("$out/tray.txt")
+[ "$mode" = hungtray ] && watcher_args+=(--hang)
+"$watcher" "${watcher_args[@]}" >"$tmp/watcher.out" &
 watcher_pid=$!
 for _ in $(seq 50); do grep -q ready "$tmp/watcher.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$tmp/watcher.out" || { echo "tray watcher did not start"; exit 1; }
 
 home="$tmp/home"; mkdir -p "$home"
 args=()
+drive=$mode
+limit=60
 if [ "$mode" = tour ]; then
   args=(--demo)
+elif [ "$mode" = hungtray ]; then
+  args=(--demo)
+  drive=tour
+  # A window that waited for the watcher would wait the bus's whole 25 s.
+  limit=20
 else
   # A small home: two projects whose installed dependencies and build output
   # (safe, rebuildable) pass the 50 MB floor; allocated, so fallocate.
@@ -41,7 +52,7 @@ fi
 
 set +e
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb timeout 60 "$exe" "$mode" "$out" "${args[@]}" \
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb timeout "$limit" "$exe" "$drive" "$out" "${args[@]}" \
     >"$out/program.log" 2>&1
 status=$?
 set -e
@@ -76,6 +87,10 @@ if [ "$mode" = tour ]; then
   grep -qx 'returnInCleanDialog=cancelled' "$out/report.txt" || fail "Return cleaned the item"
   grep -q '^cardName=Rebuildable, ' "$out/report.txt" || fail "the Rebuildable card has no name with its size"
   if grep -q '^unnamedControl=' "$out/report.txt"; then fail "controls without an accessible name"; fi
+elif [ "$mode" = hungtray ]; then
+  grep -qx 'window=Harrowfen' "$out/report.txt" || fail "no main window"
+  grep -qx 'trayVisible=no' "$out/report.txt" || fail "a tray icon beside a watcher that never answers"
+  grep -qx 'trayAvailable=no' "$out/report.txt" || fail "the tray counted as available"
 else
   grep -qx 'cleanDialogDefault=Cancel' "$out/report.txt" || fail "Cancel is not the clean dialog's default"
   selected=$(sed -n 's/^selected=//p' "$out/report.txt")

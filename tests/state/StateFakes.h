@@ -18,6 +18,19 @@
 
 namespace harrowfen::testing {
 
+// Keeps what it is given for the run and saves nothing, as on a read-only settings folder.
+class UnwritableSettingsStore final : public SettingsStore {
+public:
+    QVariant value(const QString& key) const override { return m_values.value(key); }
+    bool setValue(const QString& key, const QVariant& value) override {
+        m_values.insert(key, value);
+        return false;
+    }
+
+private:
+    QVariantMap m_values;
+};
+
 // Runs queued calls until `done` holds or the time is up.
 bool processEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

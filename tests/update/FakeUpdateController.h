@@ -17,7 +17,11 @@ public:
     void checkInBackground() override { ++backgroundChecks; }
     void checkByUser() override { ++userChecks; }
     bool automaticDownloads() const override { return m_automaticDownloads; }
-    void setAutomaticDownloads(bool on) override { m_automaticDownloads = on; }
+    bool setAutomaticDownloads(bool on) override {
+        m_automaticDownloads = on;
+        return savesChoices;
+    }
+    bool savesChoices = true;  // false: as with a settings file that cannot be written
 
     bool started() const { return m_started; }
     // Changes the state and reports it as the framework does.

@@ -4,16 +4,20 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "UpdateTestSupport.h"
 #include "platform/Process.h"
+#include "platform/TerminationWatch.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
 #include "update/Updater.h"
@@ -125,6 +129,7 @@ public:
         setup.installedVersion = "1.0";
         setup.installedBuild = 100;
         setup.cacheFolder = temp / "cache/updates";
+        setup.freeSpace = freeSpace;
         setup.idleTimeout = std::chrono::milliseconds(300);
         setup.settings = std::make_shared<platform::QtSettingsStore>(
             platform::QtSettingsStore::atFile(QString::fromStdString(settingsFile)));
@@ -175,6 +180,7 @@ public:
     std::string settingsFile;
     FeedUpdateController* controller = nullptr;
     std::string relaunched;
+    FreeSpaceReader freeSpace = freeSpaceIn;
     int archives = 0;
     QString feedPath = "/feed.json";
 };
@@ -282,6 +288,55 @@ TEST_F(FeedUpdate, DestroyedDuringADownloadItLeavesTheBundleAndTidiesUpAtTheNext
     for (const auto& item : fs::directory_iterator(apps)) left.push_back(item.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"Harrowfen.app"});
     EXPECT_FALSE(again->readyVersion());
+}
+
+TEST_F(FeedUpdate, AnUpdateThatWouldNotFitIsNeverDownloaded) {
+    struct Case {
+        const char* name;
+        const char* error;
+        std::function<void(FeedUpdate&)> arrange;
+    } cases[] = {
+        {"announced beyond the size limit", "too large",
+         [](FeedUpdate& f) {
+             f.publish(f.newBundleArchive("9.9", 999), "9.9", 999,
+                       [](QJsonObject& feed) { feed["length"] = static_cast<double>(kUpdateSizeLimit + 1); });
+         }},
+        {"more than the cache's file system holds", "not enough free space",
+         [](FeedUpdate& f) {
+             f.publish(f.newBundleArchive("9.9", 999), "9.9", 999);
+             f.freeSpace = [](const std::string&) { return std::optional<std::int64_t>(kUpdateSpaceMargin); };
+         }},
+    };
+    for (const Case& c : cases) {
+        c.arrange(*this);
+        auto updater = makeUpdater();
+        controller->setAutomaticDownloads(true);
+        ASSERT_TRUE(check(false)) << c.name;
+        EXPECT_TRUE(controller->lastError().contains(QLatin1String(c.error)))
+            << c.name << ": " << controller->lastError().toStdString();
+        EXPECT_EQ(server.requests("/update.tar.gz"), 0) << c.name;
+        EXPECT_FALSE(updater->readyVersion()) << c.name;
+        freeSpace = freeSpaceIn;
+    }
+}
+
+TEST_F(FeedUpdate, ATerminatedProgramInstallsTheWaitingUpdateAsOnAnyQuit) {
+    publish(newBundleArchive("9.9", 999), "9.9", 999);
+    auto updater = makeUpdater();
+    controller->setAutomaticDownloads(true);
+    ASSERT_TRUE(check(false));
+    ASSERT_TRUE(updater->readyVersion());
+    // The session ends: SIGTERM to this process, handled as the program handles it.
+    platform::TerminationWatch watch;
+    ASSERT_TRUE(watch.installed());
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);  // ended by the signal, through the quit path
+    EXPECT_EQ(platform::readBundleInfo(bundle).buildVersion, "999");
+    EXPECT_FALSE(controller->installWaitingUpdate());
 }
 
 TEST_F(FeedUpdate, ABackgroundCheckWithoutAutomaticDownloadsOnlyOffers) {
@@ -439,6 +494,22 @@ const Refusal kRefusals[] = {
          f.server.serve("/feed.json", {{}, 302, -1, false, "http://192.0.2.1/feed.json"});
      }},
     {"feed missing", "404", [](FeedUpdate&) {}},
+    {"feed redirected to a server that refuses the connection", "refused",
+     [](FeedUpdate& f) {
+         QTcpServer closed;  // a port nobody listens on once it is closed
+         closed.listen(QHostAddress::LocalHost);
+         const quint16 port = closed.serverPort();
+         closed.close();
+         f.server.serve("/feed.json",
+                        {{}, 302, -1, false, QStringLiteral("http://127.0.0.1:%1/feed.json").arg(port).toLatin1()});
+     }},
+    {"archive server announcing an endless body", "longer than announced",
+     [](FeedUpdate& f) {
+         const QByteArray archive = f.newBundleArchive("9.9", 999);
+         f.publish(archive, "9.9", 999);
+         // A petabyte announced, a little sent, the connection left open.
+         f.server.serve("/update.tar.gz", {archive.left(100), 200, 1LL << 50, false, {}, true});
+     }},
     {"server that never answers", "took too long",
      [](FeedUpdate& f) {
          f.server.serve("/feed.json", {{}, 200, -1, true});

@@ -78,6 +78,24 @@ TEST(UpdateArchive, RefusesEntriesOutsideTheBundle) {
     }
 }
 
+TEST(UpdateArchive, RefusesAnArchiveNamingOnePathTwice) {
+    // The same file twice, also spelt differently; a folder twice.
+    const std::vector<ArchiveEntry> twice[] = {
+        {{"Harrowfen.app/bin/Harrowfen", Type::file, "#!/bin/sh\necho other\n", 0755}},
+        {{"./Harrowfen.app/bin//Harrowfen", Type::file, "#!/bin/sh\necho other\n", 0755}},
+        {{"Harrowfen.app/bin/", Type::folder, {}, 0755}},
+    };
+    for (const auto& extra : twice) {
+        TempFolder temp;
+        const std::string into = temp.makeFolder("into");
+        auto entries = validBundle();
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        const auto result = unpackUpdate(writeArchive(temp, entries), into);
+        ASSERT_TRUE(std::holds_alternative<QString>(result)) << extra.front().path;
+        EXPECT_EQ(std::get<QString>(result), QStringLiteral("The update archive names the same path twice."));
+    }
+}
+
 TEST(UpdateArchive, RefusesAChainOfLinksThatLeadsOut) {
     TempFolder temp;
     const std::string into = temp.makeFolder("into");

@@ -52,6 +52,11 @@ TEST(UpdateFeed, RefusesMalformedFeeds) {
         {"archive over plain http", feedJson(validFields("\"http://updates.example.org/a.tar.gz\""))},
         {"archive on another scheme", feedJson(validFields("\"file:///etc/passwd\""))},
         {"over the size cap", feedJson(validFields() + ", \"pad\": \"" + QString(kUpdateFeedLimit, 'x') + "\"")},
+        {"archive over the size limit",
+         feedJson(QString(validFields())
+                      .replace("\"length\": 4096", QStringLiteral("\"length\": %1").arg(kUpdateSizeLimit + 1)))},
+        {"archive of 2^53 bytes",
+         feedJson(QString(validFields()).replace("\"length\": 4096", "\"length\": 9007199254740992"))},
     };
     for (const auto& c : cases) {
         QString error;

@@ -150,7 +150,7 @@ void LoopbackServer::answer(QTcpSocket* socket) {
     if (!response.location.isEmpty()) head += "Location: " + response.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + response.body);
-    socket->disconnectFromHost();
+    if (!response.keepOpen) socket->disconnectFromHost();
 }
 
 }  // namespace harrowfen::testing

@@ -53,6 +53,7 @@ public:
         qint64 declaredLength = -1;
         bool silent = false;    // accepts the request and never answers
         QByteArray location{};  // sent as the Location header (with a 3xx status)
+        bool keepOpen = false;  // sends the head and body, then leaves the connection open
     };
 
     LoopbackServer();

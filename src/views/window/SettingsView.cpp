@@ -28,6 +28,13 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     setFixedWidth(formWidth);
     auto* column = new QVBoxLayout(this);
 
+    m_unsaved = new QLabel(QString::fromUtf8(unsavedText));
+    m_unsaved->setWordWrap(true);
+    m_unsaved->setTextFormat(Qt::PlainText);
+    theme::styleLabel(m_unsaved, theme::TextRole::callout, theme::ColorRole::red);
+    m_unsaved->hide();
+    column->addWidget(m_unsaved);
+
     auto* general = new QGroupBox;
     auto* form = new QFormLayout(general);
     m_threshold = new QComboBox;
@@ -39,9 +46,9 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     // Only a choice of the user writes the threshold (not a programmatic change).
     connect(m_threshold, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(thresholdOptions.size())) return;
-        m_state.setLargeFileMinMB(thresholdOptions[static_cast<std::size_t>(index)].megabytes);
+        saved(m_state.setLargeFileMinMB(thresholdOptions[static_cast<std::size_t>(index)].megabytes));
     });
-    connect(m_alerts, &QCheckBox::clicked, this, [this](bool on) { m_state.setAlertsEnabled(on); });
+    connect(m_alerts, &QCheckBox::clicked, this, [this](bool on) { saved(m_state.setAlertsEnabled(on)); });
 
     auto* updates = new QGroupBox(QStringLiteral("Updates"));
     auto* updatesColumn = new QVBoxLayout(updates);
@@ -58,10 +65,11 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     versionRow->addWidget(m_check);
     updatesColumn->addLayout(versionRow);
     column->addWidget(updates);
-    connect(m_checkOnLaunch, &QCheckBox::clicked, this,
-            [this](bool on) { m_state.settings().setValue(QString::fromLatin1(Updater::kCheckOnLaunchKey), on); });
+    connect(m_checkOnLaunch, &QCheckBox::clicked, this, [this](bool on) {
+        saved(m_state.settings().setValue(QString::fromLatin1(Updater::kCheckOnLaunchKey), on));
+    });
     connect(m_automaticDownloads, &QCheckBox::clicked, this, [this](bool on) {
-        if (UpdateController* controller = m_updater.controller()) controller->setAutomaticDownloads(on);
+        if (UpdateController* controller = m_updater.controller()) saved(controller->setAutomaticDownloads(on));
     });
     connect(m_check, &QPushButton::clicked, this, [this] {
         if (m_facts.runsUpdates && m_updater.controller()) m_updater.controller()->checkByUser();
@@ -80,7 +88,10 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     m_automaticDownloads->setObjectName(QStringLiteral("automaticDownloadsToggle"));
     m_version->setObjectName(QStringLiteral("versionLabel"));
     m_check->setObjectName(QStringLiteral("checkButton"));
+    m_unsaved->setObjectName(QStringLiteral("unsavedNote"));
 }
+
+void SettingsView::saved(bool ok) { m_unsaved->setVisible(!ok); }
 
 void SettingsView::reload() {
     m_threshold->setCurrentIndex(optionIndex(m_state.largeFileMinMB()).value_or(-1));

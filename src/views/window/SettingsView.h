@@ -58,8 +58,14 @@ public:
     // Reads every setting again (the window is shown anew).
     void reload();
 
+    // Shown above the form after a change that could not be saved.
+    static constexpr const char* unsavedText =
+        "Your change could not be saved: the settings file cannot be written. It holds until Harrowfen quits.";
+
 private:
     void refreshUpdates();
+    // After each write: the note shows while the last change could not be saved.
+    void saved(bool ok);
 
     AppState& m_state;
     Updater& m_updater;
@@ -70,6 +76,7 @@ private:
     QCheckBox* m_automaticDownloads;
     QLabel* m_version;
     QPushButton* m_check;
+    QLabel* m_unsaved;
 };
 
 }  // namespace harrowfen

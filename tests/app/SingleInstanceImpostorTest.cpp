@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+
+#include "BusFakes.h"
+#include "app/SingleInstance.h"
+
+namespace harrowfen {
+namespace {
+
+struct Impostor {
+    const char* name;
+    std::optional<QVariantList> reply;  // to every call; none: never answers
+};
+
+void PrintTo(const Impostor& impostor, std::ostream* out) { *out << impostor.name; }
+
+class SingleInstanceOnPrivateBus : public ::testing::TestWithParam<Impostor> {};
+
+// Another program holds the name and answers (or not): this start runs and says why.
+TEST_P(SingleInstanceOnPrivateBus, AHolderThatIsNoHarrowfenDoesNotEndThisStart) {
+    if (!testing::onPrivateBus()) GTEST_SKIP() << "needs a private session bus";
+    testing::BusNeighbour impostor(QStringLiteral("impostor"), QString::fromLatin1(SingleInstance::serviceName),
+                                   QString::fromLatin1(SingleInstance::objectPath), GetParam().reply);
+    ASSERT_TRUE(impostor.holdsName());
+    SingleInstance second(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second")),
+                          QStringLiteral("1.0"));
+    EXPECT_EQ(second.claim(), SingleInstance::Outcome::first);
+    EXPECT_TRUE(second.notice().contains(QLatin1String("not a running Harrowfen"))) << second.notice().toStdString();
+    EXPECT_GE(impostor.object.calls, 1);
+}
+
+const Impostor kImpostors[] = {
+    {"empty replies", QVariantList{}},
+    {"never answers", std::nullopt},
+    {"a text for the pid", QVariantList{QStringLiteral("12"), QStringLiteral("1.0")}},
+    // Names a process that is not the one holding the name.
+    {"another process's id", QVariantList{QVariant::fromValue<qint64>(1), QStringLiteral("1.0")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, SingleInstanceOnPrivateBus, ::testing::ValuesIn(kImpostors),
+                         [](const ::testing::TestParamInfo<Impostor>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace harrowfen
