@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "model/ProtectedProcesses.h"
 #include "process/ProcessTable.h"
 #include "support/TempFolder.h"
 
@@ -201,6 +202,9 @@ TEST(ProcessTable, TheFirstSnapshotMeasuresCpuOverAShortFirstInterval) {
     EXPECT_EQ(machine.waits, std::vector<double>{firstIntervalSeconds});
     EXPECT_TRUE(known.measured());
     expectSample(snapshot, laterSample);
+    // Session processes are protected by their real names, also when the
+    // kernel's name is cut.
+    EXPECT_TRUE(ProcessKnowledge::isProtected(findPid(snapshot, 1400)->name));
 }
 
 TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnce) {
