@@ -82,11 +82,12 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         for (const QString& text : texts) {
             timer.start();
-            view.setSearchText(text);
+            view.setSearch(text);
             view.flush();
             keystrokes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             if (verbose)
-                std::printf("  \"%s\": %d rows, %.1f ms\n", qPrintable(text), view.listView()->model()->rowCount(),
+                std::printf("  \"%s\": %d rows, %.1f ms\n", qPrintable(text),
+                            view.findChild<QListView*>(QStringLiteral("listView"))->model()->rowCount(),
                             keystrokes.back());
         }
         QCoreApplication::processEvents();  // lays the list out between rounds
@@ -95,14 +96,14 @@ int main(int argc, char** argv) {
     if (verbose) {
         for (const QString& text : texts) {
             timer.start();
-            view.model()->update(DiskCategory::large, text);
+            view.findChild<CategoryListModel*>(QStringLiteral("model"))->update(DiskCategory::large, text);
             std::printf("  model only \"%s\": %.1f ms\n", qPrintable(text),
                         static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
     }
 
     // A full repaint of the visible rows.
-    QWidget* viewport = view.listView()->viewport();
+    QWidget* viewport = view.findChild<QListView*>(QStringLiteral("listView"))->viewport();
     std::vector<double> repaints;
     for (int i = 0; i < 30; ++i) {
         timer.start();

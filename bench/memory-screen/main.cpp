@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     QListView list;
     list.setModel(&model);
     std::set<std::string> expanded;
-    list.setItemDelegate(new ProcessRowDelegate(
-        model, {[&expanded](const std::string& id) { return expanded.contains(id); }, {}, {}}, &list));
+    list.setItemDelegate(new ProcessRowDelegate(model, &list));
     list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list.resize(1000, 700);
     list.show();

@@ -35,19 +35,22 @@ constexpr int trayIconSide = 22;
 
 HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::vector<std::string>& arguments)
     : m_context(context), m_arguments(arguments) {
-    m_state = std::make_unique<AppState>(AppState::Dependencies::real(context, arguments));
-    BundleRename::run();
-    m_updater = std::make_unique<Updater>(programUpdateControllers(
-        updateCacheFolder(platform::chooseUserFolder(std::getenv("XDG_CACHE_HOME"), context.home, ".cache")),
-        [](const QString& version) { return std::make_unique<UpdateWindow>(version); }));
+    AppState::Dependencies dependencies = AppState::Dependencies::real(context, arguments);
+    m_settings = dependencies.settings;
+    m_state = std::make_unique<AppState>(std::move(dependencies));
+    BundleRename::run(context.bundle);
+    m_updater = std::make_unique<Updater>(
+        programUpdateControllers(context, m_settings,
+                                 [](const QString& version) { return std::make_unique<UpdateWindow>(version); }),
+        context.bundle);
 
     m_about = new QAction(QStringLiteral("About Harrowfen"), this);
     m_about->setMenuRole(QAction::AboutRole);
     connect(m_about, &QAction::triggered, this, &HarrowfenApp::showAbout);
     m_checkForUpdates = new QAction(QStringLiteral("Check for Updates…"), this);
-    m_checkForUpdates->setEnabled(Updater::runsUpdates());
+    m_checkForUpdates->setEnabled(Updater::runsUpdates(context.bundle));
     connect(m_checkForUpdates, &QAction::triggered, this, [this] {
-        if (Updater::runsUpdates() && m_updater->controller()) m_updater->controller()->checkByUser();
+        if (Updater::runsUpdates(m_context.bundle) && m_updater->controller()) m_updater->controller()->checkByUser();
     });
     m_settingsAction = new QAction(QStringLiteral("Settings…"), this);
     m_settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
@@ -111,7 +114,9 @@ bool HarrowfenApp::eventFilter(QObject* watched, QEvent* event) {
 
 void HarrowfenApp::launchTask() {
     ++m_launchTasks;
-    if (!checksForUpdatesAtLaunch(Updater::runsUpdates(), Updater::checksOnLaunch(), m_state->demo())) return;
+    if (!checksForUpdatesAtLaunch(Updater::runsUpdates(m_context.bundle), Updater::checksOnLaunch(*m_settings),
+                                  m_state->demo()))
+        return;
     if (UpdateController* controller = m_updater->controller()) controller->checkInBackground();
 }
 
@@ -120,11 +125,12 @@ void HarrowfenApp::openSettings() {
         m_settingsWindow = new QWidget(nullptr, Qt::Window);
         m_settingsWindow->setWindowTitle(QStringLiteral("Harrowfen Settings"));
         auto* layout = new QVBoxLayout(m_settingsWindow);
-        m_settings = new SettingsView(*m_state, *m_updater, SettingsView::UpdateFacts::current());
-        layout->addWidget(m_settings);
+        m_settingsView = new SettingsView(*m_state, *m_updater,
+                                          {Updater::runsUpdates(m_context.bundle), Updater::version(m_context.bundle)});
+        layout->addWidget(m_settingsView);
         m_settingsWindow->addAction(m_quit);
     } else {
-        m_settings->reload();
+        m_settingsView->reload();
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
@@ -198,7 +204,7 @@ void HarrowfenApp::showAbout() {
     QMessageBox box(m_window);
     box.setWindowTitle(QStringLiteral("About Harrowfen"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("Harrowfen ") + Updater::version());
+    box.setText(QStringLiteral("Harrowfen ") + Updater::version(m_context.bundle));
     box.setInformativeText(QStringLiteral("Wins back disk space and shows what uses memory."));
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.exec();

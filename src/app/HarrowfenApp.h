@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Settings.h"
 #include "platform/SystemContext.h"
 
 class QAction;
@@ -65,11 +66,13 @@ private:
 
     platform::SystemContext m_context;
     std::vector<std::string> m_arguments;
+    // The one settings store, shared by the store and the updater.
+    std::shared_ptr<platform::SettingsStore> m_settings;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Updater> m_updater;
     MainView* m_window = nullptr;  // owned; made once, hidden when closed
     QPointer<QWidget> m_settingsWindow;
-    SettingsView* m_settings = nullptr;
+    SettingsView* m_settingsView = nullptr;
     QPointer<QWidget> m_panel;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;

@@ -1,7 +1,10 @@
 #include "app/SingleInstance.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+
+#include "app/Log.h"
 
 namespace harrowfen {
 
@@ -14,10 +17,16 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Outcome SingleInstance::claim() {
-    if (!m_bus.isConnected()) return Outcome::first;
+    if (!m_bus.isConnected()) {
+        qCDebug(logApp) << "no session bus: a second start cannot be told apart";
+        return Outcome::first;
+    }
     const QString service = QString::fromLatin1(serviceName);
     const QString path = QString::fromLatin1(objectPath);
-    if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) return Outcome::first;
+    if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) {
+        qCDebug(logApp) << "the single-instance object cannot be registered:" << m_bus.lastError().message();
+        return Outcome::first;
+    }
     if (m_bus.registerService(service)) {
         m_holdsName = true;
         return Outcome::first;
@@ -28,7 +37,9 @@ SingleInstance::Outcome SingleInstance::claim() {
     const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 5000);
     // A holder that does not answer (hung, or not a Harrowfen): run anyway
     // rather than leave the user with nothing.
-    return reply.type() == QDBusMessage::ReplyMessage ? Outcome::activated : Outcome::first;
+    if (reply.type() == QDBusMessage::ReplyMessage) return Outcome::activated;
+    qCDebug(logApp) << "the running Harrowfen did not answer; this one runs too:" << reply.errorMessage();
+    return Outcome::first;
 }
 
 void SingleInstance::Activate() {

@@ -1,3 +1,4 @@
+#include "model/Log.h"
 #include "model/Util.h"
 #include "platform/Process.h"
 #include "platform/Utf8.h"
@@ -10,12 +11,16 @@ Result run(const std::string& executable, const std::vector<std::string>& argume
     options.setEnvironment = environment.set;
     options.unsetEnvironment = environment.unset;
     options.terminateGrace = terminateGrace;
-    platform::ProcessRun run = platform::runProcess(executable, arguments, timeoutSeconds, options);
-    Result result;
-    result.status = run.status;
-    result.timedOut = run.timedOut;
-    result.pid = run.pid;
-    if (run.started) result.output = platform::toValidUtf8(run.output);
+    Result result = platform::runProcess(executable, arguments, timeoutSeconds, options);
+    if (!result.started) {
+        qCDebug(logModel) << "the tool" << executable.c_str() << "could not be started";
+    } else if (result.timedOut) {
+        qCDebug(logModel) << "the tool" << executable.c_str() << "was stopped at its time limit of" << timeoutSeconds
+                          << "s";
+    } else if (result.status != 0) {
+        qCDebug(logModel) << "the tool" << executable.c_str() << "failed with status" << result.status;
+    }
+    result.output = platform::toValidUtf8(result.output);
     return result;
 }
 

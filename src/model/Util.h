@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/Models.h"
+#include "platform/Process.h"
 #include "platform/RecentlyUsed.h"
 
 namespace harrowfen {
@@ -31,12 +32,10 @@ std::vector<std::string> whereFrom(const std::string& path);
 }  // namespace FileInfo
 
 namespace Shell {
-struct Result {
-    std::int32_t status = -1;  // -1: the tool could not be started
-    std::string output;        // standard output, invalid UTF-8 replaced by U+FFFD
-    bool timedOut = false;     // stopped at its time limit (status is then never 0)
-    std::int32_t pid = 0;      // the tool's process id; 0 when it could not be started
-};
+// The platform's record of a run (status -1 and pid 0 when the tool could not
+// be started; a run stopped at its time limit never reports status 0), with
+// the standard output's invalid UTF-8 replaced by U+FFFD.
+using Result = platform::ProcessRun;
 
 // Time a tool gets to end after SIGTERM before its process group gets SIGKILL.
 inline constexpr std::chrono::milliseconds defaultTerminateGrace{2000};

@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include <QByteArray>
+#include <QDebug>
+
+#include "platform/Log.h"
 #include "platform/TextParts.h"
 
 namespace harrowfen::platform {

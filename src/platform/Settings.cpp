@@ -1,5 +1,9 @@
 #include "platform/Settings.h"
 
+#include <QSettings>
+
+#include "platform/Log.h"
+
 namespace harrowfen::platform {
 
 QString settingsFile(const std::string& configHome) {
@@ -8,12 +12,32 @@ QString settingsFile(const std::string& configHome) {
            QStringLiteral("/Harrowfen/Harrowfen.conf");
 }
 
-std::unique_ptr<QSettings> openSettings() { return openSettingsIn({}); }
+QtSettingsStore::QtSettingsStore(const std::string& configHome) : m_file(settingsFile(configHome)) {}
 
-std::unique_ptr<QSettings> openSettingsIn(const std::string& configHome) {
-    const QString file = settingsFile(configHome);
-    if (file.isEmpty()) return std::make_unique<QSettings>(QStringLiteral("Harrowfen"), QStringLiteral("Harrowfen"));
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+QtSettingsStore QtSettingsStore::atFile(const QString& file) {
+    QtSettingsStore store;
+    store.m_file = file;
+    return store;
+}
+
+QVariant QtSettingsStore::value(const QString& key) const {
+    if (m_file.isEmpty()) return m_unsaved.value(key);
+    return QSettings(m_file, QSettings::IniFormat).value(key);
+}
+
+void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (m_file.isEmpty()) {
+        qCDebug(logPlatform) << "no settings folder is known; the setting" << key << "is kept for this run only";
+        m_unsaved.insert(key, value);
+        return;
+    }
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        qCDebug(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
+                             << "is lost when the program ends";
+    }
 }
 
 std::optional<bool> storedBool(const QVariant& value) {

@@ -1,24 +1,61 @@
 #pragma once
-// The program's stored user settings: QSettings of organisation and
-// application "Harrowfen" (an INI file, $XDG_CONFIG_HOME/Harrowfen/Harrowfen.conf).
-// Read at each use; written on user action, then synced.
+// The program's stored user settings, one store for every library that keeps
+// a choice (the store's thresholds, the updater's choices): an INI file
+// Harrowfen/Harrowfen.conf in the settings folder SystemContext::configHome.
+// Read afresh at each use, so a change by another writer counts at once;
+// written on user action, then synced.
 
-#include <QSettings>
+#include <QString>
 #include <QVariant>
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace harrowfen::platform {
 
-// The settings file Harrowfen/Harrowfen.conf in the settings folder
-// `configHome` (SystemContext::configHome); with an empty one, where QSettings
-// of organisation and application "Harrowfen" keeps it (the same file when
-// $XDG_CONFIG_HOME names that folder).
-std::unique_ptr<QSettings> openSettingsIn(const std::string& configHome);
-// openSettingsIn with QSettings' own choice of folder.
-std::unique_ptr<QSettings> openSettings();
-// The file openSettingsIn(configHome) reads; empty for QSettings' own choice.
+// Where the settings live. An interface so that tests never touch the user's
+// real settings.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // An invalid QVariant when the key is absent.
+    virtual QVariant value(const QString& key) const = 0;
+    // Written and flushed at once. A file that cannot be written is logged;
+    // the value is then lost when the program ends.
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+};
+
+// The settings file in the settings folder `configHome`, opened afresh for
+// every read and write. With no settings folder (no home folder either) the
+// values live in memory for the run and nothing is written.
+class QtSettingsStore final : public SettingsStore {
+public:
+    explicit QtSettingsStore(const std::string& configHome);
+    // A store over the INI file at `file` itself (for tests and tools).
+    static QtSettingsStore atFile(const QString& file);
+
+    QVariant value(const QString& key) const override;
+    void setValue(const QString& key, const QVariant& value) override;
+    // Empty when no settings folder is known.
+    const QString& fileName() const { return m_file; }
+
+private:
+    QtSettingsStore() = default;
+
+    QString m_file;
+    QVariantMap m_unsaved;  // without a file
+};
+
+// In memory, for tests and the demo tools.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    QVariant value(const QString& key) const override { return m_values.value(key); }
+    void setValue(const QString& key, const QVariant& value) override { m_values.insert(key, value); }
+
+private:
+    QVariantMap m_values;
+};
+
+// The settings file in the settings folder `configHome`; empty for an empty one.
 QString settingsFile(const std::string& configHome);
 
 // A stored truth value: a bool, or a text (the INI file keeps every value as

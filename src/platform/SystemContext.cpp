@@ -37,6 +37,8 @@ SystemContext SystemContext::fromEnvironment() {
                                                : chooseHomeFolder(nullptr, accountHomeFolder(::getuid()).c_str());
     context.dataHome = chooseUserFolder(std::getenv("XDG_DATA_HOME"), context.home, ".local/share");
     context.configHome = chooseUserFolder(std::getenv("XDG_CONFIG_HOME"), context.home, ".config");
+    context.cacheHome = chooseUserFolder(std::getenv("XDG_CACHE_HOME"), context.home, ".cache");
+    context.bundle = mainBundle();
     context.uid = static_cast<std::uint32_t>(::getuid());
     context.pid = static_cast<std::int32_t>(::getpid());
     return context;
@@ -47,6 +49,7 @@ SystemContext SystemContext::forHome(std::string_view home) {
     context.home = usableHomeFolder(home);
     context.dataHome = chooseUserFolder(nullptr, context.home, ".local/share");
     context.configHome = chooseUserFolder(nullptr, context.home, ".config");
+    context.cacheHome = chooseUserFolder(nullptr, context.home, ".cache");
     return context;
 }
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include <QByteArray>
+#include <QDebug>
+
+#include "platform/Log.h"
 #include "platform/TextParts.h"
 #include "platform/UniqueFd.h"
 
@@ -71,7 +75,10 @@ public:
 
     WalkResult run(int dirFd, const std::string& root) {
         Level first;
-        if (!first.open(dirFd, root.c_str())) return WalkResult::rootUnreadable;
+        if (!first.open(dirFd, root.c_str())) {
+            logUnreadable(root, {});
+            return WalkResult::rootUnreadable;
+        }
         return walk(std::move(first), root);
     }
 
@@ -209,7 +216,10 @@ private:
             if (child.open(entry.m_parentFd, entry.m_name)) break;
             // Out of descriptors: an ancestor gives its up and the open is
             // tried again. Anything else: unreadable, vanished or replaced.
-            if ((errno != EMFILE && errno != ENFILE) || !freeDescriptor()) return;
+            if ((errno != EMFILE && errno != ENFILE) || !freeDescriptor()) {
+                logUnreadable(m_path, std::string_view(entry.m_name, entry.m_nameLength));
+                return;
+            }
         }
         if (m_path.empty() || m_path.back() != '/') m_path.push_back('/');
         m_path.append(entry.m_name, entry.m_nameLength);
@@ -245,6 +255,16 @@ private:
             return false;
         parent.fd = fd.release();  // closed in close()
         return true;
+    }
+
+    // A folder that cannot be opened is skipped; once per folder, not per
+    // entry. One that is gone meanwhile (ENOENT) is no failure.
+    static void logUnreadable(const std::string& parent, std::string_view name) {
+        const int error = errno;
+        if (error == ENOENT) return;
+        qCDebug(logPlatform).nospace() << "the folder " << QByteArray::fromStdString(parent)
+                                       << (name.empty() ? "" : "/") << QByteArray(name.data(), qsizetype(name.size()))
+                                       << " cannot be read and is skipped: " << std::strerror(error);
     }
 
     WalkVisitFn m_visit;

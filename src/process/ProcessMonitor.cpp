@@ -1,7 +1,5 @@
 #include "process/ProcessMonitor.h"
 
-#include <QMetaObject>
-
 #include <csignal>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "model/DemoProcesses.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ThreadPriority.h"
+#include "process/Log.h"
 
 namespace harrowfen {
 
@@ -34,18 +33,17 @@ ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform
 }
 
 ProcessMonitor::ProcessMonitor(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)) {
-    m_pool.setMaxThreadCount(1);
+    : QObject(parent),
+      m_deps(std::move(dependencies)),
+      m_background(this, std::make_shared<platform::ThreadRunner>(1), logProcess) {
     m_stats.total = m_deps.physicalMemory;
     if (!m_deps.displayName) m_deps.displayName = ProcessGrouping::defaultDisplayName;
     if (!m_deps.runningApps) m_deps.runningApps = std::make_shared<NoRunningApps>();
 }
 
 ProcessMonitor::~ProcessMonitor() {
-    // Before any member goes: a running refresh may still post to this
-    // object, and Qt drops what is posted to an object being destroyed.
-    m_pool.clear();
-    m_pool.waitForDone();
+    // Before any member goes: a running refresh still reads the dependencies.
+    m_background.stop();
 }
 
 void ProcessMonitor::start() {
@@ -73,23 +71,15 @@ void ProcessMonitor::refresh() {
         MemStats stats;
         ProcessTable::Snapshot snapshot;
     };
-    m_pool.start([this, memStats = m_deps.memStats, snapshot = m_deps.snapshot] {
-        try {
+    // A failed read is applied like an empty one.
+    auto result = std::make_shared<Result>();
+    m_background.run(
+        [result, memStats = m_deps.memStats, snapshot = m_deps.snapshot] {
             platform::lowerCurrentThreadPriority();
-            auto result = std::make_shared<Result>();
-            try {
-                if (memStats) result->stats = memStats();
-                if (snapshot) result->snapshot = snapshot();
-            } catch (...) {
-                // A failed read is applied like an empty one.
-            }
-            QMetaObject::invokeMethod(
-                this, [this, result] { finishRefresh(result->stats, std::move(result->snapshot)); },
-                Qt::QueuedConnection);
-        } catch (...) {
-            // Out of memory while handing back: nothing more can be done here.
-        }
-    });
+            if (memStats) result->stats = memStats();
+            if (snapshot) result->snapshot = snapshot();
+        },
+        [this, result] { finishRefresh(result->stats, std::move(result->snapshot)); });
 }
 
 void ProcessMonitor::finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot) {

@@ -6,14 +6,13 @@
 // safety rules.
 //
 // Every member is used on the thread that owns the object (the main thread).
-// A refresh's snapshot runs on the monitor's own one-thread pool at lowered
-// priority and comes back through a queued call on this object, so results
-// arrive in order. Destroying the monitor drops work not yet started and waits
-// for the snapshot under way (bounded by the ps time limit); its result is
-// dropped. No work of the monitor outlives it.
+// A refresh's snapshot runs on the monitor's own one-thread runner at lowered
+// priority and comes back through its BackgroundWork, so results arrive in
+// order. At most one refresh is under way; destroying the monitor waits for
+// it (bounded by the ps time limit) and drops its result. No work of the
+// monitor outlives it.
 
 #include <QObject>
-#include <QThreadPool>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +23,7 @@
 
 #include "model/Models.h"
 #include "model/SystemStatus.h"
+#include "platform/Background.h"
 #include "platform/SystemContext.h"
 #include "process/MonitorTimers.h"
 #include "process/ProcessGrouping.h"
@@ -124,7 +124,7 @@ private:
     std::unordered_map<std::int32_t, std::uint64_t> m_startTimes;
     bool m_started = false;
     bool m_refreshing = false;
-    QThreadPool m_pool;  // last member: destroyed (and waited for) first
+    platform::BackgroundWork m_background;  // last member: stopped first
 };
 
 }  // namespace harrowfen

@@ -9,7 +9,10 @@
 #include <limits>
 #include <thread>
 
+#include <QDebug>
+
 #include "platform/MemoryInfo.h"
+#include "process/Log.h"
 
 namespace harrowfen::ProcessTable {
 
@@ -108,6 +111,10 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
     std::unordered_map<std::int32_t, Facts> next;
     const double passBegan = clock();
     const std::vector<std::int32_t> pids = proc.pids();
+    if (pids.empty() && !known.m_reportedEmpty) {
+        known.m_reportedEmpty = true;
+        qCDebug(logProcess) << "no process could be listed: the process folder cannot be read; the snapshot is empty";
+    }
     next.reserve(pids.size());
     snapshot.processes.reserve(pids.size());
     snapshot.startTimes.reserve(pids.size());

@@ -87,6 +87,7 @@ private:
     std::unordered_map<std::int32_t, Facts> m_facts;
     std::optional<double> m_lastPass;  // when the latest pass began
     std::uint64_t m_passes = 0;
+    bool m_reportedEmpty = false;  // an empty listing is logged once
 };
 
 // One pass over `proc`, measuring CPU since the pass `known` last recorded

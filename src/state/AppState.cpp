@@ -2,6 +2,7 @@
 
 #include "model/Demo.h"
 #include "model/Util.h"
+#include "state/Log.h"
 
 namespace harrowfen {
 
@@ -13,7 +14,7 @@ AppState::Dependencies AppState::Dependencies::real(const platform::SystemContex
                                                     const std::vector<std::string>& arguments) {
     Dependencies deps;
     deps.launch = LaunchArguments::from(arguments);
-    deps.runsFromBundle = isBundleExecutable(currentExecutablePath());
+    deps.runsFromBundle = context.bundle.runsFromBundle;
     deps.system = context;
     deps.monotonic = systemMonotonicClock();
     deps.diskStatus = [home = context.home] { return DiskStatus::ofHome(home); };
@@ -28,8 +29,7 @@ AppState::Dependencies AppState::Dependencies::real(const platform::SystemContex
 }
 
 AppState::AppState(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_queue(std::make_shared<MainQueue>(this)) {
-    if (!m_deps.runner) m_deps.runner = std::make_shared<ThreadRunner>();
+    : QObject(parent), m_deps(std::move(dependencies)), m_background(this, m_deps.runner, logState) {
     if (!m_deps.settings) m_deps.settings = std::make_shared<MemorySettingsStore>();
     if (!m_deps.monotonic) m_deps.monotonic = systemMonotonicClock();
     if (!m_deps.diskStatus) m_deps.diskStatus = [home = m_deps.system.home] { return DiskStatus::ofHome(home); };
@@ -63,8 +63,7 @@ AppState::~AppState() {
     // The running scan stops at its next check; nothing it still delivers
     // reaches this store. Its thread ends before the tables it reads go.
     m_cancelFlag->cancelled.store(true);
-    m_queue->detach();
-    m_deps.runner->waitForAll();
+    m_background.stop();
 }
 
 const std::vector<CleanItem>& AppState::items(DiskCategory category) const {
@@ -151,19 +150,7 @@ void AppState::setAlertsEnabled(bool enabled) { m_deps.settings->setValue(Settin
 void AppState::readDisk() { setDisk(m_deps.diskStatus()); }
 
 void AppState::runInBackground(std::function<void()> work, std::function<void()> endStep) {
-    auto job = [queue = m_queue, work = std::move(work), endStep]() mutable {
-        try {
-            work();
-        } catch (...) {
-            // A failed job ends like a finished one: its end step still runs.
-        }
-        queue->post(std::move(endStep));
-    };
-    try {
-        m_deps.runner->start(std::move(job));
-    } catch (...) {
-        m_queue->post(std::move(endStep));
-    }
+    m_background.run(std::move(work), std::move(endStep));
 }
 
 }  // namespace harrowfen

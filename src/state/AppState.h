@@ -6,8 +6,8 @@
 //
 // Threads: every member is called on the thread that owns the store (the main
 // thread). Background work (scans, cleans, the Trash measurement) runs on the
-// injected BackgroundRunner and comes back only through the store's MainQueue,
-// in the order it was queued. Destroying the store stops the running scan,
+// injected BackgroundRunner and comes back only through the store's
+// BackgroundWork, in the order it was queued. Destroying the store stops the running scan,
 // drops every result still on its way and waits for the background work.
 //
 // Observation: every observed field has its own change signal. Assigning a
@@ -36,21 +36,23 @@
 #include "disk/DiskScanner.h"
 #include "model/Models.h"
 #include "model/SystemStatus.h"
+#include "platform/Background.h"
 #include "platform/SystemContext.h"
 #include "process/MonitorTimers.h"
 #include "process/ProcessMonitor.h"
-#include "state/BackgroundRunner.h"
 #include "state/CancelFlag.h"
 #include "state/CleanActions.h"
 #include "state/Clocks.h"
 #include "state/ItemIndex.h"
 #include "state/LaunchContext.h"
 #include "state/ListedLocations.h"
-#include "state/MainQueue.h"
 #include "state/Notifier.h"
 #include "state/Settings.h"
 
 namespace harrowfen {
+
+using platform::BackgroundRunner;
+using platform::ThreadRunner;
 
 class AppState : public QObject {
     Q_OBJECT
@@ -231,7 +233,7 @@ private:
     void applyTrashSize(const std::string& trash, std::int64_t size);
 
     Dependencies m_deps;
-    std::shared_ptr<MainQueue> m_queue;
+    platform::BackgroundWork m_background;
 
     ItemsByCategory m_items;
     Selection m_selection;

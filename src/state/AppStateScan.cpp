@@ -21,10 +21,10 @@ void AppState::scan() {
     job.options.largeFileMin = Settings::largeFileMinBytes(*m_deps.settings);
     // The callbacks run on the scanner's thread and only queue small jobs;
     // `this` is used only inside those jobs, which run while the store lives.
-    job.progress = [queue = m_queue, this](const std::string& text) {
+    job.progress = [queue = m_background.queue(), this](const std::string& text) {
         queue->post([this, text] { setScanStatus(text); });
     };
-    job.publish = [queue = m_queue, this](DiskCategory category, std::vector<CleanItem> list) {
+    job.publish = [queue = m_background.queue(), this](DiskCategory category, std::vector<CleanItem> list) {
         auto locations = std::make_shared<ListedLocations>();
         recordListedLocations(list, *locations);
         auto delivered = std::make_shared<std::vector<CleanItem>>(std::move(list));

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "state/Log.h"
 #include "state/Notifier.h"
 
 namespace harrowfen {
@@ -29,7 +30,10 @@ DBusNotifier::DBusNotifier(QString busAddress, QObject* parent)
 
 void DBusNotifier::post(const std::string& key, const std::string& title, const std::string& body) {
     QDBusConnection bus = connectionFor(m_busAddress);
-    if (!bus.isConnected()) return;
+    if (!bus.isConnected()) {
+        qCDebug(logState) << "a notification is not posted: no session bus";
+        return;
+    }
 
     const auto known = m_replacesIds.find(key);
     const quint32 replacesId = known == m_replacesIds.end() ? 0 : known->second;
@@ -43,7 +47,11 @@ void DBusNotifier::post(const std::string& key, const std::string& title, const 
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key, watcher](QDBusPendingCallWatcher*) {
         QDBusPendingReply<quint32> reply = *watcher;
-        if (!reply.isError()) m_replacesIds[key] = reply.value();
+        if (reply.isError()) {
+            qCDebug(logState) << "a notification was not shown:" << reply.error().message();
+        } else {
+            m_replacesIds[key] = reply.value();
+        }
         watcher->deleteLater();
     });
 }

@@ -1,8 +1,6 @@
 #include "state/LaunchContext.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "model/Demo.h"
 
@@ -22,12 +20,6 @@ bool isBundleExecutable(std::string_view executablePath) {
     const std::size_t slash = bundle.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? bundle : bundle.substr(slash + 1);
     return name.size() > 4 && name.ends_with(".app");
-}
-
-std::string currentExecutablePath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
 }
 
 }  // namespace harrowfen

@@ -19,7 +19,4 @@ struct LaunchArguments {
 // True when `executablePath` is X.app/bin/Harrowfen for a folder X.app.
 bool isBundleExecutable(std::string_view executablePath);
 
-// The running program's executable (/proc/self/exe); empty when unreadable.
-std::string currentExecutablePath();
-
 }  // namespace harrowfen

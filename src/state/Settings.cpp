@@ -2,23 +2,10 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "platform/Settings.h"
 
 namespace harrowfen {
-
-QtSettingsStore::QtSettingsStore(std::string configHome) : m_configHome(std::move(configHome)) {}
-
-QString QtSettingsStore::fileName() const { return platform::settingsFile(m_configHome); }
-
-QVariant QtSettingsStore::value(const QString& key) const { return platform::openSettingsIn(m_configHome)->value(key); }
-
-void QtSettingsStore::setValue(const QString& key, const QVariant& value) {
-    const auto settings = platform::openSettingsIn(m_configHome);
-    settings->setValue(key, value);
-    settings->sync();
-}
 
 namespace Settings {
 

@@ -3,50 +3,19 @@
 // "alertsEnabled". They are read afresh at every use and never cached, so a
 // change made in the Settings window takes effect at the next scan or tick.
 
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
-#include <memory>
-#include <string>
+
+#include "platform/Settings.h"
 
 namespace harrowfen {
 
-// Where the settings live. An interface so that tests never touch the user's
-// real settings.
-class SettingsStore {
-public:
-    virtual ~SettingsStore() = default;
-    // An invalid QVariant when the key is absent.
-    virtual QVariant value(const QString& key) const = 0;
-    // Written and flushed at once.
-    virtual void setValue(const QString& key, const QVariant& value) = 0;
-};
-
-// The program's settings file (platform::openSettingsIn of the settings folder
-// SystemContext::configHome), opened afresh for every read and write.
-class QtSettingsStore final : public SettingsStore {
-public:
-    explicit QtSettingsStore(std::string configHome);
-    QVariant value(const QString& key) const override;
-    void setValue(const QString& key, const QVariant& value) override;
-    // Empty when no settings folder is known (QSettings' own choice).
-    QString fileName() const;
-
-private:
-    std::string m_configHome;
-};
-
-// In memory, for tests and the demo tools.
-class MemorySettingsStore final : public SettingsStore {
-public:
-    QVariant value(const QString& key) const override { return m_values.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { m_values.insert(key, value); }
-
-private:
-    QVariantMap m_values;
-};
+// The one settings store of the program lives below the store and the updater.
+using platform::MemorySettingsStore;
+using platform::QtSettingsStore;
+using platform::SettingsStore;
 
 namespace Settings {
 

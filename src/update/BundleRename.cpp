@@ -5,9 +5,13 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/FileStat.h"
 #include "platform/MainBundle.h"
 #include "platform/PathText.h"
+#include "update/Log.h"
 
 extern char** environ;
 
@@ -54,12 +58,17 @@ bool startRelaunch(const std::string& executable) {
     return started;
 }
 
-void run() {
-    const platform::MainBundle& main = platform::mainBundle();
+void run(const platform::MainBundle& main) {
     if (!main.runsFromBundle) return;
     const auto target = destination(main.location);
-    if (!target || !moveWithoutReplacing(main.location, *target)) return;
-    startRelaunch(platform::executableInBundle(*target));
+    if (!target) return;
+    if (!moveWithoutReplacing(main.location, *target)) {
+        qCDebug(logUpdate) << "the bundle could not be renamed to" << target->c_str() << ":" << std::strerror(errno);
+        return;
+    }
+    if (!startRelaunch(platform::executableInBundle(*target))) {
+        qCDebug(logUpdate) << "the renamed bundle could not be started";
+    }
     ::_exit(0);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MainBundle.h"
+
 namespace harrowfen::BundleRename {
 
 inline constexpr std::string_view kFormerName = "Marrowby.app";
@@ -34,10 +36,10 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to);
 // gone. False when the shell could not be started.
 bool startRelaunch(const std::string& executable);
 
-// For the running program: returns when nothing is to be done or the move
-// failed; otherwise moves the bundle, starts the relaunch and ends the
-// process with status 0 (whether the relaunch started or not). Main thread,
-// during start-up.
-void run();
+// For the running program, whose bundle is `main`: returns when nothing is to
+// be done or the move failed; otherwise moves the bundle, starts the relaunch
+// and ends the process with status 0 (whether the relaunch started or not).
+// Main thread, during start-up.
+void run(const platform::MainBundle& main);
 
 }  // namespace harrowfen::BundleRename

@@ -7,6 +7,7 @@
 #include "platform/MainBundle.h"
 #include "platform/Settings.h"
 #include "platform/Trash.h"
+#include "update/Log.h"
 #include "update/UpdateFetch.h"
 #include "update/UpdateInstall.h"
 
@@ -18,8 +19,9 @@ FeedUpdateController::FeedUpdateController(FeedUpdateSetup setup, bool startUpda
       m_setup(std::move(setup)),
       m_started(startUpdater),
       m_delegate(delegate),
-      m_dialogs(std::move(dialogs)) {
-    if (!m_setup.openSettings) m_setup.openSettings = platform::openSettings;
+      m_dialogs(std::move(dialogs)),
+      m_background(this, std::make_shared<platform::ThreadRunner>(1), logUpdate) {
+    if (!m_setup.settings) m_setup.settings = std::make_shared<platform::MemorySettingsStore>();
     if (m_started) removeLeftUpdateFolders(m_setup.bundle);
     if (auto* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { installWaitingUpdate(); });
@@ -28,7 +30,7 @@ FeedUpdateController::FeedUpdateController(FeedUpdateSetup setup, bool startUpda
 
 FeedUpdateController::~FeedUpdateController() {
     // A check of a download still running finishes first; what it posts back is dropped with this object.
-    if (m_worker) m_worker->wait();
+    m_background.stop();
     delete m_fetch;
     if (m_download) m_download->remove();
     // An update not installed by now waits for the next download.
@@ -38,7 +40,7 @@ FeedUpdateController::~FeedUpdateController() {
 bool FeedUpdateController::canCheck() const { return m_started && !m_busy; }
 
 std::optional<QDateTime> FeedUpdateController::lastChecked() const {
-    const QDateTime date = m_setup.openSettings()->value(QLatin1String(kLastCheckedKey)).toDateTime();
+    const QDateTime date = m_setup.settings->value(QLatin1String(kLastCheckedKey)).toDateTime();
     if (!date.isValid()) return std::nullopt;
     return date;
 }
@@ -48,13 +50,11 @@ void FeedUpdateController::checkInBackground() { startCheck(false); }
 void FeedUpdateController::checkByUser() { startCheck(true); }
 
 bool FeedUpdateController::automaticDownloads() const {
-    return platform::storedBool(m_setup.openSettings()->value(QLatin1String(kAutomaticDownloadsKey))).value_or(false);
+    return platform::storedBool(m_setup.settings->value(QLatin1String(kAutomaticDownloadsKey))).value_or(false);
 }
 
 void FeedUpdateController::setAutomaticDownloads(bool on) {
-    auto settings = m_setup.openSettings();
-    settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
-    settings->sync();
+    m_setup.settings->setValue(QLatin1String(kAutomaticDownloadsKey), on);
 }
 
 void FeedUpdateController::startCheck(bool byUser) {
@@ -74,11 +74,7 @@ void FeedUpdateController::feedArrived(bool byUser) {
     UpdateFetch* fetch = m_fetch;
     fetch->deleteLater();
     m_fetch = nullptr;
-    {
-        auto settings = m_setup.openSettings();
-        settings->setValue(QLatin1String(kLastCheckedKey), QDateTime::currentDateTimeUtc());
-        settings->sync();
-    }
+    m_setup.settings->setValue(QLatin1String(kLastCheckedKey), QDateTime::currentDateTimeUtc());
     emit lastCheckedChanged();
     if (!fetch->error().isEmpty()) return end(byUser, fetch->error());
     QString error;
@@ -142,21 +138,15 @@ void FeedUpdateController::archiveArrived(const UpdateFeed& feed, bool byUser, c
         platform::deleteTree(archive);
         return end(byUser, fetchError.isEmpty() ? QStringLiteral("The update cannot be saved.") : fetchError);
     }
-    m_worker.reset(QThread::create([this, feed, byUser, archive, key = m_setup.publicKey, bundle = m_setup.bundle] {
-        std::variant<PreparedUpdate, QString> result = QStringLiteral("The update cannot be unpacked.");
-        try {
-            result = prepareUpdate(archive, feed, key, bundle);
-        } catch (...) {}
-        QMetaObject::invokeMethod(
-            this, [this, feed, byUser, result] { prepared(feed, byUser, result); }, Qt::QueuedConnection);
-    }));
-    m_worker->start();
+    using Result = std::variant<PreparedUpdate, QString>;
+    auto result = std::make_shared<Result>(QStringLiteral("The update cannot be unpacked."));
+    m_background.run([result, feed, archive, key = m_setup.publicKey,
+                      bundle = m_setup.bundle] { *result = prepareUpdate(archive, feed, key, bundle); },
+                     [this, feed, byUser, result] { prepared(feed, byUser, *result); });
 }
 
 void FeedUpdateController::prepared(const UpdateFeed& feed, bool byUser,
                                     const std::variant<PreparedUpdate, QString>& result) {
-    m_worker->wait();  // it has posted this as its last step
-    m_worker.reset();
     if (const auto* error = std::get_if<QString>(&result)) return end(byUser, *error);
     const auto& update = std::get<PreparedUpdate>(result);
     discardStaged();
@@ -173,6 +163,7 @@ bool FeedUpdateController::installWaitingUpdate() {
     const Staged staged = std::move(*m_staged);
     m_staged.reset();
     if (auto error = exchangeBundles(staged.update.bundle, m_setup.bundle, staged.update.folder)) {
+        qCDebug(logUpdate) << "the downloaded update could not be installed:" << *error;
         m_lastError = *error;
         platform::deleteTree(staged.update.folder);
         return false;
@@ -191,6 +182,7 @@ void FeedUpdateController::installAndRelaunch() {
 
 void FeedUpdateController::end(bool byUser, const QString& error) {
     if (!error.isEmpty()) {
+        qCDebug(logUpdate) << "the update check ended without an update:" << error;
         m_lastError = error;
         if (byUser && m_dialogs) m_dialogs->showError(error);
     }

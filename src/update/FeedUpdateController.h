@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSettings>
-#include <QThread>
 #include <QUrl>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +22,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/Background.h"
+#include "platform/Settings.h"
 #include "update/UpdateController.h"
 #include "update/UpdateDialogs.h"
 #include "update/UpdateFeed.h"
@@ -43,8 +43,9 @@ struct FeedUpdateSetup {
     std::chrono::milliseconds idleTimeout{30000};        // a request without any data for this long fails
     std::chrono::milliseconds feedTimeout{60000};        // the whole feed request
     std::chrono::milliseconds downloadTimeout{3600000};  // the whole archive download
-    // The program's settings, where the automatic-download choice and the last-check date are kept.
-    std::function<std::unique_ptr<QSettings>()> openSettings;
+    // The program's settings, where the automatic-download choice and the last-check date are kept
+    // (in memory when none is given).
+    std::shared_ptr<platform::SettingsStore> settings;
     // Starts the installed bundle's executable once this process has gone, then ends the program.
     std::function<void(const std::string& executable)> relaunchAndQuit;
 };
@@ -104,7 +105,7 @@ private:
     QPointer<UpdateFetch> m_fetch;
     std::unique_ptr<QFile> m_download;
     // Checks and unpacks a download; the controller waits for it when it goes.
-    std::unique_ptr<QThread> m_worker;
+    platform::BackgroundWork m_background;
     bool m_busy = false;
     QString m_lastError;
     std::optional<Staged> m_staged;

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/Settings.h"
 #include "update/BundleRename.h"
 #include "update/FeedUpdateController.h"
+#include "update/Log.h"
 #include "update/UpdateSignature.h"
 #include "update/Updater.h"
 
@@ -17,11 +17,19 @@ std::string updateCacheFolder(const std::string& cacheHome) {
 std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, UpdaterDelegate& delegate,
                                                        std::unique_ptr<UpdateDialogs> dialogs,
                                                        const platform::MainBundle& bundle,
-                                                       const std::string& cacheFolder) {
+                                                       const std::string& cacheFolder,
+                                                       std::shared_ptr<platform::SettingsStore> settings) {
     const auto& info = bundle.info;
     const auto publicKey = info.updatePublicKey ? parseUpdatePublicKey(*info.updatePublicKey) : std::nullopt;
     const QUrl feed = info.updateFeed ? QUrl(QString::fromStdString(*info.updateFeed), QUrl::StrictMode) : QUrl();
-    const bool usable = bundle.runsFromBundle && publicKey && isAllowedUpdateAddress(feed) && !cacheFolder.empty();
+    const char* refusal = !bundle.runsFromBundle          ? "the program does not run from a bundle"
+                          : !info.updateFeed              ? "the bundle names no update feed"
+                          : !isAllowedUpdateAddress(feed) ? "the update feed's address is not allowed"
+                          : !publicKey                    ? "the bundle holds no valid update key"
+                          : cacheFolder.empty()           ? "no cache folder is known for downloads"
+                                                          : nullptr;
+    const bool usable = refusal == nullptr;
+    if (startUpdater && refusal) qCDebug(logUpdate) << "updates are off:" << refusal;
     FeedUpdateSetup setup;
     if (usable) {
         setup.feed = feed;
@@ -31,7 +39,7 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
     setup.installedVersion = Updater::version(bundle);
     setup.installedBuild = info.buildVersion ? parseBuildNumber(*info.buildVersion).value_or(0) : 0;
     setup.cacheFolder = cacheFolder;
-    setup.openSettings = platform::openSettings;
+    setup.settings = std::move(settings);
     setup.relaunchAndQuit = [](const std::string& executable) {
         BundleRename::startRelaunch(executable);
         QCoreApplication::quit();
@@ -40,11 +48,13 @@ std::unique_ptr<UpdateController> makeUpdateController(bool startUpdater, Update
                                                   std::move(dialogs));
 }
 
-UpdateControllerFactory programUpdateControllers(const std::string& cacheFolder, UpdateDialogsFactory makeDialogs) {
-    return [cacheFolder, makeDialogs = std::move(makeDialogs)](bool startUpdater, UpdaterDelegate& delegate) {
-        const platform::MainBundle& bundle = platform::mainBundle();
+UpdateControllerFactory programUpdateControllers(const platform::SystemContext& context,
+                                                 std::shared_ptr<platform::SettingsStore> settings,
+                                                 UpdateDialogsFactory makeDialogs) {
+    return [bundle = context.bundle, cacheFolder = updateCacheFolder(context.cacheHome), settings = std::move(settings),
+            makeDialogs = std::move(makeDialogs)](bool startUpdater, UpdaterDelegate& delegate) {
         std::unique_ptr<UpdateDialogs> dialogs = makeDialogs ? makeDialogs(Updater::version(bundle)) : nullptr;
-        return makeUpdateController(startUpdater, delegate, std::move(dialogs), bundle, cacheFolder);
+        return makeUpdateController(startUpdater, delegate, std::move(dialogs), bundle, cacheFolder, settings);
     };
 }
 

@@ -1,7 +1,5 @@
 #include "update/Updater.h"
 
-#include "platform/Settings.h"
-
 namespace harrowfen {
 
 Updater::Updater(const UpdateControllerFactory& makeController, bool startUpdater, QObject* parent) : QObject(parent) {
@@ -19,27 +17,21 @@ Updater::Updater(const UpdateControllerFactory& makeController, bool startUpdate
             [this] { setLastChecked(m_controller->lastChecked()); });
 }
 
-Updater::Updater(const UpdateControllerFactory& makeController, QObject* parent)
-    : Updater(makeController, runsUpdates(), parent) {}
+Updater::Updater(const UpdateControllerFactory& makeController, const platform::MainBundle& bundle, QObject* parent)
+    : Updater(makeController, runsUpdates(bundle), parent) {}
 
 Updater::~Updater() {
     // The controller goes first: it may still refer to its delegate while it ends.
     m_controller.reset();
 }
 
-bool Updater::runsUpdates() { return runsUpdates(platform::mainBundle()); }
-
 bool Updater::runsUpdates(const platform::MainBundle& bundle) {
     return bundle.runsFromBundle && bundle.info.updateFeed.has_value();
 }
 
-bool Updater::checksOnLaunch() { return checksOnLaunch(*platform::openSettings()); }
-
-bool Updater::checksOnLaunch(const QSettings& settings) {
+bool Updater::checksOnLaunch(const platform::SettingsStore& settings) {
     return platform::storedBool(settings.value(QLatin1String(kCheckOnLaunchKey))).value_or(true);
 }
-
-QString Updater::version() { return version(platform::mainBundle()); }
 
 QString Updater::version(const platform::MainBundle& bundle) {
     return QString::fromStdString(bundle.info.shortVersion.value_or(kDevelopmentVersion));

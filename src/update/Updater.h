@@ -5,13 +5,13 @@
 // instance, made and owned by the application; everything on the main thread.
 
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/MainBundle.h"
+#include "platform/Settings.h"
 #include "update/UpdateController.h"
 
 namespace harrowfen {
@@ -25,8 +25,9 @@ public:
 
     // Makes the controller through `makeController`, started when `startUpdater`.
     Updater(const UpdateControllerFactory& makeController, bool startUpdater, QObject* parent = nullptr);
-    // The same with startUpdater = runsUpdates().
-    explicit Updater(const UpdateControllerFactory& makeController, QObject* parent = nullptr);
+    // The same with startUpdater = runsUpdates(bundle).
+    Updater(const UpdateControllerFactory& makeController, const platform::MainBundle& bundle,
+            QObject* parent = nullptr);
     ~Updater() override;
 
     UpdateController* controller() const { return m_controller.get(); }
@@ -38,13 +39,10 @@ public:
     const std::optional<QDateTime>& lastChecked() const { return m_lastChecked; }
 
     // Runs from an application bundle whose Info.plist holds a feed address.
-    static bool runsUpdates();
     static bool runsUpdates(const platform::MainBundle& bundle);
     // The stored "updates.checkOnLaunch" when it is a truth value; otherwise true.
-    static bool checksOnLaunch();
-    static bool checksOnLaunch(const QSettings& settings);
+    static bool checksOnLaunch(const platform::SettingsStore& settings);
     // The bundle's CFBundleShortVersionString; "development" without one.
-    static QString version();
     static QString version(const platform::MainBundle& bundle);
 
     bool updateWillInstallOnQuit(const UpdateDescription& update, std::function<void()> installNow) override;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -95,25 +96,27 @@ TEST_F(PanelTest, OneRowPerGroupUpToFiveAndTheScanStateInTheHeaderAndButton) {
     panel.show();
     panel.flush();
     EXPECT_EQ(panel.groupRows(), 3);
-    EXPECT_TRUE(panel.reclaimableLabel()->isHidden());  // nothing scanned yet
-    EXPECT_TRUE(panel.diskCaptionLabel()->isHidden());  // normal level
-    EXPECT_TRUE(panel.updateButton()->isHidden());
-    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scan Disk"));
-    EXPECT_FALSE(panel.spinner()->isVisible());
-    EXPECT_EQ(panel.quitButton()->toolTip(), QStringLiteral("Quit Harrowfen"));
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))->isHidden());  // nothing scanned yet
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("diskCaptionLabel"))->isHidden());  // normal level
+    EXPECT_TRUE(panel.findChild<QPushButton*>(QStringLiteral("updateButton"))->isHidden());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scan Disk"));
+    EXPECT_FALSE(panel.findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("quitButton"))->toolTip(), QStringLiteral("Quit Harrowfen"));
 
     state.setScanning(true);
     panel.flush();
-    EXPECT_EQ(panel.scanButton()->text(), QStringLiteral("Scanning…"));
-    EXPECT_FALSE(panel.scanButton()->isEnabled());
-    EXPECT_TRUE(panel.spinner()->isVisible());
+    EXPECT_EQ(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scanning…"));
+    EXPECT_FALSE(panel.findChild<QPushButton*>(QStringLiteral("scanButton"))->isEnabled());
+    EXPECT_TRUE(panel.findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
 
     state.replaceItems(DiskCategory::large, testing::itemList(DiskCategory::large, 2, 300'000'000, Safety::caution));
     panel.flush();
-    EXPECT_FALSE(panel.reclaimableLabel()->isHidden());
-    EXPECT_TRUE(panel.reclaimableLabel()->text().endsWith(QStringLiteral("· Zero KB safe")));
+    EXPECT_FALSE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))->isHidden());
+    EXPECT_TRUE(panel.findChild<QLabel*>(QStringLiteral("reclaimableLabel"))
+                    ->text()
+                    .endsWith(QStringLiteral("· Zero KB safe")));
 
-    panel.openButton()->click();
+    panel.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
     EXPECT_EQ(opened, 1);
     state.setScanning(false);
 }
@@ -155,31 +158,30 @@ protected:
 TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     AppState& appState = make();
     SettingsView view(appState, updater, {false, QStringLiteral("development")});
-    EXPECT_EQ(view.thresholdPicker()->currentText(), QStringLiteral("200 MB"));
-    EXPECT_TRUE(view.alertsToggle()->isChecked());
-    EXPECT_TRUE(view.checkOnLaunchToggle()->isChecked());
+    EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentText(), QStringLiteral("200 MB"));
+    EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->isChecked());
+    EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->isChecked());
     EXPECT_FALSE(stored("largeFileMinMB").isValid());  // showing writes nothing
-    EXPECT_EQ(view.versionLabel()->text(), QStringLiteral("Version development"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(), QStringLiteral("Version development"));
 
-    view.thresholdPicker()->activated(3);  // the user picks "1 GB"
+    view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->activated(3);  // the user picks "1 GB"
     EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 1000);
     EXPECT_EQ(appState.largeFileMinMB(), 1000);
-    view.alertsToggle()->click();
+    view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->click();
     EXPECT_EQ(stored("alertsEnabled").toString(), QStringLiteral("false"));
     EXPECT_FALSE(appState.alertsEnabled());
-    view.checkOnLaunchToggle()->click();
+    view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click();
     EXPECT_EQ(stored("updates.checkOnLaunch").toString(), QStringLiteral("false"));
-    QSettings fresh(QtSettingsStore(config).fileName(), QSettings::IniFormat);
-    EXPECT_FALSE(Updater::checksOnLaunch(fresh));
+    EXPECT_FALSE(Updater::checksOnLaunch(QtSettingsStore(config)));
 }
 
 TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {
     store("largeFileMinMB", 750);
     AppState& appState = make();
     SettingsView view(appState, updater, {false, QStringLiteral("1.0")});
-    EXPECT_EQ(view.thresholdPicker()->currentIndex(), -1);
+    EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentIndex(), -1);
     view.reload();
-    view.thresholdPicker()->setCurrentIndex(-1);
+    view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->setCurrentIndex(-1);
     EXPECT_EQ(stored("largeFileMinMB").toLongLong(), 750);
     EXPECT_EQ(appState.largeFileMinMB(), 750);
 }
@@ -191,10 +193,10 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     AppState& appState = make();
     SettingsView view(appState, updater, {true, QStringLiteral("1.0")});
     controller->changeCanCheck(false);
-    EXPECT_FALSE(view.checkButton()->isEnabled());
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
     controller->changeCanCheck(true);
-    EXPECT_TRUE(view.checkButton()->isEnabled());
-    view.automaticDownloadsToggle()->click();
+    EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
+    view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();
     EXPECT_TRUE(controller->automaticDownloads());
 }
 
@@ -221,6 +223,34 @@ TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
     app.openSettings();
     app.openSettings();
     EXPECT_NE(app.settingsWindow(), nullptr);
+}
+
+// A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules say:
+// the settings go to ~/.config, and the choice made in the Settings window is
+// the one the launch check and the update controller read, from the same file.
+TEST(HarrowfenAppTest, WithARelativeXdgConfigHomeTheStoreAndTheUpdaterShareOneSettingsFile) {
+    const testing::TempFolder home;
+    const testing::ScopedEnv homeVariable("HOME", home.path().c_str());
+    const testing::ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+    const testing::ScopedEnv cache("XDG_CACHE_HOME", "relative/cache");
+    const platform::SystemContext context = platform::SystemContext::fromEnvironment();
+    EXPECT_EQ(context.configHome, home.path() + "/.config");
+    EXPECT_EQ(context.cacheHome, home.path() + "/.cache");
+
+    HarrowfenApp app(context, {"Harrowfen", "--demo"});
+    app.openSettings();
+    auto* view = app.settingsWindow()->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    view->findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->click();
+    ASSERT_TRUE(app.updater().controller());
+    app.updater().controller()->setAutomaticDownloads(true);
+
+    const QtSettingsStore file(home.path() + "/.config");
+    EXPECT_EQ(file.fileName().toStdString(), home.path() + "/.config/Harrowfen/Harrowfen.conf");
+    EXPECT_FALSE(Updater::checksOnLaunch(file));
+    EXPECT_EQ(platform::storedBool(file.value(QStringLiteral("updates.automaticDownloads"))), true);
+    EXPECT_TRUE(app.updater().controller()->automaticDownloads());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
 }
 
 TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward) {

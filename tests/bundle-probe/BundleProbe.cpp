@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/MainBundle.h"
 #include "platform/ProcFs.h"
 #include "update/BundleRename.h"
 
@@ -21,6 +22,6 @@ int main() {
             ::close(fd);
         }
     }
-    harrowfen::BundleRename::run();
+    harrowfen::BundleRename::run(harrowfen::platform::mainBundle());
     return 3;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End-to-end run of the real program in a virtual X server on a private
-# session bus with a tray watcher on it:
-#   run.sh tour  EXE WATCHER OUT   sample data: every screen, settings, the panel, the tray
-#   run.sh clean EXE WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+# End-to-end run of the program's driver build (the shipped entry and
+# libraries with a drive hooked in) in a virtual X server on a private session
+# bus with a tray watcher on it:
+#   run.sh tour  DRIVER WATCHER OUT   sample data: every screen, settings, the panel, the tray
+#   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
 # Screenshots and the program's report go to OUT. Everything the program
 # writes goes into a temporary home folder.
 set -euo pipefail
@@ -40,8 +41,8 @@ fi
 
 set +e
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" HARROWFEN_SELF_TEST="$mode" HARROWFEN_SELF_TEST_DIR="$out" \
-    QT_QPA_PLATFORM=xcb timeout 60 "$exe" "${args[@]}" >"$out/program.log" 2>&1
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb timeout 60 "$exe" "$mode" "$out" "${args[@]}" \
+    >"$out/program.log" 2>&1
 status=$?
 set -e
 kill "$watcher_pid" 2>/dev/null || true

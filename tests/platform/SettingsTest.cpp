@@ -26,8 +26,16 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredBool,
 
 TEST(Settings, TheFileLiesInTheGivenSettingsFolder) {
     EXPECT_EQ(settingsFile("/cfg"), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
-    EXPECT_EQ(openSettingsIn("/cfg")->fileName(), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
+    EXPECT_EQ(QtSettingsStore("/cfg").fileName(), QStringLiteral("/cfg/Harrowfen/Harrowfen.conf"));
     EXPECT_TRUE(settingsFile("").isEmpty());
+}
+
+TEST(Settings, WithoutASettingsFolderValuesLastForTheRunOnly) {
+    QtSettingsStore store("");
+    EXPECT_TRUE(store.fileName().isEmpty());
+    EXPECT_FALSE(store.value(QStringLiteral("alertsEnabled")).isValid());
+    store.setValue(QStringLiteral("alertsEnabled"), false);
+    EXPECT_EQ(storedBool(store.value(QStringLiteral("alertsEnabled"))), false);
 }
 
 }  // namespace

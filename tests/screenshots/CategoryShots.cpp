@@ -1,6 +1,8 @@
 // Pictures of the disk category screen and its item inspector, over a real
 // store holding the demo data (plus the other kinds of action).
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "views/disk/CategoryView.h"
 #include "views/disk/ItemInspector.h"
 #include "views/kit/DesktopActions.h"
+#include "views/kit/SearchField.h"
 
 namespace harrowfen::shots {
 namespace {
@@ -36,16 +39,27 @@ public:
         m_view->setCleanFunction([](const std::vector<CleanItem>&, bool) {});
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        // A search field above the screen stands in for the window's toolbar.
+        auto* toolbar = new QHBoxLayout;
+        toolbar->setContentsMargins(20, 8, 20, 0);
+        toolbar->addStretch(1);
+        m_search = makeSearchField(CategoryView::searchPrompt());
+        toolbar->addWidget(m_search);
+        layout->addLayout(toolbar);
         layout->addWidget(m_view);
+        connect(m_search, &QLineEdit::textChanged, m_view, [this](const QString& text) { m_view->setSearch(text); });
     }
     ~CategoryScreen() override { delete m_view; }
     CategoryView& view() { return *m_view; }
+    void search(const QString& text) { m_search->setText(text); }
 
 private:
     testing::StateFixture m_fixture;
     NoDesktop m_desktop;
     std::unique_ptr<AppState> m_state;
     CategoryView* m_view;
+    QLineEdit* m_search;
 };
 
 CategoryView& viewOf(QWidget& widget) { return static_cast<CategoryScreen&>(widget).view(); }
@@ -83,22 +97,24 @@ std::function<QWidget*(QWidget&)> focusing(std::string name, bool confirm = fals
     return [=](QWidget& widget) -> QWidget* {
         CategoryView& view = viewOf(widget);
         const std::string id = [&] {
-            for (int row = 0; row < view.model()->rowCount(); ++row)
-                if (const CleanItem* item = view.model()->item(row); item && item->name == name) return item->id;
+            for (int row = 0; row < view.findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(); ++row)
+                if (const CleanItem* item = view.findChild<CategoryListModel*>(QStringLiteral("model"))->item(row);
+                    item && item->name == name)
+                    return item->id;
             return std::string();
         }();
         view.focusItem(id);
         QCoreApplication::processEvents();
-        if (!confirm || !view.inspector()) return &widget;
-        view.inspector()->confirm();
+        if (!confirm || !view.findChild<ItemInspector*>(QStringLiteral("inspector"))) return &widget;
+        view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirm();
         QCoreApplication::processEvents();
-        return view.inspector()->confirmation();
+        return view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirmation();
     };
 }
 
 std::function<QWidget*(QWidget&)> searching(QString text) {
     return [=](QWidget& widget) -> QWidget* {
-        viewOf(widget).setSearchText(text);
+        static_cast<CategoryScreen&>(widget).search(text);
         viewOf(widget).flush();
         return &widget;
     };

@@ -45,7 +45,7 @@ public:
         if (setup.before) setup.before(m_fixture);
         AppState& state = m_fixture.make();
         m_window = new MainView(state, m_updater, setup.arguments);
-        m_window->toastOverlay()->setAnimated(false);
+        m_window->findChild<ToastOverlay*>(QStringLiteral("toast"))->setAnimated(false);
         if (setup.after) setup.after(state);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +79,8 @@ ShotList windowShots() {
          {true, {"Harrowfen", "--rebuildable"}, {}, {}},
          [](WindowScene& scene) {
              const auto& items = scene.state().items(DiskCategory::rebuildable);
-             if (!items.empty()) scene.window().categoryView()->focusItem(items.front().id);
+             if (!items.empty())
+                 scene.window().findChild<CategoryView*>(QStringLiteral("category"))->focusItem(items.front().id);
          }},
         {"window-duplicates", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::duplicates)); }},
         {"window-installers", {}, [](WindowScene& scene) { show(scene, Route::disk(DiskCategory::installers)); }},

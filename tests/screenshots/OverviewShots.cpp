@@ -112,8 +112,10 @@ ShotList overviewShots() {
         {"empty-trash-dialog", [](testing::ViewFixture& f) { someProcesses(f); }, [](AppState& s) { results(s, true); },
          [](QWidget& scene) -> QWidget* {
              OverviewView& view = viewOf(scene);
-             view.hero()->emptyTrashButton()->click();
-             return view.hero()->emptyTrashConfirmation();
+             view.findChild<OverviewHero*>(QStringLiteral("hero"))
+                 ->findChild<QPushButton*>(QStringLiteral("emptyTrashButton"))
+                 ->click();
+             return view.findChild<OverviewHero*>(QStringLiteral("hero"))->emptyTrashConfirmation();
          }},
         {"clean-bar-risky", [](testing::ViewFixture& f) { someProcesses(f); },
          [](AppState& s) {

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "screenshots/Shots.h"
+#include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
+#include "views/kit/SearchField.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessesView.h"
 #include "views/memory/QuitBar.h"
@@ -28,16 +30,13 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_search = new QLineEdit;
-        m_search->setPlaceholderText(ProcessesView::searchPrompt());
-        m_search->setMaximumWidth(240);
+        m_search = makeSearchField(ProcessesView::searchPrompt());
         auto* toolbar = new QHBoxLayout;
         toolbar->setContentsMargins(10, 8, 10, 8);
         toolbar->addStretch(1);
         toolbar->addWidget(m_search);
         column->addLayout(toolbar);
-        m_view = new ProcessesView(*m_state);
-        m_view->setRevealer([](const std::string&) {});
+        m_view = new ProcessesView(*m_state, nullptr, &m_desktop);
         column->addWidget(m_view, 1);
         connect(m_search, &QLineEdit::textChanged, m_view, [this](const QString& text) { m_view->setSearch(text); });
         setAutoFillBackground(true);
@@ -47,25 +46,33 @@ public:
     void search(const QString& text) { m_search->setText(text); }
     // Marks through the list's own checkboxes (the delegate's action).
     void mark(const std::string& key) {
-        const auto row = m_view->model()->rowOf(key);
+        const auto row = m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf(key);
         if (!row) return;
-        QListView* list = m_view->list();
-        const QRect rect = list->visualRect(m_view->model()->index(*row));
+        QListView* list = m_view->findChild<QListView*>(QStringLiteral("list"));
+        const QRect rect = list->visualRect(m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
         const QPoint at =
-            (m_view->model()->isGroupRow(*row) ? rect.topLeft() : rect.topLeft()) + QPoint(12 + 8, rect.height() / 2);
+            (m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->isGroupRow(*row) ? rect.topLeft()
+                                                                                             : rect.topLeft()) +
+            QPoint(12 + 8, rect.height() / 2);
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &release);
         m_view->flush();
     }
     void focus(const std::string& key) {
         m_view->setFocused(key);
         m_view->flush();
-        if (const auto row = m_view->model()->rowOf(key)) m_view->list()->scrollTo(m_view->model()->index(*row));
+        if (const auto row = m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf(key))
+            m_view->findChild<QListView*>(QStringLiteral("list"))
+                ->scrollTo(m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
     }
 
 private:
     ProcessScreenFixture m_fixture;
+    testing::RecordingDesktop m_desktop;
     std::unique_ptr<AppState> m_state;
     ProcessesView* m_view;
     QLineEdit* m_search;
@@ -105,7 +112,10 @@ ShotList processesShots() {
         }));
         list.push_back(shot("memory-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
             marked(screen);
-            screen.view().quitBar()->forceQuitButton()->click();
+            screen.view()
+                .findChild<QuitBar*>(QStringLiteral("quitBar"))
+                ->findChild<QPushButton*>(QStringLiteral("forceQuitButton"))
+                ->click();
             return screen.view().confirmation();
         }));
         list.push_back(shot("memory-group-inspector" + s, size, [](MemoryScreen& screen) -> QWidget* {

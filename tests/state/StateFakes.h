@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "state/AppState.h"
+#include "support/HeldRunner.h"
 
 namespace harrowfen::testing {
 
@@ -67,27 +68,6 @@ private:
     }
     std::shared_ptr<CallLog> m_log;
     std::deque<Timer> m_timers;
-};
-
-// Holds every job until the test runs it, on a thread of its own or inline.
-class HeldRunner final : public BackgroundRunner {
-public:
-    void start(std::function<void()> job) override { jobs.push_back(std::move(job)); }
-    void waitForAll() override {}
-    // Runs the oldest held job on the calling thread.
-    void runNext() {
-        auto job = std::move(jobs.front());
-        jobs.pop_front();
-        job();
-    }
-    std::deque<std::function<void()>> jobs;
-};
-
-// Starting a job fails, as when no thread can be made.
-class FailingRunner final : public BackgroundRunner {
-public:
-    void start(std::function<void()>) override { throw std::runtime_error("no thread"); }
-    void waitForAll() override {}
 };
 
 class RecordingNotifier final : public Notifier {

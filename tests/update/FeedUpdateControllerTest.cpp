@@ -126,9 +126,8 @@ public:
         setup.installedBuild = 100;
         setup.cacheFolder = temp / "cache/updates";
         setup.idleTimeout = std::chrono::milliseconds(300);
-        setup.openSettings = [file = settingsFile] {
-            return std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
-        };
+        setup.settings = std::make_shared<platform::QtSettingsStore>(
+            platform::QtSettingsStore::atFile(QString::fromStdString(settingsFile)));
         setup.relaunchAndQuit = [this](const std::string& executable) { relaunched = executable; };
         auto shared = std::make_shared<std::unique_ptr<UpdateDialogs>>(std::move(dialogs));
         return std::make_unique<Updater>(

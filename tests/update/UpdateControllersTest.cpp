@@ -57,11 +57,12 @@ TEST(UpdateControllers, StartedOnlyWithAUsableFeedAndKey) {
 }
 
 TEST(UpdateControllers, TheProgramsUpdaterOutsideABundleNeverChecks) {
-    Updater updater(programUpdateControllers("/nonexistent/cache", nullptr), true);
+    const platform::SystemContext context = platform::SystemContext::forHome("/nonexistent");
+    Updater updater(programUpdateControllers(context, nullptr, nullptr), true);
     ASSERT_TRUE(updater.controller());
     EXPECT_FALSE(updater.canCheck());
-    EXPECT_FALSE(Updater::runsUpdates());
-    EXPECT_EQ(Updater::version(), "development");
+    EXPECT_FALSE(Updater::runsUpdates(context.bundle));
+    EXPECT_EQ(Updater::version(context.bundle), "development");
 }
 
 }  // namespace

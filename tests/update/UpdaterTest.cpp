@@ -83,12 +83,12 @@ TEST(Updater, ChecksOnLaunchUnlessFalseIsStored) {
     for (const auto& c : cases) {
         const std::string file = temp.writeFile("settings" + std::to_string(index++) + ".ini",
                                                 std::string("[General]\n") + (c.iniLine ? c.iniLine : "") + "\n");
-        QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+        const auto settings = platform::QtSettingsStore::atFile(QString::fromStdString(file));
         EXPECT_EQ(Updater::checksOnLaunch(settings), c.expected) << c.name;
     }
     // Values as the program writes them: a bool, a truth value's text or number, or a text that is none.
     const std::string file = temp.writeFile("written.ini", "");
-    QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+    auto settings = platform::QtSettingsStore::atFile(QString::fromStdString(file));
     settings.setValue(Updater::kCheckOnLaunchKey, false);
     EXPECT_FALSE(Updater::checksOnLaunch(settings));
     settings.setValue(Updater::kCheckOnLaunchKey, QStringLiteral("False"));
@@ -115,9 +115,10 @@ TEST(Updater, StartsTheControllerAsToldAndMirrorsItsInitialState) {
 
 TEST(Updater, ByDefaultTheUpdaterStartsOnlyWhenThisRunUpdates) {
     FakeUpdateController* controller = nullptr;
-    Updater updater(fakeUpdateControllers(&controller));
+    const platform::MainBundle bundle = platform::describeMainBundle("/opt/tools/bin/Harrowfen");
+    Updater updater(fakeUpdateControllers(&controller), bundle);
     ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(Updater::runsUpdates());  // the test program is not in a bundle
+    EXPECT_FALSE(Updater::runsUpdates(bundle));  // not in a bundle
     EXPECT_FALSE(controller->started());
 }
 

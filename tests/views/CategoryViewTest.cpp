@@ -44,8 +44,9 @@ protected:
     }
     std::vector<std::string> shownIds() const {
         std::vector<std::string> ids;
-        for (int row = 0; row < view->model()->rowCount(); ++row)
-            if (const CleanItem* shown = view->model()->item(row)) ids.push_back(shown->id);
+        for (int row = 0; row < view->findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(); ++row)
+            if (const CleanItem* shown = view->findChild<CategoryListModel*>(QStringLiteral("model"))->item(row))
+                ids.push_back(shown->id);
         return ids;
     }
     QStringList menuTexts(const std::string& id) {
@@ -71,51 +72,94 @@ TEST_F(CategoryViewTest, PlaceholdersAndHeaderFollowTheScan) {
     makeView(DiskCategory::large);
     // Not scanned: the category's symbol and subtitle, "Scan Disk", no figures.
     EXPECT_EQ(view->content(), CategoryView::Content::notScanned);
-    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Not scanned yet"));
-    EXPECT_EQ(view->placeholder()->symbol(), std::string(icon(DiskCategory::large)));
-    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QString::fromUtf8(subtitle(DiskCategory::large)));
-    EXPECT_FALSE(view->placeholder()->button()->isHidden());
-    EXPECT_EQ(view->placeholder()->button()->text(), QStringLiteral("Scan Disk"));
-    EXPECT_FALSE(view->header()->figuresShown());
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("titleLabel"))
+                  ->text(),
+              QStringLiteral("Not scanned yet"));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))->symbol(),
+              std::string(icon(DiskCategory::large)));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("descriptionLabel"))
+                  ->text(),
+              QString::fromUtf8(subtitle(DiskCategory::large)));
+    EXPECT_FALSE(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                     ->findChild<QPushButton*>(QStringLiteral("button"))
+                     ->isHidden());
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QPushButton*>(QStringLiteral("button"))
+                  ->text(),
+              QStringLiteral("Scan Disk"));
+    EXPECT_FALSE(view->findChild<CategoryHeader*>(QStringLiteral("header"))->figuresShown());
 
     // Scanning: the store's progress text, no button.
     state->setScanning(true);
     state->setScanStatus("Looking at Library…");
     view->flush();
     EXPECT_EQ(view->content(), CategoryView::Content::scanning);
-    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Scanning…"));
-    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QStringLiteral("Looking at Library…"));
-    EXPECT_TRUE(view->placeholder()->button()->isHidden());
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("titleLabel"))
+                  ->text(),
+              QStringLiteral("Scanning…"));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("descriptionLabel"))
+                  ->text(),
+              QStringLiteral("Looking at Library…"));
+    EXPECT_TRUE(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                    ->findChild<QPushButton*>(QStringLiteral("button"))
+                    ->isHidden());
 
     // Scanned and empty: "Nothing heavy here"; the header shows zero.
     state->setScanning(false);
     state->insertScannedCategory(DiskCategory::large);
     view->flush();
     EXPECT_EQ(view->content(), CategoryView::Content::nothingHeavy);
-    EXPECT_EQ(view->placeholder()->titleLabel()->text(), QStringLiteral("Nothing heavy here"));
-    EXPECT_EQ(view->placeholder()->descriptionLabel()->text(), QStringLiteral("No items above the size threshold."));
-    EXPECT_EQ(view->placeholder()->symbol(), "checkmark.seal");
-    EXPECT_TRUE(view->header()->figuresShown());
-    EXPECT_EQ(view->header()->totalLabel()->text(), QStringLiteral("Zero KB"));
-    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("0 items"));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("titleLabel"))
+                  ->text(),
+              QStringLiteral("Nothing heavy here"));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+                  ->findChild<QLabel*>(QStringLiteral("descriptionLabel"))
+                  ->text(),
+              QStringLiteral("No items above the size threshold."));
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))->symbol(), "checkmark.seal");
+    EXPECT_TRUE(view->findChild<CategoryHeader*>(QStringLiteral("header"))->figuresShown());
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QLabel*>(QStringLiteral("totalLabel"))
+                  ->text(),
+              QStringLiteral("Zero KB"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QLabel*>(QStringLiteral("countLabel"))
+                  ->text(),
+              QStringLiteral("0 items"));
 
     // One item: the list; "1 items".
     state->replaceItems(DiskCategory::large, itemList(DiskCategory::large, 1, 5'000'000));
     view->flush();
     EXPECT_EQ(view->content(), CategoryView::Content::list);
-    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("1 items"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QLabel*>(QStringLiteral("countLabel"))
+                  ->text(),
+              QStringLiteral("1 items"));
 
     // A search without a match: the empty panel, the header still full.
-    view->setSearchText("zzz");
+    view->setSearch("zzz");
     view->flush();
     EXPECT_EQ(view->content(), CategoryView::Content::nothingHeavy);
-    EXPECT_EQ(view->header()->totalLabel()->text(), QStringLiteral("5 MB"));
-    EXPECT_EQ(view->header()->countLabel()->text(), QStringLiteral("1 items"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QLabel*>(QStringLiteral("totalLabel"))
+                  ->text(),
+              QStringLiteral("5 MB"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QLabel*>(QStringLiteral("countLabel"))
+                  ->text(),
+              QStringLiteral("1 items"));
 }
 
 TEST_F(CategoryViewTest, ScanDiskStartsAScan) {
     makeView(DiskCategory::large);
-    view->placeholder()->button()->click();
+    view->findChild<EmptyStatePanel*>(QStringLiteral("placeholder"))
+        ->findChild<QPushButton*>(QStringLiteral("button"))
+        ->click();
     EXPECT_TRUE(state->scanning());
 }
 
@@ -125,23 +169,26 @@ TEST_F(CategoryViewTest, FocusSurvivesSearchesAndStoreChangesAndClearsOnCategory
     makeView(DiskCategory::large);
 
     // Selecting a row focuses it and shows it in the inspector.
-    view->listView()->setCurrentIndex(view->model()->index(2));
+    view->findChild<QListView*>(QStringLiteral("listView"))
+        ->setCurrentIndex(view->findChild<CategoryListModel*>(QStringLiteral("model"))->index(2));
     ASSERT_TRUE(view->focused());
     EXPECT_EQ(*view->focused(), "/h/item2");
-    ASSERT_NE(view->inspector(), nullptr);
-    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+    ASSERT_NE(view->findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector"))->item().id, "/h/item2");
 
     // A search that hides the row keeps the inspector on the item.
-    view->setSearchText("item 4");
+    view->setSearch("item 4");
     view->flush();
     EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item4"});
-    ASSERT_NE(view->inspector(), nullptr);
-    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+    ASSERT_NE(view->findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector"))->item().id, "/h/item2");
     // Back without a search: the row is selected again.
-    view->setSearchText("");
+    view->setSearch("");
     view->flush();
-    EXPECT_EQ(view->listView()->currentIndex().row(), 2);
-    EXPECT_TRUE(view->listView()->selectionModel()->isSelected(view->model()->index(2)));
+    EXPECT_EQ(view->findChild<QListView*>(QStringLiteral("listView"))->currentIndex().row(), 2);
+    EXPECT_TRUE(view->findChild<QListView*>(QStringLiteral("listView"))
+                    ->selectionModel()
+                    ->isSelected(view->findChild<CategoryListModel*>(QStringLiteral("model"))->index(2)));
 
     // The item leaves the store: "Select an item"; it comes back: shown again.
     std::vector<CleanItem> list = state->items(DiskCategory::large);
@@ -149,25 +196,30 @@ TEST_F(CategoryViewTest, FocusSurvivesSearchesAndStoreChangesAndClearsOnCategory
     list.erase(list.begin() + 2);
     state->replaceItems(DiskCategory::large, list);
     view->flush();
-    EXPECT_EQ(view->inspector(), nullptr);
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
     EXPECT_EQ(*view->focused(), "/h/item2");
     list.insert(list.begin() + 2, focusedItem);
     state->replaceItems(DiskCategory::large, list);
     view->flush();
-    ASSERT_NE(view->inspector(), nullptr);
-    EXPECT_EQ(view->inspector()->item().id, "/h/item2");
+    ASSERT_NE(view->findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector"))->item().id, "/h/item2");
 
     // Another category: the focus goes, the search stays.
-    view->setSearchText("item");
+    view->setSearch("item");
     view->flush();
     view->setCategory(DiskCategory::installers);
     view->flush();
     EXPECT_FALSE(view->focused());
-    EXPECT_EQ(view->inspector(), nullptr);
-    EXPECT_EQ(view->inspectorPlaceholder()->titleLabel()->text(), QStringLiteral("Select an item"));
-    EXPECT_EQ(view->searchText(), QStringLiteral("item"));
-    EXPECT_EQ(view->searchField()->text(), QStringLiteral("item"));
-    EXPECT_EQ(view->header()->titleLabel()->text(), QString::fromUtf8(title(DiskCategory::installers)));
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    EXPECT_EQ(view->findChild<EmptyStatePanel*>(QStringLiteral("inspectorPlaceholder"))
+                  ->findChild<QLabel*>(QStringLiteral("titleLabel"))
+                  ->text(),
+              QStringLiteral("Select an item"));
+    EXPECT_EQ(view->search(), QStringLiteral("item"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<ElidedLabel*>(QStringLiteral("titleLabel"))
+                  ->text(),
+              QString::fromUtf8(title(DiskCategory::installers)));
     EXPECT_EQ(shownIds().size(), 3u);
 }
 
@@ -175,14 +227,14 @@ TEST_F(CategoryViewTest, TheInspectorFollowsTheStoresRecord) {
     publish(DiskCategory::large, itemList(DiskCategory::large, 2, 1000));
     makeView(DiskCategory::large);
     view->focusItem("/h/item0");
-    ItemInspector* inspector = view->inspector();
+    ItemInspector* inspector = view->findChild<ItemInspector*>(QStringLiteral("inspector"));
     ASSERT_NE(inspector, nullptr);
     std::vector<CleanItem> list = state->items(DiskCategory::large);
     list[0].whatItIs = "rewritten by a reconcile";
     state->replaceItems(DiskCategory::large, list);
     view->flush();
     // The same inspector, showing the new texts.
-    EXPECT_EQ(view->inspector(), inspector);
+    EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector")), inspector);
     EXPECT_EQ(inspector->item().whatItIs, "rewritten by a reconcile");
 }
 
@@ -194,19 +246,30 @@ TEST_F(CategoryViewTest, SelectMenuActsOnTheWholeCategory) {
     publish(DiskCategory::installers, itemList(DiskCategory::installers, 2, 1000, Safety::safe, "/h/inst"));
     state->insertIntoSelection("/h/inst0");
     makeView(DiskCategory::large);
-    EXPECT_EQ(view->header()->deselectAction()->text(), QStringLiteral("Deselect all in Large Files"));
+    EXPECT_EQ(view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                  ->findChild<QAction*>(QStringLiteral("deselectAction"))
+                  ->text(),
+              QStringLiteral("Deselect all in Large Files"));
 
-    view->setSearchText("item 1");
+    view->setSearch("item 1");
     view->flush();
-    view->header()->selectSafeAction()->trigger();
+    view->findChild<CategoryHeader*>(QStringLiteral("header"))
+        ->findChild<QAction*>(QStringLiteral("selectSafeAction"))
+        ->trigger();
     EXPECT_EQ(state->selection(), (AppState::Selection{"/h/inst0", "/h/item0", "/h/item2"}));
     // "Select everything" during a search still takes the whole list.
-    view->header()->selectEverythingAction()->trigger();
+    view->findChild<CategoryHeader*>(QStringLiteral("header"))
+        ->findChild<QAction*>(QStringLiteral("selectEverythingAction"))
+        ->trigger();
     EXPECT_EQ(state->selection(), (AppState::Selection{"/h/inst0", "/h/item0", "/h/item1", "/h/item2", "/h/item3"}));
-    view->header()->deselectAction()->trigger();
+    view->findChild<CategoryHeader*>(QStringLiteral("header"))
+        ->findChild<QAction*>(QStringLiteral("deselectAction"))
+        ->trigger();
     EXPECT_EQ(state->selection(), AppState::Selection{"/h/inst0"});
     QStringList entries;
-    for (QAction* action : view->header()->selectMenu()->actions())
+    for (QAction* action : view->findChild<CategoryHeader*>(QStringLiteral("header"))
+                               ->findChild<QMenu*>(QStringLiteral("selectMenu"))
+                               ->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(entries, (QStringList{"Select all Safe", "Select everything", "-", "Deselect all in Large Files"}));
 }
@@ -238,8 +301,8 @@ TEST_F(CategoryViewTest, CheckboxClickTogglesWithoutMovingTheFocus) {
     publish(DiskCategory::large, itemList(DiskCategory::large, 3, 1000));
     makeView(DiskCategory::large);
     view->show();
-    QListView* list = view->listView();
-    const QRect row = list->visualRect(view->model()->index(1));
+    QListView* list = view->findChild<QListView*>(QStringLiteral("listView"));
+    const QRect row = list->visualRect(view->findChild<CategoryListModel*>(QStringLiteral("model"))->index(1));
     const QPoint box = CategoryRowDelegate::checkboxRect(row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
     EXPECT_EQ(state->selection(), AppState::Selection{"/h/item1"});
@@ -259,7 +322,7 @@ TEST_F(CategoryViewTest, DuplicatesAreListedInSections) {
     list[2].groupID = "set";
     publish(DiskCategory::duplicates, list);
     makeView(DiskCategory::duplicates);
-    CategoryListModel* model = view->model();
+    CategoryListModel* model = view->findChild<CategoryListModel*>(QStringLiteral("model"));
     ASSERT_EQ(model->rowCount(), 5);
     EXPECT_TRUE(model->isSection(0));
     EXPECT_EQ(model->index(0).data().toString(), QStringLiteral("3 identical copies of “item 0” — 2 KB reclaimable"));
@@ -279,13 +342,14 @@ TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i].groupID = "set" + std::to_string(i % 7);
     publish(DiskCategory::duplicates, list);
     makeView(DiskCategory::duplicates);
-    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(view->findChild<CategoryListModel*>(QStringLiteral("model")),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     view->focusItem("/h/item5");
-    QPersistentModelIndex focusedRow = view->listView()->currentIndex();
+    QPersistentModelIndex focusedRow = view->findChild<QListView*>(QStringLiteral("listView"))->currentIndex();
     ASSERT_TRUE(focusedRow.isValid());
 
     for (const char* search : {"item 1", "item", "", "zzz", "5", ""}) {
-        view->setSearchText(search);
+        view->setSearch(search);
         view->flush();
     }
     // Removals, a changed order and sizes, additions, cleared results.
@@ -303,32 +367,16 @@ TEST_F(CategoryViewTest, ModelStaysConsistentWhileTheStoreChanges) {
     state->replaceItems(DiskCategory::duplicates, list);
     view->flush();
     view->focusItem("/h/extra2");
-    const QPersistentModelIndex extraRow = view->listView()->currentIndex();
-    view->setSearchText("extra");
+    const QPersistentModelIndex extraRow = view->findChild<QListView*>(QStringLiteral("listView"))->currentIndex();
+    view->setSearch("extra");
     view->flush();
     // The persistent index followed the item to its new row.
     ASSERT_TRUE(extraRow.isValid());
-    EXPECT_EQ(view->model()->item(extraRow.row())->id, "/h/extra2");
+    EXPECT_EQ(view->findChild<CategoryListModel*>(QStringLiteral("model"))->item(extraRow.row())->id, "/h/extra2");
     state->setItems({});
     view->flush();
-    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_EQ(view->findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(), 0);
     EXPECT_FALSE(extraRow.isValid());
-}
-
-TEST_F(CategoryViewTest, ASearchFieldHostedElsewhereStillFilters) {
-    publish(DiskCategory::large, itemList(DiskCategory::large, 3, 1000));
-    makeView(DiskCategory::large);
-    QWidget toolbar;
-    QLineEdit* field = view->searchField();
-    EXPECT_EQ(field->placeholderText(), QStringLiteral("Filter"));
-    field->setParent(&toolbar);
-    field->setText("item 2");
-    view->flush();
-    EXPECT_EQ(shownIds(), std::vector<std::string>{"/h/item2"});
-    field->setParent(nullptr);
-    view.reset();
-    field->setText("after the screen");  // nothing left to call
-    delete field;
 }
 
 }  // namespace

@@ -122,22 +122,23 @@ TEST_F(CleanBarTest, HiddenWhileNothingSelectedExists) {
     state().toggle("/h/item0");
     bar->flush();
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("1 selected · 3 KB"));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("1 selected · 3 KB"));
 }
 
 TEST_F(CleanBarTest, CountsTheWholeSelectionAcrossCategories) {
     state().setSelection({"/h/item0", "/h/item1", "/h/large0"});
     bar->flush();
-    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("3 selected · 2 MB"));
-    EXPECT_EQ(bar->reviewLabel()->text(), QStringLiteral("0 to review, 1 risky"));
-    EXPECT_EQ(bar->reviewLabel()->palette().color(QPalette::WindowText), theme::color(theme::ColorRole::red));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("3 selected · 2 MB"));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("reviewLabel"))->text(), QStringLiteral("0 to review, 1 risky"));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("reviewLabel"))->palette().color(QPalette::WindowText),
+              theme::color(theme::ColorRole::red));
     EXPECT_EQ(bar->cleanButton()->text(), QStringLiteral("Clean 2 MB"));
 }
 
 TEST_F(CleanBarTest, DeselectAllEmptiesTheWholeSelection) {
     state().setSelection({"/h/item0", "/h/large1"});
     bar->flush();
-    QTest::mouseClick(bar->deselectButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("deselectButton")), Qt::LeftButton);
     EXPECT_TRUE(state().selection().empty());
     bar->flush();
     EXPECT_FALSE(bar->isVisible());
@@ -149,7 +150,7 @@ TEST_F(CleanBarTest, WhileCleaningTheCleanButtonWaits) {
     bar->flush();
     EXPECT_EQ(bar->cleanButton()->text(), QStringLiteral("Cleaning…"));
     EXPECT_FALSE(bar->cleanButton()->isEnabled());
-    EXPECT_TRUE(bar->deselectButton()->isEnabled());
+    EXPECT_TRUE(bar->findChild<QPushButton*>(QStringLiteral("deselectButton"))->isEnabled());
 }
 
 TEST_F(CleanBarTest, ConfirmationAnswersHandTheDrawnItemsToTheClean) {
@@ -201,7 +202,7 @@ TEST_F(CleanBarTest, ABurstOfSelectionChangesRedrawsOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->refreshes(), before + 1);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->summaryLabel()->text(), QStringLiteral("1 selected · 3 KB"));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("1 selected · 3 KB"));
 }
 
 }  // namespace

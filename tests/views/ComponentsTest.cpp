@@ -168,17 +168,18 @@ TEST(FileIcon, ExistenceIsCheckedAtEveryPaint) {
 TEST(InfoSection, EmptyTextStillShowsTheUpperCaseHeading) {
     InfoSection section(QStringLiteral("What is it"), "questionmark.circle", QString(), theme::ColorRole::blue);
     section.show();
-    EXPECT_EQ(section.titleLabel()->text(), QStringLiteral("WHAT IS IT"));
-    EXPECT_TRUE(section.titleLabel()->isVisible());
-    EXPECT_FALSE(section.bodyLabel()->isVisible());
+    EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("WHAT IS IT"));
+    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("titleLabel"))->isVisible());
+    EXPECT_FALSE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->isVisible());
 }
 
 TEST(InfoSection, BodyWrapsAndIsSelectable) {
     InfoSection section(QStringLiteral("Who"), "person.crop.circle", QStringLiteral("<b>not markup</b>"),
                         theme::ColorRole::blue);
-    EXPECT_TRUE(section.bodyLabel()->wordWrap());
-    EXPECT_TRUE(section.bodyLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    EXPECT_EQ(section.bodyLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->wordWrap());
+    EXPECT_TRUE(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textInteractionFlags() &
+                Qt::TextSelectableByMouse);
+    EXPECT_EQ(section.findChild<QLabel*>(QStringLiteral("bodyLabel"))->textFormat(), Qt::PlainText);
 }
 
 TEST(Toast, CardIsAtMost560WideAndCentred) {
@@ -191,8 +192,8 @@ TEST(Toast, CardIsAtMost560WideAndCentred) {
         toast.resize(c.width, toast.heightForWidth(c.width));
         toast.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(toast.card()->width(), c.cardWidth) << c.width;
-        EXPECT_EQ(toast.card()->x(), (c.width - c.cardWidth) / 2) << c.width;
+        EXPECT_EQ(toast.findChild<QWidget*>(QStringLiteral("card"))->width(), c.cardWidth) << c.width;
+        EXPECT_EQ(toast.findChild<QWidget*>(QStringLiteral("card"))->x(), (c.width - c.cardWidth) / 2) << c.width;
     }
 }
 
@@ -208,7 +209,7 @@ TEST(Toast, CloseButtonCallsDismiss) {
     Toast toast(QStringLiteral("Done"), [&] { ++dismissed; });
     toast.resize(600, 100);
     toast.show();
-    QTest::mouseClick(toast.closeButton(), Qt::LeftButton);
+    QTest::mouseClick(toast.findChild<QToolButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     EXPECT_EQ(dismissed, 1);
 }
 

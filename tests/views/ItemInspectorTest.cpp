@@ -38,7 +38,9 @@ protected:
     }
     QStringList factLabels(const ItemInspector& inspector) {
         QStringList labels;
-        for (FactRow* fact : inspector.facts()) labels << fact->label()->text() + "=" + fact->value()->toPlainText();
+        for (FactRow* fact : inspector.facts())
+            labels << fact->findChild<QLabel*>(QStringLiteral("label"))->text() + "=" +
+                          fact->findChild<WrappingText*>()->toPlainText();
         return labels;
     }
 
@@ -89,13 +91,13 @@ TEST_F(ItemInspectorTest, EachActionKind) {
         else
             shown.url.reset();
         auto inspector = inspect(shown);
-        EXPECT_EQ(inspector->revealButton() != nullptr, c.hasUrl);
+        EXPECT_EQ(inspector->findChild<QPushButton*>(QStringLiteral("revealButton")) != nullptr, c.hasUrl);
         EXPECT_EQ(factLabels(*inspector).back(), "Removed by=" + c.removal);
         EXPECT_EQ(factLabels(*inspector).front().startsWith("Location=~/Library/"), c.hasUrl);
 
         for (const auto& [answer, permanently] : c.answers) {
             fixture.cleans.clear();
-            inspector->cleanButton()->click();
+            inspector->findChild<QPushButton*>(QStringLiteral("cleanButton"))->click();
             QMessageBox* box = inspector->confirmation();
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->text(), QStringLiteral("Clean “") + c.name + QStringLiteral("” (25 MB)?"));
@@ -110,7 +112,7 @@ TEST_F(ItemInspectorTest, EachActionKind) {
         }
         // Cancel cleans nothing.
         fixture.cleans.clear();
-        inspector->cleanButton()->click();
+        inspector->findChild<QPushButton*>(QStringLiteral("cleanButton"))->click();
         confirmationButton(inspector->confirmation(), "Cancel")->click();
         EXPECT_TRUE(fixture.cleans.empty());
     }
@@ -126,19 +128,26 @@ TEST_F(ItemInspectorTest, FactsSectionsAndAdvice) {
     auto bare = inspect(shown);
     EXPECT_EQ(factLabels(*bare),
               (QStringList{"Location=~/Library/Caches/thing", "Removed by=Move to Trash (or delete immediately)"}));
-    EXPECT_EQ(bare->nameLabel()->text(), QStringLiteral("thing"));
-    EXPECT_EQ(bare->kindLabel()->text(), QStringLiteral("Cache"));
-    EXPECT_EQ(bare->sizeLabel()->text(), QStringLiteral("1.2 GB"));
-    EXPECT_EQ(bare->adviceLabel()->text(), QStringLiteral("Keep unless you're sure — removing loses real data"));
+    EXPECT_EQ(bare->findChild<ElidedLabel*>(QStringLiteral("nameLabel"))->text(), QStringLiteral("thing"));
+    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("kindLabel"))->text(), QStringLiteral("Cache"));
+    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("1.2 GB"));
+    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->text(),
+              QStringLiteral("Keep unless you're sure — removing loses real data"));
     ASSERT_EQ(bare->sections().size(), 3u);
-    EXPECT_EQ(bare->sections()[0]->titleLabel()->text(), QStringLiteral("WHAT IS IT"));
-    EXPECT_EQ(bare->sections()[1]->titleLabel()->text(), QStringLiteral("WHO CREATED IT"));
-    EXPECT_EQ(bare->sections()[2]->titleLabel()->text(), QStringLiteral("IF YOU DELETE IT"));
-    EXPECT_EQ(bare->sections()[2]->bodyLabel()->text(), QStringLiteral("What goes."));
+    EXPECT_EQ(bare->sections()[0]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("WHAT IS IT"));
+    EXPECT_EQ(bare->sections()[1]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("WHO CREATED IT"));
+    EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+              QStringLiteral("IF YOU DELETE IT"));
+    EXPECT_EQ(bare->sections()[2]->findChild<QLabel*>(QStringLiteral("bodyLabel"))->text(),
+              QStringLiteral("What goes."));
     // Red advice and red "If you delete it" heading for a risky item.
     const QColor red = theme::color(theme::ColorRole::red);
-    EXPECT_EQ(bare->adviceLabel()->palette().color(QPalette::WindowText), red);
-    EXPECT_EQ(bare->sections()[2]->titleLabel()->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("adviceLabel"))->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(
+        bare->sections()[2]->findChild<QLabel*>(QStringLiteral("titleLabel"))->palette().color(QPalette::WindowText),
+        red);
 
     shown.modified = state->system().now() - std::chrono::hours(2);
     shown.lastOpened = state->system().now() - std::chrono::hours(48);
@@ -152,7 +161,7 @@ TEST_F(ItemInspectorTest, LongNamesAreCutAtTheSecondLineButNotInTheDialog) {
     CleanItem shown = item("/h/long", DiskCategory::large, 10);
     shown.name = std::string(300, 'x');
     auto inspector = inspect(shown);
-    const QStringList lines = inspector->nameLabel()->shownLines(200);
+    const QStringList lines = inspector->findChild<ElidedLabel*>(QStringLiteral("nameLabel"))->shownLines(200);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
     inspector->confirm();
@@ -162,13 +171,13 @@ TEST_F(ItemInspectorTest, LongNamesAreCutAtTheSecondLineButNotInTheDialog) {
 TEST_F(ItemInspectorTest, CleanWaitsWhileCleaningAndCleansTheCurrentRecord) {
     CleanItem shown = item("/h/a", DiskCategory::large, 10);
     auto inspector = inspect(shown);
-    EXPECT_TRUE(inspector->cleanButton()->isEnabled());
+    EXPECT_TRUE(inspector->findChild<QPushButton*>(QStringLiteral("cleanButton"))->isEnabled());
     state->setCleaning(true);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(inspector->cleanButton()->isEnabled());
+    EXPECT_FALSE(inspector->findChild<QPushButton*>(QStringLiteral("cleanButton"))->isEnabled());
     state->setCleaning(false);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(inspector->cleanButton()->isEnabled());
+    EXPECT_TRUE(inspector->findChild<QPushButton*>(QStringLiteral("cleanButton"))->isEnabled());
 
     // The record changed while the dialog was open: the current one is cleaned.
     inspector->confirm();
@@ -189,7 +198,7 @@ TEST_F(ItemInspectorTest, CleanWaitsWhileCleaningAndCleansTheCurrentRecord) {
 
 TEST_F(ItemInspectorTest, RevealHandsThePathToTheDesktop) {
     auto inspector = inspect(item("/h/Downloads/a.dmg", DiskCategory::installers, 10));
-    inspector->revealButton()->click();
+    inspector->findChild<QPushButton*>(QStringLiteral("revealButton"))->click();
     EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/h/Downloads/a.dmg"});
 }
 
@@ -200,9 +209,9 @@ TEST_F(ItemInspectorTest, TheDialogClosesWhenItsItemLeavesTheStore) {
     view.setCleanFunction(fixture.recordCleans());
     view.flush();
     view.focusItem("/h/a");
-    ASSERT_NE(view.inspector(), nullptr);
-    view.inspector()->confirm();
-    QPointer<QMessageBox> box = view.inspector()->confirmation();
+    ASSERT_NE(view.findChild<ItemInspector*>(QStringLiteral("inspector")), nullptr);
+    view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirm();
+    QPointer<QMessageBox> box = view.findChild<ItemInspector*>(QStringLiteral("inspector"))->confirmation();
     ASSERT_TRUE(box);
     state->replaceItems(DiskCategory::large, {});
     view.flush();

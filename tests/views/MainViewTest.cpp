@@ -11,6 +11,7 @@
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryListModel.h"
 #include "views/disk/CategoryView.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Toast.h"
@@ -62,6 +63,15 @@ protected:
         window->flush();
         QCoreApplication::processEvents();
     }
+    // The window's parts, by object name.
+    template <class T>
+    T* part(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    CategoryView* categoryView() { return part<CategoryView>("category"); }
+    ProcessesView* processesView() { return part<ProcessesView>("memory"); }
+    QLineEdit* searchField() { return part<QLineEdit>("search"); }
+    ToastOverlay* toastOverlay() { return part<ToastOverlay>("toast"); }
     void choose(const Route& route) {
         Sidebar& sidebar = *window->sidebar();
         const int row = *sidebar.sidebarModel()->rowOf(route);
@@ -78,43 +88,51 @@ TEST_F(MainViewTest, TheInitialRouteIsSelectedAndShown) {
     open({"Harrowfen", "--rebuildable"});
     EXPECT_EQ(window->route(), Route::disk(DiskCategory::rebuildable));
     EXPECT_EQ(window->sidebar()->selectedRoute(), Route::disk(DiskCategory::rebuildable));
-    ASSERT_NE(window->categoryView(), nullptr);
-    EXPECT_EQ(window->categoryView()->category(), DiskCategory::rebuildable);
+    ASSERT_NE(categoryView(), nullptr);
+    EXPECT_EQ(categoryView()->category(), DiskCategory::rebuildable);
 }
 
 TEST_F(MainViewTest, OneCategoryScreenAcrossCategoriesANewScreenPerCase) {
     open();
     state().replaceItems(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 3, 900));
     ASSERT_NE(window->overview(), nullptr);
-    EXPECT_EQ(window->searchField(), nullptr);
+    EXPECT_EQ(searchField(), nullptr);
 
     choose(Route::disk(DiskCategory::rebuildable));
-    CategoryView* category = window->categoryView();
+    CategoryView* category = categoryView();
     ASSERT_NE(category, nullptr);
     EXPECT_EQ(window->overview(), nullptr);
-    ASSERT_EQ(window->searchField(), category->searchField());
-    EXPECT_EQ(window->searchField()->placeholderText(), QStringLiteral("Filter"));
-    window->searchField()->setText(QStringLiteral("item"));
+    ASSERT_NE(searchField(), nullptr);
+    EXPECT_EQ(searchField()->placeholderText(), QStringLiteral("Filter"));
+    EXPECT_EQ(searchField()->width(), 220);
+    searchField()->setText(QStringLiteral("item 2"));
+    category->flush();
+    ASSERT_EQ(category->findChild<CategoryListModel*>(QStringLiteral("model"))->rowCount(),
+              1);  // the window's field filters the screen
+    EXPECT_EQ(category->findChild<CategoryListModel*>(QStringLiteral("model"))->item(0)->id, "/h/item2");
+    searchField()->setText(QStringLiteral("item"));
     category->focusItem("/h/item1");
 
     choose(Route::disk(DiskCategory::large));
-    EXPECT_EQ(window->categoryView(), category);
+    EXPECT_EQ(categoryView(), category);
     EXPECT_EQ(category->category(), DiskCategory::large);
     EXPECT_EQ(category->focused(), std::nullopt);
-    EXPECT_EQ(category->searchText(), QStringLiteral("item"));
+    EXPECT_EQ(category->search(), QStringLiteral("item"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("item"));  // the field keeps its text
 
     choose(Route::memory());
-    ASSERT_NE(window->processesView(), nullptr);
-    EXPECT_EQ(window->categoryView(), nullptr);
-    ASSERT_NE(window->searchField(), nullptr);
-    EXPECT_EQ(window->searchField()->placeholderText(), QStringLiteral("Find process"));
-    window->searchField()->setText(QStringLiteral("code"));
-    EXPECT_EQ(window->processesView()->search(), QStringLiteral("code"));
+    ASSERT_NE(processesView(), nullptr);
+    EXPECT_EQ(categoryView(), nullptr);
+    ASSERT_NE(searchField(), nullptr);
+    EXPECT_EQ(searchField()->placeholderText(), QStringLiteral("Find process"));
+    searchField()->setText(QStringLiteral("code"));
+    EXPECT_EQ(processesView()->search(), QStringLiteral("code"));
 
     // Back to a category: a new screen, with an empty search.
     choose(Route::disk(DiskCategory::duplicates));
-    ASSERT_NE(window->categoryView(), nullptr);
-    EXPECT_EQ(window->categoryView()->searchText(), QString());
+    ASSERT_NE(categoryView(), nullptr);
+    EXPECT_EQ(categoryView()->search(), QString());
+    EXPECT_EQ(searchField()->text(), QString());
 }
 
 TEST_F(MainViewTest, ClearingTheSelectionShowsTheOverviewWithNoRowSelected) {
@@ -130,8 +148,8 @@ TEST_F(MainViewTest, OverviewCardsChangeTheRoute) {
     emit window->overview()->routeRequested(Route::disk(DiskCategory::installers));
     EXPECT_EQ(window->route(), Route::disk(DiskCategory::installers));
     EXPECT_EQ(window->sidebar()->selectedRoute(), Route::disk(DiskCategory::installers));
-    ASSERT_NE(window->categoryView(), nullptr);
-    EXPECT_EQ(window->categoryView()->category(), DiskCategory::installers);
+    ASSERT_NE(categoryView(), nullptr);
+    EXPECT_EQ(categoryView()->category(), DiskCategory::installers);
 }
 
 struct ScanControlCase {
@@ -161,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(States, ScanControl,
 
 TEST_F(MainViewTest, StopOnlyFlagsTheScanAndCtrlRDuringAScanStartsNothing) {
     open();
-    ScanButton& button = *window->scanButton();
+    ScanButton& button = *part<ScanButton>("scan");
     EXPECT_EQ(button.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 
     const std::size_t jobs = fixture.held->jobs.size();
@@ -193,14 +211,14 @@ TEST_F(MainViewTest, InDemoModeTheScanControlStartsNothing) {
     fixture.demo = true;
     open();
     const std::size_t jobs = fixture.held->jobs.size();
-    window->scanButton()->click();
+    part<ScanButton>("scan")->click();
     EXPECT_FALSE(state().scanning());
     EXPECT_EQ(fixture.held->jobs.size(), jobs);
 }
 
 TEST_F(MainViewTest, TheUpdateButtonShowsOnlyOnceAnUpdateIsReady) {
     open();
-    UpdateButton& button = *window->updateButton();
+    UpdateButton& button = *part<UpdateButton>("update");
     EXPECT_FALSE(button.isVisible());
     int installs = 0;
     controller->sendReadyNotice(QStringLiteral("2.1 <b>"), [&] { ++installs; });
@@ -214,13 +232,13 @@ TEST_F(MainViewTest, TheUpdateButtonShowsOnlyOnceAnUpdateIsReady) {
 
 TEST_F(MainViewTest, TheToastShowsTheTextAndItsCloseButtonClearsIt) {
     open();
-    window->toastOverlay()->setAnimated(false);
+    toastOverlay()->setAnimated(false);
     state().setToast("Moved 3 items to the Trash");
-    ASSERT_NE(window->toastOverlay()->toast(), nullptr);
-    EXPECT_EQ(window->toastOverlay()->shownText(), QStringLiteral("Moved 3 items to the Trash"));
-    window->toastOverlay()->toast()->closeButton()->click();
+    ASSERT_NE(toastOverlay()->toast(), nullptr);
+    EXPECT_EQ(toastOverlay()->shownText(), QStringLiteral("Moved 3 items to the Trash"));
+    toastOverlay()->toast()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
     EXPECT_EQ(state().toast(), std::nullopt);
-    EXPECT_EQ(window->toastOverlay()->toast(), nullptr);
+    EXPECT_EQ(toastOverlay()->toast(), nullptr);
 }
 
 TEST_F(MainViewTest, ClosingTheWindowClearsTheToast) {
@@ -234,7 +252,7 @@ TEST_F(MainViewTest, TheToastGoesAfterItsWait) {
     open({"Harrowfen"}, ToastWait::Timing{40ms, {}});
     state().setToast("Cleaned");
     EXPECT_TRUE(testing::processEventsUntil([this] { return !state().toast(); }));
-    EXPECT_TRUE(testing::processEventsUntil([this] { return !window->toastOverlay()->isVisible(); }));
+    EXPECT_TRUE(testing::processEventsUntil([this] { return !toastOverlay()->isVisible(); }));
 }
 
 }  // namespace

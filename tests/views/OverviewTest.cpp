@@ -53,8 +53,10 @@ protected:
         return *view;
     }
     AppState& state() { return *fixture.state; }
-    OverviewHero& hero() { return *view->hero(); }
-    CategoryCard& card(DiskCategory category) { return *view->grid()->cards()[static_cast<std::size_t>(category)]; }
+    OverviewHero& hero() { return *view->findChild<OverviewHero*>(QStringLiteral("hero")); }
+    CategoryCard& card(DiskCategory category) {
+        return *view->findChild<CategoryGrid*>(QStringLiteral("grid"))->cards()[static_cast<std::size_t>(category)];
+    }
     void settle() {
         view->flush();
         QCoreApplication::processEvents();
@@ -71,14 +73,14 @@ protected:
 
 TEST_F(OverviewTest, FirstLaunchShowsTheIntroduction) {
     open();
-    EXPECT_TRUE(hero().introRows()->isVisible());
-    EXPECT_FALSE(hero().resultRows()->isVisible());
-    EXPECT_EQ(hero().scanButton()->text(), QStringLiteral("Scan My Mac"));
-    EXPECT_TRUE(hero().scanButton()->isEnabled());
+    EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("introRows"))->isVisible());
+    EXPECT_FALSE(hero().findChild<QWidget*>(QStringLiteral("resultRows"))->isVisible());
+    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scan My Mac"));
+    EXPECT_TRUE(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->isEnabled());
     for (DiskCategory category : allDiskCategories) {
-        EXPECT_FALSE(card(category).totalLabel()->isVisible());
-        EXPECT_FALSE(card(category).spinner()->isVisible());
-        EXPECT_FALSE(card(category).biggestLabel()->isVisible());
+        EXPECT_FALSE(card(category).findChild<QLabel*>(QStringLiteral("totalLabel"))->isVisible());
+        EXPECT_FALSE(card(category).findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
+        EXPECT_FALSE(card(category).findChild<ElidedLabel*>(QStringLiteral("biggestLabel"))->isVisible());
     }
     EXPECT_FALSE(view->cleanBar()->isVisible());
 }
@@ -86,31 +88,38 @@ TEST_F(OverviewTest, FirstLaunchShowsTheIntroduction) {
 TEST_F(OverviewTest, DemoModeOpensOnTheResults) {
     fixture.demo = true;
     open();
-    EXPECT_TRUE(hero().resultRows()->isVisible());
-    EXPECT_TRUE(hero().scannedLabel()->isVisible());
+    EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("resultRows"))->isVisible());
+    EXPECT_TRUE(hero().findChild<QLabel*>(QStringLiteral("scannedLabel"))->isVisible());
     for (DiskCategory category : allDiskCategories) {
-        EXPECT_TRUE(card(category).totalLabel()->isVisible());
-        EXPECT_TRUE(card(category).biggestLabel()->text().startsWith(QStringLiteral("Biggest: ")));
+        EXPECT_TRUE(card(category).findChild<QLabel*>(QStringLiteral("totalLabel"))->isVisible());
+        EXPECT_TRUE(card(category)
+                        .findChild<ElidedLabel*>(QStringLiteral("biggestLabel"))
+                        ->text()
+                        .startsWith(QStringLiteral("Biggest: ")));
     }
 }
 
 TEST_F(OverviewTest, ScanningThenTheFirstPublication) {
     open();
-    QTest::mouseClick(hero().scanButton(), Qt::LeftButton);
+    QTest::mouseClick(hero().findChild<QPushButton*>(QStringLiteral("scanButton")), Qt::LeftButton);
     ASSERT_TRUE(state().scanning());
     settle();
-    EXPECT_EQ(hero().scanButton()->text(), QStringLiteral("Scanning…"));
-    EXPECT_FALSE(hero().scanButton()->isEnabled());
-    for (DiskCategory category : allDiskCategories) EXPECT_TRUE(card(category).spinner()->isVisible());
+    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scanning…"));
+    EXPECT_FALSE(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->isEnabled());
+    for (DiskCategory category : allDiskCategories)
+        EXPECT_TRUE(card(category).findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
 
     publish(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 2, 5'000'000));
     settle();
-    EXPECT_FALSE(hero().introRows()->isVisible());
-    EXPECT_TRUE(hero().resultRows()->isVisible());
-    EXPECT_FALSE(hero().scannedLabel()->isVisible()) << "no scan time before the first scan ends";
-    EXPECT_EQ(card(DiskCategory::rebuildable).totalLabel()->text(), QStringLiteral("10 MB"));
-    EXPECT_EQ(card(DiskCategory::rebuildable).biggestLabel()->text(), QStringLiteral("Biggest: item 0 · 5 MB"));
-    EXPECT_TRUE(card(DiskCategory::duplicates).spinner()->isVisible());
+    EXPECT_FALSE(hero().findChild<QWidget*>(QStringLiteral("introRows"))->isVisible());
+    EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("resultRows"))->isVisible());
+    EXPECT_FALSE(hero().findChild<QLabel*>(QStringLiteral("scannedLabel"))->isVisible())
+        << "no scan time before the first scan ends";
+    EXPECT_EQ(card(DiskCategory::rebuildable).findChild<QLabel*>(QStringLiteral("totalLabel"))->text(),
+              QStringLiteral("10 MB"));
+    EXPECT_EQ(card(DiskCategory::rebuildable).findChild<ElidedLabel*>(QStringLiteral("biggestLabel"))->text(),
+              QStringLiteral("Biggest: item 0 · 5 MB"));
+    EXPECT_TRUE(card(DiskCategory::duplicates).findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
 }
 
 TEST_F(OverviewTest, LaterScanKeepsTheResultsAndShowsSpinners) {
@@ -120,37 +129,42 @@ TEST_F(OverviewTest, LaterScanKeepsTheResultsAndShowsSpinners) {
     state().setScanning(true);
     state().setScannedCategories({});
     settle();
-    EXPECT_TRUE(hero().resultRows()->isVisible());
-    EXPECT_EQ(hero().foundValue()->text(), QStringLiteral("300 MB"));
-    EXPECT_EQ(hero().scannedLabel()->text(), QStringLiteral("Scanned 2 hours ago"));
-    EXPECT_TRUE(card(DiskCategory::large).spinner()->isVisible());
-    EXPECT_FALSE(card(DiskCategory::large).biggestLabel()->isVisible());
+    EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("resultRows"))->isVisible());
+    EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("foundValue"))->text(), QStringLiteral("300 MB"));
+    EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("scannedLabel"))->text(), QStringLiteral("Scanned 2 hours ago"));
+    EXPECT_TRUE(card(DiskCategory::large).findChild<Spinner*>(QStringLiteral("spinner"))->isVisible());
+    EXPECT_FALSE(card(DiskCategory::large).findChild<ElidedLabel*>(QStringLiteral("biggestLabel"))->isVisible());
 }
 
 TEST_F(OverviewTest, AnEmptyScannedCategory) {
     open();
     publish(DiskCategory::installers, {});
     settle();
-    EXPECT_EQ(card(DiskCategory::installers).totalLabel()->text(), QStringLiteral("Zero KB"));
-    EXPECT_EQ(card(DiskCategory::installers).biggestLabel()->text(), QStringLiteral("Nothing heavy found 🎉"));
+    EXPECT_EQ(card(DiskCategory::installers).findChild<QLabel*>(QStringLiteral("totalLabel"))->text(),
+              QStringLiteral("Zero KB"));
+    EXPECT_EQ(card(DiskCategory::installers).findChild<ElidedLabel*>(QStringLiteral("biggestLabel"))->text(),
+              QStringLiteral("Nothing heavy found 🎉"));
 }
 
 TEST_F(OverviewTest, SelectAllSafeItems) {
     open();
     publish(DiskCategory::large, testing::itemList(DiskCategory::large, 2, 1'000'000, Safety::caution));
     settle();
-    EXPECT_FALSE(hero().selectSafeButton()->isEnabled());
-    EXPECT_EQ(hero().selectSafeButton()->text(), QStringLiteral("Select all safe items (Zero KB)"));
+    EXPECT_FALSE(hero().findChild<QPushButton*>(QStringLiteral("selectSafeButton"))->isEnabled());
+    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("selectSafeButton"))->text(),
+              QStringLiteral("Select all safe items (Zero KB)"));
 
     publish(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 2, 4'000'000));
     publish(DiskCategory::duplicates, testing::itemList(DiskCategory::duplicates, 1, 2'000'000, Safety::safe, "/d"));
     settle();
-    EXPECT_EQ(hero().selectSafeButton()->text(), QStringLiteral("Select all safe items (10 MB)"));
-    QTest::mouseClick(hero().selectSafeButton(), Qt::LeftButton);
+    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("selectSafeButton"))->text(),
+              QStringLiteral("Select all safe items (10 MB)"));
+    QTest::mouseClick(hero().findChild<QPushButton*>(QStringLiteral("selectSafeButton")), Qt::LeftButton);
     EXPECT_EQ(state().selection().size(), 3u);
     settle();
     EXPECT_TRUE(view->cleanBar()->isVisible());
-    EXPECT_EQ(view->cleanBar()->summaryLabel()->text(), QStringLiteral("3 selected · 10 MB"));
+    EXPECT_EQ(view->cleanBar()->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(),
+              QStringLiteral("3 selected · 10 MB"));
 }
 
 TEST_F(OverviewTest, HeadlineAndRingFollowTheDisk) {
@@ -182,11 +196,11 @@ TEST_F(OverviewTest, HeadlineAndRingFollowTheDisk) {
         state().setDisk(c.disk);
         publish(DiskCategory::large, {});
         settle();
-        EXPECT_EQ(hero().headlineLabel()->text().toStdString(), c.headline);
-        EXPECT_EQ(hero().availableLabel()->text().toStdString(), c.available);
-        EXPECT_EQ(hero().usedValue()->text().toStdString(), c.used);
-        EXPECT_DOUBLE_EQ(hero().ring()->fraction(), c.fraction);
-        EXPECT_EQ(hero().ring()->color(), c.color) << c.headline;
+        EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("headlineLabel"))->text().toStdString(), c.headline);
+        EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("availableLabel"))->text().toStdString(), c.available);
+        EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("usedValue"))->text().toStdString(), c.used);
+        EXPECT_DOUBLE_EQ(hero().findChild<Ring*>(QStringLiteral("ring"))->fraction(), c.fraction);
+        EXPECT_EQ(hero().findChild<Ring*>(QStringLiteral("ring"))->color(), c.color) << c.headline;
     }
 }
 
@@ -194,17 +208,18 @@ TEST_F(OverviewTest, TrashRowPresentOnlyWithTheTrashItem) {
     open();
     publish(DiskCategory::rebuildable, testing::itemList(DiskCategory::rebuildable, 2, 4'000'000));
     settle();
-    EXPECT_FALSE(hero().trashRow()->isVisible());
+    EXPECT_FALSE(hero().findChild<QWidget*>(QStringLiteral("trashRow"))->isVisible());
 
     std::vector<CleanItem> list = testing::itemList(DiskCategory::rebuildable, 2, 4'000'000);
     list.insert(list.begin() + 1, testing::trashItem(2'340'000'000));
     publish(DiskCategory::rebuildable, list);
     settle();
-    EXPECT_TRUE(hero().trashRow()->isVisible());
-    EXPECT_EQ(hero().trashText()->text(), QStringLiteral("2.34 GB is waiting in the Trash and still uses disk space."));
+    EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("trashRow"))->isVisible());
+    EXPECT_EQ(hero().findChild<QLabel*>(QStringLiteral("trashText"))->text(),
+              QStringLiteral("2.34 GB is waiting in the Trash and still uses disk space."));
     state().setCleaning(true);
     settle();
-    EXPECT_FALSE(hero().emptyTrashButton()->isEnabled());
+    EXPECT_FALSE(hero().findChild<QPushButton*>(QStringLiteral("emptyTrashButton"))->isEnabled());
 }
 
 TEST_F(OverviewTest, EmptyTrashDialogActsOnTheTrashItemAsDrawn) {
@@ -213,7 +228,7 @@ TEST_F(OverviewTest, EmptyTrashDialogActsOnTheTrashItemAsDrawn) {
     publish(DiskCategory::rebuildable, {testing::itemList(DiskCategory::rebuildable, 1, 9'000'000'000)[0], trash});
     settle();
 
-    QTest::mouseClick(hero().emptyTrashButton(), Qt::LeftButton);
+    QTest::mouseClick(hero().findChild<QPushButton*>(QStringLiteral("emptyTrashButton")), Qt::LeftButton);
     ASSERT_NE(hero().emptyTrashConfirmation(), nullptr);
     EXPECT_EQ(hero().emptyTrashConfirmation()->text(), QStringLiteral("Empty the Trash (2.34 GB)?"));
     EXPECT_EQ(hero().emptyTrashConfirmation()->informativeText(),
@@ -223,7 +238,7 @@ TEST_F(OverviewTest, EmptyTrashDialogActsOnTheTrashItemAsDrawn) {
     EXPECT_TRUE(fixture.cleans.empty());
     EXPECT_EQ(hero().emptyTrashConfirmation(), nullptr);
 
-    QTest::mouseClick(hero().emptyTrashButton(), Qt::LeftButton);
+    QTest::mouseClick(hero().findChild<QPushButton*>(QStringLiteral("emptyTrashButton")), Qt::LeftButton);
     confirmationButton(hero().emptyTrashConfirmation(), QStringLiteral("Empty Trash"))->click();
     ASSERT_EQ(fixture.cleans.size(), 1u);
     ASSERT_EQ(fixture.cleans[0].first.size(), 1u);
@@ -234,7 +249,7 @@ TEST_F(OverviewTest, EmptyTrashDialogActsOnTheTrashItemAsDrawn) {
 TEST_F(OverviewTest, CardsSetTheRoute) {
     open();
     QTest::mouseClick(&card(DiskCategory::installers), Qt::LeftButton);
-    QTest::mouseClick(view->memoryCard(), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<MemoryCard*>(QStringLiteral("memoryCard")), Qt::LeftButton);
     EXPECT_EQ(routes, (std::vector<Route>{Route::disk(DiskCategory::installers), Route::memory()}));
 }
 
@@ -255,7 +270,7 @@ TEST_F(OverviewTest, MemoryCardRows) {
         screen.resize(1000, 800);
         screen.show();
         QCoreApplication::processEvents();
-        const MemoryCard& memory = *screen.memoryCard();
+        const MemoryCard& memory = *screen.findChild<MemoryCard*>(QStringLiteral("memoryCard"));
         ASSERT_EQ(memory.shownRows(), c.rows) << c.groups;
         for (std::size_t i = 0; i < c.rows; ++i) {
             const MemoryCard::Row& row = memory.rows()[i];
@@ -269,7 +284,7 @@ TEST_F(OverviewTest, MemoryCardRows) {
         bool pressed = false;
         QObject::connect(&screen, &OverviewView::routeRequested, &screen,
                          [&](Route route) { pressed = route == Route::memory(); });
-        QTest::mouseClick(screen.memoryCard(), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<MemoryCard*>(QStringLiteral("memoryCard")), Qt::LeftButton);
         EXPECT_TRUE(pressed) << c.groups;
     }
 }

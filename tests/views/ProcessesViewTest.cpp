@@ -17,6 +17,7 @@
 
 #include "platform/ProcFs.h"
 #include "support/ChildProcess.h"
+#include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/FactRow.h"
@@ -55,15 +56,14 @@ struct Screen {
     ProcessScreenFixture fixture;
     std::unique_ptr<AppState> state = fixture.make();
     std::unique_ptr<ProcessesView> view;
-    std::vector<std::string> revealed;
+    testing::RecordingDesktop desktop;
 
     explicit Screen(std::vector<ProcInfo> processes = machine()) { open(snapshotOf(std::move(processes))); }
     explicit Screen(ProcessTable::Snapshot snapshot) { open(std::move(snapshot)); }
 
     void open(ProcessTable::Snapshot snapshot) {
         EXPECT_TRUE(fixture.refresh(*state, std::move(snapshot)));
-        view = std::make_unique<ProcessesView>(*state);
-        view->setRevealer([this](const std::string& path) { revealed.push_back(path); });
+        view = std::make_unique<ProcessesView>(*state, nullptr, &desktop);
         view->resize(1000, 700);
         view->show();
         view->flush();
@@ -72,7 +72,7 @@ struct Screen {
         ASSERT_TRUE(fixture.refresh(*state, std::move(snapshot)));
         view->flush();
     }
-    ProcessListModel& model() { return *view->model(); }
+    ProcessListModel& model() { return *view->findChild<ProcessListModel*>(QStringLiteral("model")); }
     int row(const std::string& key) {
         const auto found = model().rowOf(key);
         EXPECT_TRUE(found) << key;
@@ -80,10 +80,10 @@ struct Screen {
     }
     void press(const std::string& key, bool chevron = false) {
         const int r = row(key);
-        const QRect rect = view->list()->visualRect(model().index(r));
+        const QRect rect = view->findChild<QListView*>(QStringLiteral("list"))->visualRect(model().index(r));
         const auto layout =
             model().isGroupRow(r) ? ProcessRowDelegate::groupLayout(rect) : ProcessRowDelegate::processLayout(rect);
-        QTest::mousePress(view->list()->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(view->findChild<QListView*>(QStringLiteral("list"))->viewport(), Qt::LeftButton, {},
                           (chevron ? layout.chevron : layout.checkbox).center());
         view->flush();
     }
@@ -158,13 +158,21 @@ TEST(ProcessesView, RowsShowSubtitlesAndTheChevronOnlyForSeveralProcesses) {
 
 TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
     Screen s;
-    EXPECT_TRUE(s.view->quitBar()->isHidden());
+    EXPECT_TRUE(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))->isHidden());
     s.press("g:name:node");
-    EXPECT_FALSE(s.view->quitBar()->isHidden());
-    EXPECT_EQ(s.view->quitBar()->summary()->text(), "1 process selected · ~200 MB");
-    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 1");
+    EXPECT_FALSE(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))->isHidden());
+    EXPECT_EQ(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+                  ->findChild<QLabel*>(QStringLiteral("summaryLabel"))
+                  ->text(),
+              "1 process selected · ~200 MB");
+    EXPECT_EQ(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+                  ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+                  ->text(),
+              "Quit 1");
 
-    s.view->quitBar()->quitButton()->click();
+    s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+        ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+        ->click();
     ASSERT_TRUE(s.dialog());
     EXPECT_EQ(s.view->confirm(), std::optional<bool>(false));
     EXPECT_EQ(s.dialog()->text(), "Quit 1 processes?");
@@ -177,8 +185,13 @@ TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
     EXPECT_TRUE(s.fixture.signaller->sent.empty());
 
     s.press("g:" + web);
-    EXPECT_EQ(s.view->quitBar()->summary()->text(), "3 processes selected · ~1 GB");
-    s.view->quitBar()->forceQuitButton()->click();
+    EXPECT_EQ(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+                  ->findChild<QLabel*>(QStringLiteral("summaryLabel"))
+                  ->text(),
+              "3 processes selected · ~1 GB");
+    s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+        ->findChild<QPushButton*>(QStringLiteral("forceQuitButton"))
+        ->click();
     ASSERT_TRUE(s.dialog());
     EXPECT_EQ(s.dialog()->text(), "Force quit 3 processes?");
     EXPECT_EQ(s.dialog()->informativeText(), "Force quitting kills immediately — unsaved work in these apps is lost.");
@@ -188,7 +201,7 @@ TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
     EXPECT_EQ(s.toast(), "Quit 3 processes.");
     EXPECT_TRUE(s.view->marked().empty());
     EXPECT_FALSE(s.view->confirm());
-    EXPECT_TRUE(s.view->quitBar()->isHidden());
+    EXPECT_TRUE(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))->isHidden());
     EXPECT_EQ(s.fixture.base.time->onceDelays, std::vector<double>{1.5});  // the monitor looks again soon
 }
 
@@ -200,8 +213,13 @@ TEST(ProcessesView, AMarkedPidReusedByAnotherProcessIsNotSignalledAndCountsAsFai
     auto snapshot = snapshotOf(machine());
     snapshot.startTimes[101] = 99'999;
     s.refresh(snapshot);
-    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 3");
-    s.view->quitBar()->quitButton()->click();
+    EXPECT_EQ(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+                  ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+                  ->text(),
+              "Quit 3");
+    s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+        ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+        ->click();
     s.confirm();
     EXPECT_EQ(s.signalled(SIGTERM), (std::vector<std::int32_t>{100, 412}));
     EXPECT_EQ(s.toast(), "Quit 2 processes, 1 couldn't be quit.");
@@ -212,7 +230,9 @@ TEST(ProcessesView, ToastCountsRefusedSignals) {
     s.fixture.signaller->delivered = false;
     s.press("g:name:node");
     s.press("g:" + web);
-    s.view->quitBar()->quitButton()->click();
+    s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+        ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+        ->click();
     s.confirm();
     EXPECT_EQ(s.toast(), "Quit 0 processes, 3 couldn't be quit.");
     EXPECT_TRUE(s.view->marked().empty());
@@ -230,7 +250,7 @@ TEST(ProcessesView, RefreshFilterAndSwitchKeepMarksExpansionFocusAndScroll) {
     s.view->flush();
     s.press("p:2030");
     s.view->setFocused("p:2030");
-    QScrollBar* scroll = s.view->list()->verticalScrollBar();
+    QScrollBar* scroll = s.view->findChild<QListView*>(QStringLiteral("list"))->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 200);
     scroll->setValue(200);
 
@@ -245,7 +265,7 @@ TEST(ProcessesView, RefreshFilterAndSwitchKeepMarksExpansionFocusAndScroll) {
     EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{2030}));
     EXPECT_EQ(s.view->expanded(), (std::set<std::string>{"name:worker", web}));
     EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:2030"));
-    EXPECT_EQ(s.view->list()->currentIndex().row(), s.row("p:2030"));
+    EXPECT_EQ(s.view->findChild<QListView*>(QStringLiteral("list"))->currentIndex().row(), s.row("p:2030"));
     EXPECT_EQ(scroll->value(), 200);
     EXPECT_TRUE(s.model().rowOf("p:3000"));
     EXPECT_FALSE(s.model().rowOf("p:2059"));
@@ -255,14 +275,18 @@ TEST(ProcessesView, RefreshFilterAndSwitchKeepMarksExpansionFocusAndScroll) {
     s.view->flush();
     EXPECT_EQ(s.model().rowCount(), 0);
     EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:2030"));
-    EXPECT_FALSE(s.view->inspector()->showsEmptyState());          // the inspector reads the whole monitor
-    EXPECT_EQ(s.view->quitBar()->quitButton()->text(), "Quit 1");  // a hidden mark still counts
+    EXPECT_FALSE(s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"))
+                     ->showsEmptyState());  // the inspector reads the whole monitor
+    EXPECT_EQ(s.view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+                  ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+                  ->text(),
+              "Quit 1");  // a hidden mark still counts
     s.view->setSearch("");
     s.view->setOnlyMine(true);
     s.view->flush();
     EXPECT_FALSE(s.model().rowOf("g:name:Xorg"));
     EXPECT_FALSE(s.model().rowOf("p:102"));
-    EXPECT_EQ(s.view->list()->currentIndex().row(), s.row("p:2030"));
+    EXPECT_EQ(s.view->findChild<QListView*>(QStringLiteral("list"))->currentIndex().row(), s.row("p:2030"));
     EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{2030}));
     EXPECT_EQ(resets.count(), 0);
 }
@@ -271,12 +295,13 @@ TEST(ProcessesView, SummaryWithATotalOfZero) {
     Screen s;
     ASSERT_TRUE(s.fixture.refresh(*s.state, snapshotOf(machine()), MemStats{}));
     s.view->flush();
-    MemorySummary* summary = s.view->summary();
-    EXPECT_EQ(summary->percentLabel()->text(), "0%");
-    EXPECT_EQ(summary->ring()->fraction(), 0.0);
-    EXPECT_EQ(summary->usedLabel()->text(), "Zero KB used of Zero KB");
-    ASSERT_EQ(summary->bar()->segments().size(), 4u);
-    for (const Segment& segment : summary->bar()->segments()) EXPECT_EQ(drawableFraction(segment.fraction), 0.0);
+    MemorySummary* summary = s.view->findChild<MemorySummary*>(QStringLiteral("summary"));
+    EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("percentLabel"))->text(), "0%");
+    EXPECT_EQ(summary->findChild<Ring*>(QStringLiteral("ring"))->fraction(), 0.0);
+    EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("usedLabel"))->text(), "Zero KB used of Zero KB");
+    ASSERT_EQ(summary->findChild<UsageBar*>(QStringLiteral("bar"))->segments().size(), 4u);
+    for (const Segment& segment : summary->findChild<UsageBar*>(QStringLiteral("bar"))->segments())
+        EXPECT_EQ(drawableFraction(segment.fraction), 0.0);
     EXPECT_EQ(summary->legendEntries().size(), 5u);
     EXPECT_EQ(summary->legendEntries()[4]->toolTip(),
               "Memory written to disk — high swap = too little RAM for your workload");
@@ -318,7 +343,7 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     s.view->setSearch("Helper");  // the row shows two helpers; the inspector the whole group
     s.view->setFocused("g:" + web);
     s.view->flush();
-    ProcessInspector* inspector = s.view->inspector();
+    ProcessInspector* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
     EXPECT_EQ(labelText(inspector, "title"), "Web");
     EXPECT_EQ(labelText(inspector, "subtitle"), "3 processes");
     EXPECT_EQ(labelText(inspector, "memory"), "900 MB");
@@ -328,7 +353,7 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     EXPECT_EQ(labelText(inspector, "meta:Running for"), "2h 30m");
 
     inspector->findChild<QPushButton*>("reveal")->click();
-    EXPECT_EQ(s.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
+    EXPECT_EQ(s.desktop.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
 
     inspector->findChild<QPushButton*>("quit")->click();
     s.view->flush();
@@ -340,8 +365,8 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
 
     s.view->setFocused("p:412");
     s.view->flush();
-    EXPECT_EQ(labelText(s.view->inspector(), "subtitle"), "PID 412");
-    s.view->inspector()->findChild<QPushButton*>("forceQuit")->click();
+    EXPECT_EQ(labelText(s.view->findChild<ProcessInspector*>(QStringLiteral("inspector")), "subtitle"), "PID 412");
+    s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"))->findChild<QPushButton*>("forceQuit")->click();
     s.view->flush();
     EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
     EXPECT_EQ(s.dialog()->text(), "Force quit 1 processes?");
@@ -351,7 +376,7 @@ TEST(ProcessInspector, ProtectedProcessShowsTheLockAndNoButtons) {
     Screen s;
     s.view->setFocused("g:name:Xorg");
     s.view->flush();
-    ProcessInspector* inspector = s.view->inspector();
+    ProcessInspector* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
     EXPECT_EQ(labelText(inspector, "protected"), "Protected system process");
     EXPECT_EQ(labelText(inspector, "meta:User"), "root (system)");
     EXPECT_FALSE(inspector->findChild<QPushButton*>("quit"));
@@ -359,8 +384,9 @@ TEST(ProcessInspector, ProtectedProcessShowsTheLockAndNoButtons) {
 
     s.view->setFocused("p:777");  // gone: the empty state, focus unchanged
     s.view->flush();
-    EXPECT_TRUE(s.view->inspector()->showsEmptyState());
-    EXPECT_EQ(labelText(s.view->inspector(), "emptyTitle"), "Select a process");
+    EXPECT_TRUE(s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"))->showsEmptyState());
+    EXPECT_EQ(labelText(s.view->findChild<ProcessInspector*>(QStringLiteral("inspector")), "emptyTitle"),
+              "Select a process");
     EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:777"));
 }
 
@@ -386,13 +412,14 @@ TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {
     view.show();
     view.flush();
 
-    const auto row = view.model()->rowOf("g:name:sleep");
+    const auto row = view.findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf("g:name:sleep");
     ASSERT_TRUE(row);
-    const QRect rect = view.list()->visualRect(view.model()->index(*row));
-    QTest::mousePress(view.list()->viewport(), Qt::LeftButton, {},
+    const QRect rect = view.findChild<QListView*>(QStringLiteral("list"))
+                           ->visualRect(view.findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
+    QTest::mouseClick(view.findChild<QListView*>(QStringLiteral("list"))->viewport(), Qt::LeftButton, {},
                       ProcessRowDelegate::groupLayout(rect).checkbox.center());
     view.flush();
-    view.quitBar()->quitButton()->click();
+    view.findChild<QuitBar*>(QStringLiteral("quitBar"))->findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
     QMessageBox* box = view.confirmation();
     ASSERT_TRUE(box);
     for (QAbstractButton* button : box->buttons())

@@ -61,13 +61,31 @@ TEST_P(StatusStripDisk, BannerButtonAndGaugeFollowTheDiskAndTheScan) {
     if (c.scannedBefore) state().setLastScan(state().system().now() - 5min);
     if (c.scanning) state().scan();
     settle();
-    EXPECT_EQ(strip->banner()->isVisible(), c.banner) << c.name;
-    EXPECT_EQ(strip->findSpaceButton()->isVisible(), c.findSpace) << c.name;
-    EXPECT_EQ(strip->scanProgress()->isVisible(), c.scanning) << c.name;
-    EXPECT_EQ(strip->diskGauge()->figuresLabel()->text(), QString::fromUtf8(c.figures)) << c.name;
-    ASSERT_EQ(strip->diskGauge()->bar()->segments().size(), 1u);
-    EXPECT_EQ(strip->diskGauge()->bar()->segments()[0].color, theme::color(c.tint)) << c.name;
-    EXPECT_DOUBLE_EQ(strip->diskGauge()->bar()->segments()[0].fraction, c.disk.usedFraction()) << c.name;
+    EXPECT_EQ(strip->findChild<QWidget*>(QStringLiteral("banner"))->isVisible(), c.banner) << c.name;
+    EXPECT_EQ(strip->findChild<QPushButton*>(QStringLiteral("findSpaceButton"))->isVisible(), c.findSpace) << c.name;
+    EXPECT_EQ(strip->findChild<QWidget*>(QStringLiteral("scanProgress"))->isVisible(), c.scanning) << c.name;
+    EXPECT_EQ(strip->findChild<StatusGauge*>(QStringLiteral("diskGauge"))
+                  ->findChild<QLabel*>(QStringLiteral("figuresLabel"))
+                  ->text(),
+              QString::fromUtf8(c.figures))
+        << c.name;
+    ASSERT_EQ(strip->findChild<StatusGauge*>(QStringLiteral("diskGauge"))
+                  ->findChild<UsageBar*>(QStringLiteral("bar"))
+                  ->segments()
+                  .size(),
+              1u);
+    EXPECT_EQ(strip->findChild<StatusGauge*>(QStringLiteral("diskGauge"))
+                  ->findChild<UsageBar*>(QStringLiteral("bar"))
+                  ->segments()[0]
+                  .color,
+              theme::color(c.tint))
+        << c.name;
+    EXPECT_DOUBLE_EQ(strip->findChild<StatusGauge*>(QStringLiteral("diskGauge"))
+                         ->findChild<UsageBar*>(QStringLiteral("bar"))
+                         ->segments()[0]
+                         .fraction,
+                     c.disk.usedFraction())
+        << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,12 +161,13 @@ TEST_P(StatusStripMemory, PressureWordColourAndUsageText) {
     fixture.base.memNow = MemStats{16 * GB, 6 * GB, 2 * GB, 1 * GB, 4 * GB, 3 * GB, c.swap, c.pressure};
     open();
     settle();
-    const StatusGauge& gauge = *strip->memoryGauge();
-    EXPECT_EQ(gauge.wordLabel()->text(), QString::fromUtf8(c.word));
-    EXPECT_EQ(gauge.wordLabel()->palette().color(QPalette::WindowText), theme::color(c.color));
-    EXPECT_EQ(gauge.figuresLabel()->text(), QString::fromUtf8(c.usage));
+    const StatusGauge& gauge = *strip->findChild<StatusGauge*>(QStringLiteral("memoryGauge"));
+    EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->text(), QString::fromUtf8(c.word));
+    EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->palette().color(QPalette::WindowText),
+              theme::color(c.color));
+    EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("figuresLabel"))->text(), QString::fromUtf8(c.usage));
     // App, wired and compressed memory as shares of the total; cached and free are not drawn.
-    const auto& segments = gauge.bar()->segments();
+    const auto& segments = gauge.findChild<UsageBar*>(QStringLiteral("bar"))->segments();
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_DOUBLE_EQ(segments[0].fraction, 6.0 / 16);
     EXPECT_EQ(segments[0].color, theme::color(ColorRole::blue));
@@ -169,20 +188,20 @@ TEST_F(StatusStripTest, FindSpaceNowStartsAScanAndTheProgressReplacesTheButton) 
     fixture.base.diskNow = {500 * GB, 4 * GB, 4 * GB};
     open();
     settle();
-    ASSERT_TRUE(strip->findSpaceButton()->isVisible());
-    EXPECT_FALSE(strip->scanProgress()->isVisible());
-    strip->findSpaceButton()->click();
+    ASSERT_TRUE(strip->findChild<QPushButton*>(QStringLiteral("findSpaceButton"))->isVisible());
+    EXPECT_FALSE(strip->findChild<QWidget*>(QStringLiteral("scanProgress"))->isVisible());
+    strip->findChild<QPushButton*>(QStringLiteral("findSpaceButton"))->click();
     EXPECT_TRUE(state().scanning());
     settle();
-    EXPECT_FALSE(strip->findSpaceButton()->isVisible());
-    EXPECT_TRUE(strip->scanProgress()->isVisible());
-    EXPECT_EQ(strip->progressText()->text(), QStringLiteral("Scanning…"));
-    EXPECT_LE(strip->scanProgress()->width(), StatusStrip::progressMaxWidth);
+    EXPECT_FALSE(strip->findChild<QPushButton*>(QStringLiteral("findSpaceButton"))->isVisible());
+    EXPECT_TRUE(strip->findChild<QWidget*>(QStringLiteral("scanProgress"))->isVisible());
+    EXPECT_EQ(strip->findChild<ElidedLabel*>(QStringLiteral("progressText"))->text(), QStringLiteral("Scanning…"));
+    EXPECT_LE(strip->findChild<QWidget*>(QStringLiteral("scanProgress"))->width(), StatusStrip::progressMaxWidth);
 
     // A long path keeps its beginning and its end.
     state().setScanStatus("/h/projects/some-very-long-project-name/node_modules/deeply/nested/package/dist");
     settle();
-    const QString shown = strip->progressText()->shownText();
+    const QString shown = strip->findChild<ElidedLabel*>(QStringLiteral("progressText"))->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/h/proj"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("dist"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();

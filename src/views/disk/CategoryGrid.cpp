@@ -72,6 +72,10 @@ CategoryCard::CategoryCard(DiskCategory category, QWidget* parent)
 
     contentLayout()->addWidget(m_biggest);
     contentLayout()->addStretch(1);
+    // Names for tests and screenshots (findChild).
+    m_total->setObjectName(QStringLiteral("totalLabel"));
+    m_spinner->setObjectName(QStringLiteral("spinner"));
+    m_biggest->setObjectName(QStringLiteral("biggestLabel"));
 }
 
 QString CategoryCard::biggestText(const std::vector<CleanItem>& list) {

@@ -24,9 +24,6 @@ public:
     void refresh(const AppState& state);
 
     DiskCategory category() const { return m_category; }
-    QLabel* totalLabel() const { return m_total; }
-    Spinner* spinner() const { return m_spinner; }
-    ElidedLabel* biggestLabel() const { return m_biggest; }
 
     // "Biggest: <name> · <size>", or "Nothing heavy found 🎉" for an empty list.
     static QString biggestText(const std::vector<CleanItem>& list);

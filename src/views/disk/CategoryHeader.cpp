@@ -63,6 +63,19 @@ CategoryHeader::CategoryHeader(QWidget* parent)
     theme::styleButton(m_select, theme::ButtonStyle::bordered);
     figures->addWidget(m_select, 0, Qt::AlignVCenter);
     row->addWidget(m_figures);
+    connect(m_selectSafe, &QAction::triggered, this, &CategoryHeader::selectSafeRequested);
+    connect(m_selectEverything, &QAction::triggered, this, &CategoryHeader::selectEverythingRequested);
+    connect(m_deselect, &QAction::triggered, this, &CategoryHeader::deselectRequested);
+    // Names for tests and screenshots (findChild).
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_subtitle->setObjectName(QStringLiteral("subtitleLabel"));
+    m_total->setObjectName(QStringLiteral("totalLabel"));
+    m_count->setObjectName(QStringLiteral("countLabel"));
+    m_select->setObjectName(QStringLiteral("selectButton"));
+    m_menu->setObjectName(QStringLiteral("selectMenu"));
+    m_selectSafe->setObjectName(QStringLiteral("selectSafeAction"));
+    m_selectEverything->setObjectName(QStringLiteral("selectEverythingAction"));
+    m_deselect->setObjectName(QStringLiteral("deselectAction"));
 }
 
 void CategoryHeader::setCategory(DiskCategory category) {

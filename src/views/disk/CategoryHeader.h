@@ -17,6 +17,8 @@ class ElidedLabel;
 class SymbolView;
 
 class CategoryHeader : public QWidget {
+    Q_OBJECT
+
 public:
     explicit CategoryHeader(QWidget* parent = nullptr);
 
@@ -24,17 +26,15 @@ public:
     // Shows the total and count (and the menu) when `scanned`, else hides them.
     void setFigures(bool scanned, std::int64_t total, std::int64_t count);
 
-    ElidedLabel* titleLabel() const { return m_title; }
-    ElidedLabel* subtitleLabel() const { return m_subtitle; }
-    QLabel* totalLabel() const { return m_total; }
-    QLabel* countLabel() const { return m_count; }
-    QPushButton* selectButton() const { return m_select; }
-    // "Select all Safe", "Select everything", a divider, "Deselect all in …".
-    QMenu* selectMenu() const { return m_menu; }
-    QAction* selectSafeAction() const { return m_selectSafe; }
-    QAction* selectEverythingAction() const { return m_selectEverything; }
-    QAction* deselectAction() const { return m_deselect; }
     bool figuresShown() const;
+
+signals:
+    // The "Select" menu: "Select all Safe", "Select everything", a divider,
+    // "Deselect all in …" (object names "selectMenu", "selectSafeAction",
+    // "selectEverythingAction", "deselectAction").
+    void selectSafeRequested();
+    void selectEverythingRequested();
+    void deselectRequested();
 
 private:
     SymbolView* m_symbol;

@@ -4,14 +4,12 @@
 // id and its position in the store's vector; the duplicates category gets a
 // title row before each set of identical files.
 //
-// `update()` brings the rows to the store's current list: when the rows
-// stay the same, their cells are reported changed; otherwise the layout
-// changes with every persistent index moved to its id's new row (or
-// dropped), so the selected row, the current row and the scroll position
-// survive searches and store changes. No model reset except when the
-// category changes.
+// Rows are keyed ("i:" + item id, "s:" + duplicate set key) and updated in place by
+// KeyedListModel: when the rows stay the same, the cells whose record moved
+// are reported changed; otherwise every persistent index follows its key,
+// so the selected row, the current row and the scroll position survive
+// searches and store changes. A model reset only when the category changes.
 
-#include <QAbstractListModel>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -20,12 +18,13 @@
 #include <vector>
 
 #include "model/Models.h"
+#include "views/kit/KeyedListModel.h"
 
 namespace harrowfen {
 
 class AppState;
 
-class CategoryListModel : public QAbstractListModel {
+class CategoryListModel : public KeyedListModel {
 public:
     enum Role {
         // bool: a duplicate set's title row
@@ -33,6 +32,10 @@ public:
     };
 
     explicit CategoryListModel(const AppState& state, QObject* parent = nullptr);
+
+    static constexpr std::string_view itemPrefix = "i:";
+    static constexpr std::string_view sectionPrefix = "s:";
+    static std::string itemKey(std::string_view id) { return std::string(itemPrefix) + std::string(id); }
 
     // Re-reads the category's list from the store and narrows it by `search`.
     void update(DiskCategory category, const QString& search);
@@ -43,43 +46,33 @@ public:
     const CleanItem* item(int row) const;
     const CleanItem* item(const QModelIndex& index) const { return item(index.row()); }
     bool isSection(int row) const;
-    // The row showing the item with this id, else -1.
-    int rowOf(const std::string& id) const;
     // Size of the first item the search keeps; every bar is scaled to it.
     std::int64_t maxSize() const { return m_maxSize; }
     // Items (not title rows) the search keeps.
     int shownItems() const { return m_shownItems; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     struct Row {
-        std::size_t at = 0;        // position in the store's list (item rows)
-        std::size_t keyStart = 0;  // the item's id, or the set's key, in Rows::keys
-        std::size_t keyLength = 0;
-        int title = -1;  // title rows: index in Rows::titles
+        std::size_t at = 0;  // position in the store's list (item rows)
+        int title = -1;      // title rows: index in Rows::titles
         bool section() const { return title >= 0; }
     };
-    // Keys live in one buffer: a keystroke over 100,000 rows makes no
-    // allocation per row.
     struct Rows {
         std::vector<Row> rows;
-        std::string keys;
         std::vector<QString> titles;
-        std::string_view key(const Row& row) const {
-            return std::string_view(keys).substr(row.keyStart, row.keyLength);
+        void clear() {
+            rows.clear();
+            titles.clear();
         }
-        std::string_view key(std::size_t i) const { return key(rows[i]); }
-        void add(std::string_view key, std::size_t at, int title);
-        void clear();
-        bool sameRows(const Rows& other) const;
     };
-    // Fills m_next.
+    // Fills m_next and m_nextKeys.
     void buildRows(const std::vector<CleanItem>& list, const QString& search);
-    // Makes m_next the shown rows.
-    void moveToNext();
+    // The rows whose record moved or whose title changed (none when only the
+    // search changed), reported once the keys stayed the same.
+    void reportChangedCells(const Rows& before);
 
     const AppState& m_state;
     DiskCategory m_category = DiskCategory::rebuildable;
@@ -89,6 +82,7 @@ private:
     // so that a keystroke reuses their memory (fresh pages cost more than
     // the search itself at 100,000 rows).
     Rows m_next;
+    RowKeys m_nextKeys;
     std::vector<std::size_t> m_kept;
     std::int64_t m_maxSize = 0;
     int m_shownItems = 0;

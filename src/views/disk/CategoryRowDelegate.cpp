@@ -1,7 +1,6 @@
 #include "views/disk/CategoryRowDelegate.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -30,7 +29,7 @@ CategoryRowDelegate::CategoryRowDelegate(const CategoryListModel& model, std::st
     : QStyledItemDelegate(parent), m_model(model), m_home(std::move(home)) {}
 
 QRect CategoryRowDelegate::checkboxRect(const QRect& rowRect) {
-    return {rowRect.left() + sideInset, rowRect.center().y() - checkboxSide / 2 + 1, checkboxSide, checkboxSide};
+    return RowCheckbox::box(rowRect.left() + sideInset, rowRect.center().y());
 }
 
 QSize CategoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -75,7 +74,7 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     const QRect row = option.rect;
     const double midY = row.top() + row.height() / 2.0;
     const QRect check = checkboxRect(row);
-    paintCheckbox(painter, check, checked);
+    RowCheckbox::paint(painter, check, checked);
 
     // File icon.
     double x = check.right() + 1 + spacing;
@@ -149,42 +148,17 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     painter.restore();
 }
 
-void CategoryRowDelegate::paintCheckbox(QPainter& painter, const QRectF& box, bool checked) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    constexpr double radius = 4;
-    if (checked) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme::color(theme::ColorRole::accent));
-        painter.drawRoundedRect(shape, radius, radius);
-        QPen tick(theme::color(theme::ColorRole::onAccent), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(tick);
-        painter.setBrush(Qt::NoBrush);
-        const double w = box.width();
-        const QPointF points[] = {box.topLeft() + QPointF(w * 0.25, w * 0.52),
-                                  box.topLeft() + QPointF(w * 0.43, w * 0.70),
-                                  box.topLeft() + QPointF(w * 0.76, w * 0.32)};
-        painter.drawPolyline(points, 3);
-    } else {
-        painter.setPen(QPen(theme::withOpacity(theme::color(theme::ColorRole::secondary), 0.8), 1.0));
-        painter.setBrush(theme::withOpacity(theme::color(theme::ColorRole::primary), 0.04));
-        painter.drawRoundedRect(shape, radius, radius);
-    }
-    painter.restore();
-}
-
 bool CategoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) {
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    const bool release = event->type() == QEvent::MouseButtonRelease;
-    if ((press || release) && !m_model.isSection(index.row())) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && checkboxRect(option.rect).contains(mouse->position().toPoint())) {
-            if (release) {
+    if (!m_model.isSection(index.row())) {
+        switch (m_checkbox.mouse(event, checkboxRect(option.rect), index, true)) {
+            case RowCheckbox::Mouse::outside:
+                break;
+            case RowCheckbox::Mouse::taken:
+                return true;
+            case RowCheckbox::Mouse::toggled:
                 if (const CleanItem* item = m_model.item(index.row())) emit toggleRequested(item->id);
-            }
-            return true;
+                return true;
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "views/kit/RowCheckbox.h"
+
 namespace harrowfen {
 
 class CategoryListModel;
@@ -22,7 +24,6 @@ public:
     static constexpr int sectionHeight = 34;
     static constexpr int sideInset = 12;
     static constexpr int spacing = 12;
-    static constexpr int checkboxSide = 16;
     static constexpr double iconSide = 30;
     static constexpr int sizeColumnWidth = 90;
     static constexpr int barWidth = 80;
@@ -32,9 +33,6 @@ public:
 
     // Where the checkbox of a row in `rowRect` lies.
     static QRect checkboxRect(const QRect& rowRect);
-    // The row's checkbox, drawn in the theme's colours (filled accent with a
-    // tick when checked).
-    static void paintCheckbox(QPainter& painter, const QRectF& box, bool checked);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -42,7 +40,7 @@ public:
                      const QModelIndex& index) override;
 
 signals:
-    // The checkbox of the row showing this item was clicked.
+    // The checkbox of the row showing this item was clicked (RowCheckbox's rule).
     void toggleRequested(const std::string& id);
 
 private:
@@ -51,6 +49,7 @@ private:
 
     const CategoryListModel& m_model;
     std::string m_home;
+    RowCheckbox m_checkbox;
 };
 
 }  // namespace harrowfen

@@ -1,8 +1,6 @@
 #include "views/disk/CategoryView.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -24,10 +22,6 @@
 
 namespace harrowfen {
 
-namespace {
-constexpr int kSearchWidth = 220;
-}  // namespace
-
 CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* parent, DesktopActions* desktop)
     : QWidget(parent),
       m_state(state),
@@ -35,8 +29,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
       m_category(category),
       m_clean(storeClean(state)),
       m_refresh(new CoalescedUpdate(this, [this] { refresh(); })),
-      m_toolbar(new QWidget),
-      m_search(new QLineEdit),
       m_header(new CategoryHeader),
       m_contentStack(new QStackedWidget),
       m_list(new QListView),
@@ -61,15 +53,6 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     auto* column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* toolbarRow = new QHBoxLayout(m_toolbar);
-    toolbarRow->setContentsMargins(20, 8, 20, 0);
-    toolbarRow->addStretch(1);
-    searchField()->setPlaceholderText(QStringLiteral("Filter"));
-    searchField()->setClearButtonEnabled(true);
-    searchField()->setFixedWidth(kSearchWidth);
-    toolbarRow->addWidget(m_search);
-    searchField()->installEventFilter(this);
-    column->addWidget(m_toolbar);
     column->addWidget(m_header);
     column->addWidget(new Divider);
 
@@ -104,18 +87,14 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({width() - inspectorIdealWidth, inspectorIdealWidth});
 
-    connect(searchField(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_searchText = text;
-        m_refresh->schedule();
-    });
     connect(m_delegate, &CategoryRowDelegate::toggleRequested, this,
             [this](const std::string& id) { m_state.toggle(id); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryView::rowSelected);
     connect(m_list, &QListView::customContextMenuRequested, this, &CategoryView::showContextMenu);
-    connect(m_header->selectSafeAction(), &QAction::triggered, this, [this] { m_state.selectSafe(m_category); });
-    connect(m_header->selectEverythingAction(), &QAction::triggered, this, [this] { m_state.selectAll(m_category); });
-    connect(m_header->deselectAction(), &QAction::triggered, this, [this] { m_state.deselect(m_category); });
-    connect(m_placeholder->button(), &QPushButton::clicked, this, [this] { m_state.scan(); });
+    connect(m_header, &CategoryHeader::selectSafeRequested, this, [this] { m_state.selectSafe(m_category); });
+    connect(m_header, &CategoryHeader::selectEverythingRequested, this, [this] { m_state.selectAll(m_category); });
+    connect(m_header, &CategoryHeader::deselectRequested, this, [this] { m_state.deselect(m_category); });
+    connect(m_placeholder, &EmptyStatePanel::buttonClicked, this, [this] { m_state.scan(); });
     // The checkboxes follow the selection: a repaint, never a rebuild.
     connect(&state, &AppState::selectionChanged, m_list->viewport(), qOverload<>(&QWidget::update));
 
@@ -126,15 +105,16 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
 
     m_header->setCategory(category);
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_header->setObjectName(QStringLiteral("header"));
+    m_list->setObjectName(QStringLiteral("listView"));
+    m_model->setObjectName(QStringLiteral("model"));
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_inspectorPlaceholder->setObjectName(QStringLiteral("inspectorPlaceholder"));
+    m_cleanBar->setObjectName(QStringLiteral("cleanBar"));
 }
 
-CategoryView::~CategoryView() {
-    // A search field hosted elsewhere outlives the screen; it must stop calling it.
-    if (m_search && searchField()->parent() != m_toolbar) {
-        searchField()->removeEventFilter(this);
-        searchField()->disconnect(this);
-    }
-}
+CategoryView::~CategoryView() = default;
 
 void CategoryView::setCategory(DiskCategory category) {
     if (category == m_category) return;
@@ -144,15 +124,10 @@ void CategoryView::setCategory(DiskCategory category) {
     refresh();
 }
 
-QString CategoryView::searchText() const { return m_searchText; }
-
-void CategoryView::setSearchText(const QString& text) {
-    if (m_search)
-        searchField()->setText(text);  // textChanged schedules the refresh
-    else if (text != m_searchText) {
-        m_searchText = text;
-        m_refresh->schedule();
-    }
+void CategoryView::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    m_refresh->schedule();
 }
 
 void CategoryView::focusItem(const std::string& id) {
@@ -181,7 +156,7 @@ void CategoryView::refresh() {
     m_header->setFigures(scanned, m_state.total(m_category),
                          static_cast<std::int64_t>(m_state.items(m_category).size()));
     m_list->setUniformItemSizes(m_category != DiskCategory::duplicates);
-    m_model->update(m_category, m_searchText);
+    m_model->update(m_category, m_search);
     refreshContent();
     syncListSelection();
     refreshInspector();
@@ -210,9 +185,9 @@ void CategoryView::refreshContent() {
 }
 
 void CategoryView::syncListSelection() {
-    const int row = m_focused ? m_model->rowOf(*m_focused) : -1;
+    const auto row = m_focused ? m_model->rowOf(CategoryListModel::itemKey(*m_focused)) : std::nullopt;
     QItemSelectionModel* selection = m_list->selectionModel();
-    const QModelIndex wanted = row >= 0 ? m_model->index(row) : QModelIndex();
+    const QModelIndex wanted = row ? m_model->index(*row) : QModelIndex();
     if (selection->currentIndex() == wanted && (!wanted.isValid() || selection->isSelected(wanted))) return;
     m_syncingSelection = true;
     if (wanted.isValid())
@@ -248,6 +223,7 @@ void CategoryView::refreshInspector() {
         if (m_inspector) {
             // Its confirmation goes with it.
             m_inspector->hide();
+            m_inspector->setObjectName({});
             m_inspector->deleteLater();
             m_inspector = nullptr;
         }
@@ -259,17 +235,19 @@ void CategoryView::refreshInspector() {
     }
     if (m_inspector) {
         m_inspector->hide();
+        m_inspector->setObjectName({});  // the new inspector alone answers to "inspector"
         m_inspector->deleteLater();
     }
     m_inspector = new ItemInspector(m_state, *shown, m_desktop);
+    m_inspector->setObjectName(QStringLiteral("inspector"));
     m_inspector->setCleanFunction(m_clean);
     m_inspectorStack->addWidget(m_inspector);
     m_inspectorStack->setCurrentWidget(m_inspector);
 }
 
 std::unique_ptr<QMenu> CategoryView::contextMenu(const std::string& id) {
-    const int row = m_model->rowOf(id);
-    const CleanItem* item = row >= 0 ? m_model->item(row) : nullptr;
+    const auto row = m_model->rowOf(CategoryListModel::itemKey(id));
+    const CleanItem* item = row ? m_model->item(*row) : nullptr;
     if (!item) return nullptr;
     auto menu = std::make_unique<QMenu>();
     // The actions carry what they need by value: the store may change while
@@ -291,13 +269,6 @@ void CategoryView::showContextMenu(const QPoint& position) {
     if (!item) return;
     std::unique_ptr<QMenu> menu = contextMenu(item->id);
     if (menu) menu->exec(m_list->viewport()->mapToGlobal(position));
-}
-
-bool CategoryView::eventFilter(QObject* watched, QEvent* event) {
-    // Once the main window hosts the search field, the screen's own strip goes.
-    if (watched == m_search && event->type() == QEvent::ParentChange)
-        m_toolbar->setVisible(searchField()->parent() == m_toolbar);
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace harrowfen

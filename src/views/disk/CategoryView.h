@@ -6,16 +6,13 @@
 //
 // The main window keeps one CategoryView and gives it the category of the
 // sidebar with setCategory(): the focus is cleared, the search text stays.
-// The search field ("Filter") is the screen's own widget; the main window
-// may move it into its toolbar (reparent it) and the screen stays connected
-// to it. Until then it sits in a strip at the top of the screen.
+// The search field (prompt searchPrompt()) is the main window's, which
+// forwards its text to setSearch().
 //
 // Observation: one coalesced refresh for the store's items, scan state and
 // scanned categories; selection changes only repaint the list (the clean
 // bar and the inspector observe the store themselves).
 
-#include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -56,10 +53,10 @@ public:
     void setCategory(DiskCategory category);
     DiskCategory category() const { return m_category; }
 
-    // The search field, prompt "Filter", for the main window's toolbar.
-    QLineEdit* searchField() const { return static_cast<QLineEdit*>(m_search.data()); }
-    QString searchText() const;
-    void setSearchText(const QString& text);
+    static QString searchPrompt() { return QStringLiteral("Filter"); }
+    // The toolbar's search text, used as typed.
+    void setSearch(const QString& text);
+    const QString& search() const { return m_search; }
 
     // The focused item's id (kept while a search or the store hides it).
     const std::optional<std::string>& focused() const { return m_focused; }
@@ -82,17 +79,9 @@ public:
     // The context menu of the row showing this item (null when none does).
     std::unique_ptr<QMenu> contextMenu(const std::string& id);
 
-    CategoryHeader* header() const { return m_header; }
-    QListView* listView() const { return m_list; }
-    CategoryListModel* model() const { return m_model; }
-    EmptyStatePanel* placeholder() const { return m_placeholder; }
-    // The inspector of the focused item, else null ("Select an item" shows).
-    ItemInspector* inspector() const { return m_inspector; }
-    EmptyStatePanel* inspectorPlaceholder() const { return m_inspectorPlaceholder; }
-    CleanBar* cleanBar() const { return m_cleanBar; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tests and screenshots reach the parts by object name: "header",
+    // "listView", "model", "placeholder", "cleanBar", "inspectorPlaceholder"
+    // and "inspector" (the focused item's, while there is one).
 
 private:
     void refresh();
@@ -111,9 +100,7 @@ private:
     bool m_syncingSelection = false;
 
     CoalescedUpdate* m_refresh;
-    QWidget* m_toolbar;
-    QPointer<QWidget> m_search;  // the QLineEdit of searchField(), held as a widget: no downcast while it is destroyed
-    QString m_searchText;
+    QString m_search;
     CategoryHeader* m_header;
     QStackedWidget* m_contentStack;
     QListView* m_list;

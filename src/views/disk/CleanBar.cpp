@@ -55,6 +55,11 @@ CleanBar::CleanBar(AppState& state, QWidget* parent)
     m_refresh->watch(&m_state, &AppState::itemsChanged);
     m_refresh->watch(&m_state, &AppState::cleaningChanged);
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    m_reviewLabel->setObjectName(QStringLiteral("reviewLabel"));
+    m_deselect->setObjectName(QStringLiteral("deselectButton"));
+    m_cleanButton->setObjectName(QStringLiteral("cleanButton"));
 }
 
 CleanBar::Summary CleanBar::summarize(const std::vector<const CleanItem*>& items) {

@@ -55,9 +55,6 @@ public:
     // How often the bar has redrawn from the store.
     int refreshes() const;
     const std::vector<const CleanItem*>& drawnItems() const { return m_drawn; }
-    QLabel* summaryLabel() const { return m_summaryLabel; }
-    QLabel* reviewLabel() const { return m_reviewLabel; }
-    QPushButton* deselectButton() const { return m_deselect; }
     QPushButton* cleanButton() const { return m_cleanButton; }
     // The open confirmation, else null.
     QMessageBox* confirmation() const { return m_confirmation; }

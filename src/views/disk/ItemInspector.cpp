@@ -97,7 +97,9 @@ void ItemInspector::setItem(const CleanItem& item) {
 
 void ItemInspector::rebuild() {
     if (m_content) {
+        // Out of the tree at once (findChild sees only the new content), gone later.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_sections.clear();
@@ -192,6 +194,13 @@ void ItemInspector::rebuild() {
     column->addStretch(1);
 
     m_contentHolder->addWidget(m_content);
+    // Names for tests and screenshots (findChild); "reveal" only with a url.
+    m_name->setObjectName(QStringLiteral("nameLabel"));
+    m_kind->setObjectName(QStringLiteral("kindLabel"));
+    m_size->setObjectName(QStringLiteral("sizeLabel"));
+    m_advice->setObjectName(QStringLiteral("adviceLabel"));
+    if (m_reveal) m_reveal->setObjectName(QStringLiteral("revealButton"));
+    m_cleanButton->setObjectName(QStringLiteral("cleanButton"));
     refreshCleaning();
 }
 

@@ -47,14 +47,8 @@ public:
     static QString confirmTitle(const CleanItem& item);
 
     // Parts of the shown item, for tests.
-    ElidedLabel* nameLabel() const { return m_name; }
-    QLabel* kindLabel() const { return m_kind; }
-    QLabel* sizeLabel() const { return m_size; }
-    QLabel* adviceLabel() const { return m_advice; }
     const std::vector<InfoSection*>& sections() const { return m_sections; }
     const std::vector<FactRow*>& facts() const { return m_facts; }
-    QPushButton* revealButton() const { return m_reveal; }  // null without url
-    QPushButton* cleanButton() const { return m_cleanButton; }
     // The open confirmation, else null.
     QMessageBox* confirmation() const { return m_confirmation; }
     // Presses "Clean" (opens the confirmation).

@@ -72,6 +72,21 @@ OverviewHero::OverviewHero(AppState& state, QWidget* parent)
     row->setAlignment(text, Qt::AlignVCenter);
     contentLayout()->addLayout(row);
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_ring->setObjectName(QStringLiteral("ring"));
+    m_headline->setObjectName(QStringLiteral("headlineLabel"));
+    m_available->setObjectName(QStringLiteral("availableLabel"));
+    m_intro->setObjectName(QStringLiteral("introRows"));
+    m_results->setObjectName(QStringLiteral("resultRows"));
+    m_scan->setObjectName(QStringLiteral("scanButton"));
+    m_found->setObjectName(QStringLiteral("foundValue"));
+    m_safe->setObjectName(QStringLiteral("safeValue"));
+    m_used->setObjectName(QStringLiteral("usedValue"));
+    m_selectSafe->setObjectName(QStringLiteral("selectSafeButton"));
+    m_scanned->setObjectName(QStringLiteral("scannedLabel"));
+    m_trashRow->setObjectName(QStringLiteral("trashRow"));
+    m_trashText->setObjectName(QStringLiteral("trashText"));
+    m_emptyTrash->setObjectName(QStringLiteral("emptyTrashButton"));
 }
 
 QWidget* OverviewHero::makeGauge() {

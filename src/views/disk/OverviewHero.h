@@ -34,20 +34,6 @@ public:
     // The first item of the rebuildable list whose id is "trash".
     static const CleanItem* trashItem(const AppState& state);
 
-    Ring* ring() const { return m_ring; }
-    QLabel* headlineLabel() const { return m_headline; }
-    QLabel* availableLabel() const { return m_available; }
-    QWidget* introRows() const { return m_intro; }
-    QWidget* resultRows() const { return m_results; }
-    QPushButton* scanButton() const { return m_scan; }
-    QLabel* foundValue() const { return m_found; }
-    QLabel* safeValue() const { return m_safe; }
-    QLabel* usedValue() const { return m_used; }
-    QPushButton* selectSafeButton() const { return m_selectSafe; }
-    QLabel* scannedLabel() const { return m_scanned; }
-    QWidget* trashRow() const { return m_trashRow; }
-    QLabel* trashText() const { return m_trashText; }
-    QPushButton* emptyTrashButton() const { return m_emptyTrash; }
     // The open Empty Trash confirmation, else null.
     QMessageBox* emptyTrashConfirmation() const { return m_confirmEmptyTrash; }
 

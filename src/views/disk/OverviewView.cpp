@@ -65,6 +65,12 @@ OverviewView::OverviewView(AppState& state, QWidget* parent)
     m_memoryRefresh->watch(&state.processes(), &ProcessMonitor::groupsChanged);
     refresh();
     m_memory->refresh(state.processes().groups());
+    // Names for tests and screenshots (findChild).
+    m_hero->setObjectName(QStringLiteral("hero"));
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_memory->setObjectName(QStringLiteral("memoryCard"));
+    m_cleanBar->setObjectName(QStringLiteral("cleanBar"));
+    m_scroll->setObjectName(QStringLiteral("scrollArea"));
 }
 
 void OverviewView::setCleanFunction(const CleanFunction& clean) {

@@ -34,11 +34,7 @@ public:
     // Runs pending refreshes now (tests and benchmarks).
     void flush();
 
-    OverviewHero* hero() const { return m_hero; }
-    CategoryGrid* grid() const { return m_grid; }
-    MemoryCard* memoryCard() const { return m_memory; }
     CleanBar* cleanBar() const { return m_cleanBar; }
-    QScrollArea* scrollArea() const { return m_scroll; }
     // How often each refresh has run.
     int refreshes() const;
 

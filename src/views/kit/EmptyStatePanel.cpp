@@ -38,6 +38,11 @@ EmptyStatePanel::EmptyStatePanel(QWidget* parent)
     theme::styleButton(m_button, theme::ButtonStyle::prominent);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    connect(m_button, &QPushButton::clicked, this, &EmptyStatePanel::buttonClicked);
+    // Names for tests and screenshots (findChild).
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_description->setObjectName(QStringLiteral("descriptionLabel"));
+    m_button->setObjectName(QStringLiteral("button"));
 }
 
 void EmptyStatePanel::show(std::string symbol, const QString& title, const QString& description,

@@ -14,16 +14,19 @@ namespace harrowfen {
 class SymbolView;
 
 class EmptyStatePanel : public QWidget {
+    Q_OBJECT
+
 public:
     explicit EmptyStatePanel(QWidget* parent = nullptr);
 
     // `button` empty: no button.
     void show(std::string symbol, const QString& title, const QString& description, const QString& button = {});
 
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* descriptionLabel() const { return m_description; }
-    QPushButton* button() const { return m_button; }
     const std::string& symbol() const;
+
+signals:
+    // The button (object name "button") was clicked.
+    void buttonClicked();
 
 private:
     SymbolView* m_symbol;

@@ -55,7 +55,9 @@ FactRow::FactRow(const QString& label, const QString& value, QWidget* parent)
     theme::styleLabel(m_label, theme::TextRole::caption, theme::ColorRole::secondary);
     m_label->setFixedWidth(labelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_value->setObjectName(QStringLiteral("meta:") + label);  // found by tests through its label
+    // Found by tests through the label: "label", and the value "meta:" + label.
+    m_label->setObjectName(QStringLiteral("label"));
+    m_value->setObjectName(QStringLiteral("meta:") + label);
     row->addWidget(m_label, 0, Qt::AlignTop);
     row->addWidget(m_value, 1);
 }

@@ -31,9 +31,6 @@ public:
 
     FactRow(const QString& label, const QString& value, QWidget* parent = nullptr);
 
-    QLabel* label() const { return m_label; }
-    WrappingText* value() const { return m_value; }
-
 private:
     QLabel* m_label;
     WrappingText* m_value;

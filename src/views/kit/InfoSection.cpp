@@ -28,6 +28,9 @@ InfoSection::InfoSection(const QString& title, std::string icon, const QString& 
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_body->setVisible(!text.isEmpty());
     column->addWidget(m_body);
+    // Names for tests and screenshots (findChild).
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_body->setObjectName(QStringLiteral("bodyLabel"));
 }
 
 }  // namespace harrowfen

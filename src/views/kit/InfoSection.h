@@ -17,9 +17,6 @@ public:
     InfoSection(const QString& title, std::string icon, const QString& text, theme::ColorRole tint,
                 QWidget* parent = nullptr);
 
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* bodyLabel() const { return m_body; }
-
 private:
     QLabel* m_title;
     QLabel* m_body;

@@ -66,6 +66,9 @@ Toast::Toast(const QString& text, std::function<void()> dismiss, QWidget* parent
     shadow->setOffset(0, 4);
     m_card->setGraphicsEffect(shadow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Names for tests and screenshots (findChild).
+    m_card->setObjectName(QStringLiteral("card"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
 }
 
 int Toast::cardWidthFor(int width) const { return std::max(0, std::min(maxCardWidth, width - 2 * margin)); }

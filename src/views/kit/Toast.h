@@ -20,9 +20,6 @@ public:
 
     Toast(const QString& text, std::function<void()> dismiss, QWidget* parent = nullptr);
 
-    QWidget* card() const { return m_card; }
-    QToolButton* closeButton() const { return m_close; }
-
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

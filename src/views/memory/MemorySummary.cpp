@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "model/Util.h"
@@ -122,6 +123,14 @@ MemorySummary::MemorySummary(QWidget* parent)
     m_onlyMine->setFont(theme::font(TextRole::callout));
     row->addWidget(m_onlyMine, 0, Qt::AlignTop);
     placeLegend();
+    connect(m_onlyMine, &QCheckBox::toggled, this, &MemorySummary::onlyMineToggled);
+    // Names for tests and screenshots (findChild).
+    m_onlyMine->setObjectName(QStringLiteral("onlyMineSwitch"));
+    m_ring->setObjectName(QStringLiteral("ring"));
+    m_bar->setObjectName(QStringLiteral("bar"));
+    m_percent->setObjectName(QStringLiteral("percentLabel"));
+    m_pressure->setObjectName(QStringLiteral("pressureLabel"));
+    m_used->setObjectName(QStringLiteral("usedLabel"));
 }
 
 void MemorySummary::setStats(const MemStats& stats) {
@@ -168,6 +177,11 @@ void MemorySummary::placeLegend() {
     const int rows = (static_cast<int>(m_legend.size()) + columns - 1) / columns;
     const int rowHeight = m_legend.front()->sizeHint().height();
     m_legendBox->setFixedHeight(rows * rowHeight + (rows - 1) * m_legendGrid->verticalSpacing());
+}
+
+void MemorySummary::setOnlyMine(bool on) {
+    const QSignalBlocker quiet(m_onlyMine);
+    m_onlyMine->setChecked(on);
 }
 
 }  // namespace harrowfen

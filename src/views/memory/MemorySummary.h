@@ -17,6 +17,8 @@ class Ring;
 class UsageBar;
 
 class MemorySummary : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int legendColumnWidth = 135;  // an adaptive grid column's minimum
     static constexpr int legendColumnSpacing = 10;
@@ -24,15 +26,15 @@ public:
     explicit MemorySummary(QWidget* parent = nullptr);
 
     void setStats(const MemStats& stats);
+    // The "Only my processes" switch, without reporting it.
+    void setOnlyMine(bool on);
 
-    QCheckBox* onlyMineSwitch() const { return m_onlyMine; }
-    Ring* ring() const { return m_ring; }
-    UsageBar* bar() const { return m_bar; }
-    QLabel* percentLabel() const { return m_percent; }
-    QLabel* pressureLabel() const { return m_pressure; }
-    QLabel* usedLabel() const { return m_used; }
     // The five legend entries in order (App, Wired, Compressed, Cached, Swap).
     const std::vector<QWidget*>& legendEntries() const { return m_legend; }
+
+signals:
+    // The user flipped "Only my processes".
+    void onlyMineToggled(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

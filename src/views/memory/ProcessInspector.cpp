@@ -10,6 +10,7 @@
 #include "model/Util.h"
 #include "process/ProcessMonitor.h"
 #include "process/ProcessTable.h"
+#include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/FileIcon.h"
@@ -59,8 +60,7 @@ std::optional<InspectedProcess> resolve(const std::optional<std::string>& focuse
 
 }  // namespace ProcessFocus
 
-ProcessInspector::ProcessInspector(Actions actions, QWidget* parent)
-    : QScrollArea(parent), m_actions(std::move(actions)) {
+ProcessInspector::ProcessInspector(DesktopActions& desktop, QWidget* parent) : QScrollArea(parent), m_desktop(desktop) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -195,9 +195,7 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
         reveal->setObjectName("reveal");
         theme::styleButton(reveal, theme::ButtonStyle::bordered);
         const std::string target = process.bundlePath ? *process.bundlePath : process.path;
-        QObject::connect(reveal, &QPushButton::clicked, this, [this, target] {
-            if (m_actions.reveal) m_actions.reveal(target);
-        });
+        QObject::connect(reveal, &QPushButton::clicked, this, [this, target] { m_desktop.reveal(target); });
         revealRow->addWidget(reveal);
     }
     auto* quitButtons = new QWidget;
@@ -206,16 +204,12 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
     auto* forceQuit = new QPushButton(QStringLiteral("Force Quit"));
     forceQuit->setObjectName("forceQuit");
     theme::styleButton(forceQuit, theme::ButtonStyle::bordered);
-    QObject::connect(forceQuit, &QPushButton::clicked, this, [this] {
-        if (m_actions.quit) m_actions.quit(true);
-    });
+    QObject::connect(forceQuit, &QPushButton::clicked, this, [this] { emit quitRequested(true); });
     quitRow->addWidget(forceQuit);
     auto* quit = new QPushButton(icons::icon("xmark.circle", ColorRole::onAccent), QStringLiteral("Quit"));
     quit->setObjectName("quit");
     theme::styleButton(quit, theme::ButtonStyle::prominent, ColorRole::red);
-    QObject::connect(quit, &QPushButton::clicked, this, [this] {
-        if (m_actions.quit) m_actions.quit(false);
-    });
+    QObject::connect(quit, &QPushButton::clicked, this, [this] { emit quitRequested(false); });
     quitRow->addWidget(quit);
     row->addWidget(new FitRow(revealSlot, quitButtons, 8));
     return actions;

@@ -1,12 +1,12 @@
 #pragma once
 // The Memory screen's inspector column: what the focused group or process is,
 // who started it and what quitting it loses, its figures, its safety badge,
-// four facts, and "Reveal", "Force Quit" and "Quit". The quit buttons only
-// ask the screen (which marks and confirms); the inspector quits nothing.
+// four facts, and "Reveal", "Force Quit" and "Quit". "Reveal" goes to the
+// desktop actions; the quit buttons only ask the screen (quitRequested),
+// which marks and confirms: the inspector quits nothing.
 // Without a focused row that still exists, it shows "Select a process".
 
 #include <QScrollArea>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace harrowfen {
 
+class DesktopActions;
 class ProcessMonitor;
 
 // What the inspector shows: for a group, its main process (explanation,
@@ -34,17 +35,14 @@ std::optional<InspectedProcess> resolve(const std::optional<std::string>& focuse
 }  // namespace ProcessFocus
 
 class ProcessInspector : public QScrollArea {
+    Q_OBJECT
+
 public:
     static constexpr int minimumWidth = 280;
     static constexpr int idealWidth = 330;
     static constexpr int maximumWidth = 420;
 
-    struct Actions {
-        std::function<void(bool force)> quit;
-        std::function<void(const std::string& path)> reveal;
-    };
-
-    explicit ProcessInspector(Actions actions, QWidget* parent = nullptr);
+    explicit ProcessInspector(DesktopActions& desktop, QWidget* parent = nullptr);
 
     // Rebuilds the content; `currentUid` words the "User" fact.
     void setInspected(const std::optional<InspectedProcess>& inspected, std::uint32_t currentUid);
@@ -52,12 +50,16 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // "Quit" (false) or "Force Quit" (true) was clicked.
+    void quitRequested(bool force);
+
 private:
     QWidget* buildEmptyState();
     QWidget* buildContent(const InspectedProcess& inspected, std::uint32_t currentUid);
     QWidget* buildActions(const InspectedProcess& inspected);
 
-    Actions m_actions;
+    DesktopActions& m_desktop;
     bool m_empty = true;
 };
 

@@ -3,27 +3,25 @@
 // group row ("g:" + group id), followed by one row per kept process ("p:" +
 // pid) while the group is expanded.
 //
-// `update` changes the rows in place: rows that went away are removed, new
-// ones inserted, the rest reordered through a layout change that carries the
-// persistent indexes along, and every row's data is announced as changed. So
-// the selection, the current row and the scroll position survive a refresh;
-// the model is never reset.
+// `update` changes the rows in place through KeyedListModel (one layout
+// change that carries the persistent indexes along by key, when the keys
+// changed), and every row's data is announced as changed. So the selection,
+// the current row and the scroll position survive a refresh; the model is
+// never reset.
 
-#include <QAbstractListModel>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "views/kit/KeyedListModel.h"
 #include "views/memory/ProcessFilter.h"
 #include "views/memory/ProcessMarks.h"
 
 namespace harrowfen {
 
-class ProcessListModel : public QAbstractListModel {
+class ProcessListModel : public KeyedListModel {
 public:
     enum Role { KeyRole = Qt::UserRole + 1 };
 
@@ -39,15 +37,15 @@ public:
                 const std::set<std::string>& expanded);
     void marksChanged();
 
-    static std::string groupKey(const std::string& groupId) { return "g:" + groupId; }
-    static std::string processKey(std::int32_t pid) { return "p:" + std::to_string(pid); }
+    static constexpr std::string_view groupPrefix = "g:";
+    static constexpr std::string_view processPrefix = "p:";
+    static std::string groupKey(const std::string& groupId) { return std::string(groupPrefix) + groupId; }
+    static std::string processKey(std::int32_t pid) { return std::string(processPrefix) + std::to_string(pid); }
 
     const std::vector<FilteredGroup>& groups() const { return m_groups; }
     // Every group bar is scaled to this (the first group's memory, or 1).
     double barScale() const { return m_barScale; }
 
-    const std::string& key(int row) const { return m_rows[static_cast<std::size_t>(row)].key; }
-    std::optional<int> rowOf(const std::string& key) const;
     bool isGroupRow(int row) const { return m_rows[static_cast<std::size_t>(row)].process < 0; }
     // The row's group (for a process row, the group it lies in).
     const FilteredGroup& groupOf(int row) const;
@@ -59,24 +57,21 @@ public:
         return m_rows[static_cast<std::size_t>(row)].quittable;
     }
     bool checked(int row) const;
+    // Group rows: whether the group shows its processes.
+    bool isExpanded(int row) const { return m_rows[static_cast<std::size_t>(row)].expanded; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     struct Row {
-        std::string key;
         int group = 0;
         int process = -1;  // index into the group's kept processes; -1: the group row
         std::vector<std::int32_t> quittable;
+        bool expanded = false;
     };
 
-    std::vector<Row> buildRows(const std::set<std::string>& expanded) const;
-    void removeVanished(const std::vector<Row>& target);
-    void appendNew(std::vector<Row>& target);
-    void reorderTo(std::vector<Row> target);
-    void reindex();
+    void buildRows(const std::set<std::string>& expanded, std::vector<Row>& rows, RowKeys& keys) const;
 
     const ProcessMarks& m_marks;
     std::uint32_t m_uid = 0;
@@ -85,7 +80,6 @@ private:
     std::vector<FilteredGroup> m_groups;
     double m_barScale = 1.0;
     std::vector<Row> m_rows;
-    std::unordered_map<std::string, int> m_index;  // key -> row
 };
 
 }  // namespace harrowfen

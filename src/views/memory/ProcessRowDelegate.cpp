@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionButton>
 #include <QToolTip>
 
 #include "model/Util.h"
@@ -21,7 +20,6 @@
 namespace harrowfen {
 namespace {
 
-constexpr int checkboxSide = 16;
 constexpr int lockSide = 12;
 constexpr QSize barSize{80, 4};
 
@@ -41,8 +39,8 @@ QRect centredSquare(int x, int centreY, int side) { return {x, centreY - side / 
 
 }  // namespace
 
-ProcessRowDelegate::ProcessRowDelegate(const ProcessListModel& model, Actions actions, QObject* parent)
-    : QAbstractItemDelegate(parent), m_model(model), m_actions(std::move(actions)) {}
+ProcessRowDelegate::ProcessRowDelegate(const ProcessListModel& model, QObject* parent)
+    : QAbstractItemDelegate(parent), m_model(model) {}
 
 QString ProcessRowDelegate::lockTooltip() { return QStringLiteral("System process — can't be quit"); }
 
@@ -50,8 +48,8 @@ ProcessRowDelegate::Layout ProcessRowDelegate::groupLayout(const QRect& row) {
     Layout l;
     const int cy = row.center().y() + 1;
     int x = row.left() + inset;
-    l.checkbox = centredSquare(x, cy, checkboxSide);
-    x += checkboxSide + spacing;
+    l.checkbox = RowCheckbox::box(x, row.center().y());
+    x += RowCheckbox::side + spacing;
     l.chevron = centredSquare(x, cy, chevronWidth);
     x += chevronWidth + spacing;
     l.icon = centredSquare(x, cy, iconSide);
@@ -66,9 +64,8 @@ ProcessRowDelegate::Layout ProcessRowDelegate::groupLayout(const QRect& row) {
 
 ProcessRowDelegate::Layout ProcessRowDelegate::processLayout(const QRect& row) {
     Layout l;
-    const int cy = row.center().y() + 1;
     const int x = row.left() + inset;
-    l.checkbox = centredSquare(x, cy, checkboxSide);
+    l.checkbox = RowCheckbox::box(x, row.center().y());
     const int right = row.right() - inset + 1;
     l.memory = QRect(right - memoryWidth, row.top(), memoryWidth, row.height());
     l.cpu = QRect(l.memory.left() - spacing - cpuWidth, row.top(), cpuWidth, row.height());
@@ -110,25 +107,13 @@ void ProcessRowDelegate::paintBackground(QPainter& painter, const QStyleOptionVi
     }
 }
 
-void ProcessRowDelegate::paintCheckbox(QPainter& painter, const QStyleOptionViewItem& option, const QRect& rect,
-                                       int row) const {
-    QStyleOptionButton box;
-    box.rect = rect;
-    box.palette = option.palette;
-    box.state = m_model.checked(row) ? QStyle::State_On : QStyle::State_Off;
-    if (!m_model.quittable(row).empty()) box.state |= QStyle::State_Enabled;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, widget);
-}
-
 void ProcessRowDelegate::paintGroup(QPainter& painter, const QStyleOptionViewItem& option, int row) const {
     const FilteredGroup& group = m_model.groupOf(row);
     const Layout l = groupLayout(option.rect);
-    paintCheckbox(painter, option, l.checkbox, row);
+    RowCheckbox::paint(painter, l.checkbox, m_model.checked(row), !m_model.quittable(row).empty());
 
     if (hasChevron(row)) {
-        const bool open = m_actions.isExpanded && m_actions.isExpanded(group.group->id);
+        const bool open = m_model.isExpanded(row);
         painter.save();
         painter.translate(QRectF(l.chevron).center());
         if (open) painter.rotate(90);
@@ -172,7 +157,7 @@ void ProcessRowDelegate::paintGroup(QPainter& painter, const QStyleOptionViewIte
 void ProcessRowDelegate::paintProcess(QPainter& painter, const QStyleOptionViewItem& option, int row) const {
     const ProcInfo& process = m_model.processAt(row);
     const Layout l = processLayout(option.rect);
-    paintCheckbox(painter, option, l.checkbox, row);
+    RowCheckbox::paint(painter, l.checkbox, m_model.checked(row), !m_model.quittable(row).empty());
 
     const QFont nameFont = theme::font(TextRole::callout);
     const QFont pidFont = theme::font(TextRole::caption, QFont::Normal, Digits::monospaced);
@@ -195,28 +180,30 @@ void ProcessRowDelegate::paintProcess(QPainter& painter, const QStyleOptionViewI
 
 bool ProcessRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) {
-    const auto type = event->type();
-    if (!index.isValid() ||
-        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
+    if (!index.isValid()) return false;
     const int row = index.row();
     const bool group = m_model.isGroupRow(row);
     const Layout l = group ? groupLayout(option.rect) : processLayout(option.rect);
-    const QPoint at = mouse->position().toPoint();
-    // The press acts; the release and double click on the same spot are
-    // swallowed, so a click there never changes the focused row.
-    const auto hit = [&](const QRect& rect) { return rect.adjusted(-3, -3, 3, 3).contains(at); };
-    if (hit(l.checkbox) && !m_model.quittable(row).empty()) {
-        if (type == QEvent::MouseButtonPress && m_actions.toggleMark) m_actions.toggleMark(row);
-        return true;
+    switch (m_checkbox.mouse(event, l.checkbox, index, !m_model.quittable(row).empty())) {
+        case RowCheckbox::Mouse::outside:
+            break;
+        case RowCheckbox::Mouse::taken:
+            return true;
+        case RowCheckbox::Mouse::toggled:
+            emit toggleMarkRequested(row);
+            return true;
     }
-    if (group && hit(l.chevron) && hasChevron(row)) {
-        if (type == QEvent::MouseButtonPress && m_actions.toggleExpanded) m_actions.toggleExpanded(row);
-        return true;
-    }
-    return false;
+    const auto type = event->type();
+    if (!group || !hasChevron(row) ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // The press opens or closes the group; the release and double click on
+    // the chevron are swallowed, so a click there never changes the focused row.
+    if (mouse->button() != Qt::LeftButton || !l.chevron.adjusted(-3, -3, 3, 3).contains(mouse->position().toPoint()))
+        return false;
+    if (type == QEvent::MouseButtonPress) emit toggleExpandedRequested(row);
+    return true;
 }
 
 bool ProcessRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

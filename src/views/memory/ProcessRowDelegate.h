@@ -1,18 +1,20 @@
 #pragma once
 // Paints every row of the Memory screen's list (group rows and process rows)
-// and turns clicks on a row's checkbox and disclosure chevron into the
-// screen's actions. No widget per row.
+// and reports clicks on a row's checkbox (RowCheckbox's rule) and
+// disclosure chevron (on the press) by signals. No widget per row.
 
 #include <QAbstractItemDelegate>
 #include <QRect>
-#include <functional>
-#include <string>
+
+#include "views/kit/RowCheckbox.h"
 
 namespace harrowfen {
 
 class ProcessListModel;
 
 class ProcessRowDelegate : public QAbstractItemDelegate {
+    Q_OBJECT
+
 public:
     static constexpr int groupRowHeight = 44;
     static constexpr int processRowHeight = 28;
@@ -24,13 +26,7 @@ public:
     static constexpr int chevronWidth = 12;
     static constexpr int processNameInset = 34;
 
-    struct Actions {
-        std::function<bool(const std::string& groupId)> isExpanded;
-        std::function<void(int row)> toggleMark;
-        std::function<void(int row)> toggleExpanded;
-    };
-
-    ProcessRowDelegate(const ProcessListModel& model, Actions actions, QObject* parent = nullptr);
+    explicit ProcessRowDelegate(const ProcessListModel& model, QObject* parent = nullptr);
 
     // Where a row's parts lie within its rectangle.
     struct Layout {
@@ -48,15 +44,20 @@ public:
 
     static QString lockTooltip();
 
+signals:
+    // The checkbox of this row was clicked (only a row that can be marked).
+    void toggleMarkRequested(int row);
+    // The chevron of this group row was pressed.
+    void toggleExpandedRequested(int row);
+
 private:
     void paintBackground(QPainter& painter, const QStyleOptionViewItem& option) const;
-    void paintCheckbox(QPainter& painter, const QStyleOptionViewItem& option, const QRect& rect, int row) const;
     void paintGroup(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
     void paintProcess(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
     bool hasChevron(int row) const;
 
     const ProcessListModel& m_model;
-    Actions m_actions;
+    RowCheckbox m_checkbox;
 };
 
 }  // namespace harrowfen

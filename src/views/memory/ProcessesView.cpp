@@ -24,30 +24,16 @@
 #include "views/memory/QuitBar.h"
 
 namespace harrowfen {
-namespace {}  // namespace
 
-ProcessesView::ProcessesView(AppState& state, QWidget* parent)
+ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* desktop)
     : QWidget(parent),
       m_state(state),
-      m_reveal([](const std::string& path) { systemDesktopActions().reveal(path); }),
       m_update(new CoalescedUpdate(this, [this] { refresh(); })),
       m_summary(new MemorySummary),
       m_model(new ProcessListModel(m_marked, this)),
       m_list(new QListView),
       m_quitBar(new QuitBar),
-      m_inspector(new ProcessInspector(
-          {[this](bool force) {
-               // The inspector's buttons replace the marks, then confirm.
-               const auto inspected = ProcessFocus::resolve(m_focused, m_state.processes());
-               if (!inspected) return;
-               const ProcessMonitor& monitor = m_state.processes();
-               markOnly(inspected->group ? Marking::quittablePids(*inspected->group, monitor.uid(), monitor.ownPid())
-                                         : std::vector<std::int32_t>{inspected->process.pid});
-               requestQuit(force);
-           },
-           [this](const std::string& path) {
-               if (m_reveal) m_reveal(path);
-           }})),
+      m_inspector(new ProcessInspector(desktop ? *desktop : systemDesktopActions())),
       m_splitter(new QSplitter(Qt::Horizontal)) {
     const ProcessMonitor& monitor = m_state.processes();
     m_model->setRules(monitor.uid(), monitor.ownPid());
@@ -60,11 +46,8 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     column->addWidget(new Divider);
 
     m_list->setModel(m_model);
-    m_list->setItemDelegate(
-        new ProcessRowDelegate(*m_model,
-                               {[this](const std::string& id) { return m_expanded.contains(id); },
-                                [this](int row) { toggleMark(row); }, [this](int row) { toggleExpanded(row); }},
-                               m_list));
+    auto* delegate = new ProcessRowDelegate(*m_model, m_list);
+    m_list->setItemDelegate(delegate);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
     m_list->setUniformItemSizes(false);
@@ -88,20 +71,28 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
+    connect(delegate, &ProcessRowDelegate::toggleMarkRequested, this, &ProcessesView::toggleMark);
+    connect(delegate, &ProcessRowDelegate::toggleExpandedRequested, this, &ProcessesView::toggleExpanded);
+    connect(m_inspector, &ProcessInspector::quitRequested, this, &ProcessesView::quitInspected);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
         if (m_splitter->sizes().value(1) == 0) setShowInspector(false);
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
-    connect(m_summary->onlyMineSwitch(), &QCheckBox::toggled, this, [this](bool on) { setOnlyMine(on); });
-    connect(m_quitBar->deselectButton(), &QPushButton::clicked, this, [this] { markOnly({}); });
-    connect(m_quitBar->forceQuitButton(), &QPushButton::clicked, this, [this] { requestQuit(true); });
-    connect(m_quitBar->quitButton(), &QPushButton::clicked, this, [this] { requestQuit(false); });
+    connect(m_summary, &MemorySummary::onlyMineToggled, this, &ProcessesView::setOnlyMine);
+    connect(m_quitBar, &QuitBar::deselectRequested, this, [this] { markOnly({}); });
+    connect(m_quitBar, &QuitBar::quitRequested, this, &ProcessesView::requestQuit);
 
     connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source | rows | inspected); });
     connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(marks | inspected); });
     connect(&monitor, &ProcessMonitor::launchItemsChanged, this, [this] { schedule(inspected); });
     connect(&monitor, &ProcessMonitor::statsChanged, this, [this] { schedule(stats); });
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_list->setObjectName(QStringLiteral("list"));
+    m_model->setObjectName(QStringLiteral("model"));
+    m_quitBar->setObjectName(QStringLiteral("quitBar"));
+    m_inspector->setObjectName(QStringLiteral("inspector"));
 }
 
 ProcessesView::~ProcessesView() = default;
@@ -115,7 +106,7 @@ void ProcessesView::setSearch(const QString& text) {
 void ProcessesView::setOnlyMine(bool on) {
     if (on == m_onlyMine) return;
     m_onlyMine = on;
-    m_summary->onlyMineSwitch()->setChecked(on);
+    m_summary->setOnlyMine(on);
     schedule(rows);
 }
 
@@ -127,8 +118,6 @@ void ProcessesView::setShowInspector(bool show) {
         m_splitter->setSizes({std::max(0, total - ProcessInspector::idealWidth), ProcessInspector::idealWidth});
     }
 }
-
-void ProcessesView::setRevealer(std::function<void(const std::string&)> reveal) { m_reveal = std::move(reveal); }
 
 void ProcessesView::setFocused(std::optional<std::string> key) {
     m_focused = std::move(key);
@@ -207,10 +196,20 @@ void ProcessesView::focusFromSelection() {
     if (m_selecting) return;
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     std::optional<std::string> key;
-    if (!selected.isEmpty()) key = m_model->key(selected.first().row());
+    if (!selected.isEmpty()) key = std::string(m_model->key(selected.first().row()));
     if (key == m_focused) return;
     m_focused = std::move(key);
     schedule(inspected);
+}
+
+void ProcessesView::quitInspected(bool force) {
+    // The inspector's buttons replace the marks, then confirm.
+    const auto inspected = ProcessFocus::resolve(m_focused, m_state.processes());
+    if (!inspected) return;
+    const ProcessMonitor& monitor = m_state.processes();
+    markOnly(inspected->group ? Marking::quittablePids(*inspected->group, monitor.uid(), monitor.ownPid())
+                              : std::vector<std::int32_t>{inspected->process.pid});
+    requestQuit(force);
 }
 
 void ProcessesView::toggleMark(int row) {

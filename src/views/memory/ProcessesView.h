@@ -13,7 +13,6 @@
 // text to setSearch(); the field's prompt is searchPrompt(). Main thread only.
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,6 +29,7 @@ namespace harrowfen {
 
 class AppState;
 class CoalescedUpdate;
+class DesktopActions;
 class MemorySummary;
 class ProcessInspector;
 class ProcessListModel;
@@ -37,7 +37,8 @@ class QuitBar;
 
 class ProcessesView : public QWidget {
 public:
-    explicit ProcessesView(AppState& state, QWidget* parent = nullptr);
+    // `desktop`: where "Reveal" goes (the desktop itself when null).
+    explicit ProcessesView(AppState& state, QWidget* parent = nullptr, DesktopActions* desktop = nullptr);
     ~ProcessesView() override;
 
     static QString searchPrompt() { return QStringLiteral("Find process"); }
@@ -50,8 +51,6 @@ public:
     // The inspector column; the user collapsing it sets this to false.
     void setShowInspector(bool show);
     bool showInspector() const { return m_showInspector; }
-    // How "Reveal" shows a file (default: the desktop's file manager).
-    void setRevealer(std::function<void(const std::string& path)> reveal);
 
     // ---- view state
     // "g:" + group id or "p:" + pid; follows the list's selection.
@@ -64,11 +63,6 @@ public:
     std::optional<bool> confirm() const { return m_confirm; }
 
     // ---- parts, for the window, the tests and the screenshots
-    MemorySummary* summary() const { return m_summary; }
-    QListView* list() const { return m_list; }
-    ProcessListModel* model() const { return m_model; }
-    QuitBar* quitBar() const { return m_quitBar; }
-    ProcessInspector* inspector() const { return m_inspector; }
     // The open confirmation dialog, if any.
     QMessageBox* confirmation() const;
     // Runs a pending update now instead of on the next event-loop turn.
@@ -90,6 +84,7 @@ private:
     void selectFocusedRow();
     void focusFromSelection();
 
+    void quitInspected(bool force);
     void toggleMark(int row);
     void toggleExpanded(int row);
     void markOnly(const std::vector<std::int32_t>& pids);
@@ -109,7 +104,6 @@ private:
     bool m_onlyMine = false;
     std::optional<bool> m_confirm;
     bool m_showInspector = true;
-    std::function<void(const std::string&)> m_reveal;
 
     unsigned m_dirty = all;
     bool m_selecting = false;

@@ -38,6 +38,14 @@ QuitBar::QuitBar(QWidget* parent)
     buttonRow->addWidget(m_quit);
     // In a narrow window the buttons go below the text.
     row->addWidget(new FitRow(m_summary, buttons, 8));
+    connect(m_deselect, &QPushButton::clicked, this, &QuitBar::deselectRequested);
+    connect(m_forceQuit, &QPushButton::clicked, this, [this] { emit quitRequested(true); });
+    connect(m_quit, &QPushButton::clicked, this, [this] { emit quitRequested(false); });
+    // Names for tests and screenshots (findChild).
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
+    m_deselect->setObjectName(QStringLiteral("deselectButton"));
+    m_forceQuit->setObjectName(QStringLiteral("forceQuitButton"));
+    m_quit->setObjectName(QStringLiteral("quitButton"));
 }
 
 void QuitBar::setSelection(std::int64_t count, std::uint64_t estimate) {

@@ -11,15 +11,17 @@ class QPushButton;
 namespace harrowfen {
 
 class QuitBar : public QWidget {
+    Q_OBJECT
+
 public:
     explicit QuitBar(QWidget* parent = nullptr);
 
     void setSelection(std::int64_t count, std::uint64_t estimate);
 
-    QLabel* summary() const { return m_summary; }
-    QPushButton* deselectButton() const { return m_deselect; }
-    QPushButton* forceQuitButton() const { return m_forceQuit; }
-    QPushButton* quitButton() const { return m_quit; }
+signals:
+    void deselectRequested();
+    // "Quit N" (false) or "Force Quit" (true).
+    void quitRequested(bool force);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include "views/disk/CategoryView.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Divider.h"
+#include "views/kit/SearchField.h"
 #include "views/kit/Toast.h"
 #include "views/memory/ProcessesView.h"
 #include "views/window/ScanButton.h"
@@ -43,6 +44,8 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
     setMinimumSize(minimumContentSize);
     resize(defaultSize);
     setContextMenuPolicy(Qt::PreventContextMenu);  // the toolbar stays
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_strip->setObjectName(QStringLiteral("statusStrip"));
 
     auto* toolbar = new QToolBar;
     toolbar->setMovable(false);
@@ -58,6 +61,7 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
     m_screenSlot->setContentsMargins(0, 0, 0, 0);
     detail->addLayout(m_screenSlot, 1);
     m_toast = new ToastOverlay(state, m_detail, std::move(toastTiming));
+    m_toast->setObjectName(QStringLiteral("toast"));
 
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
@@ -73,11 +77,7 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
     setRoute(initialRoute(arguments));
 }
 
-MainView::~MainView() {
-    // The screen first: it watches its own search field (hosted in the toolbar) until it goes.
-    delete m_screen;
-    delete m_search;
-}
+MainView::~MainView() = default;
 
 QWidget* MainView::makeToolbar(Updater& updater) {
     auto* bar = new QWidget;
@@ -89,8 +89,10 @@ QWidget* MainView::makeToolbar(Updater& updater) {
     m_searchSlot->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_searchSlot);
     m_updateButton = new UpdateButton(updater);
+    m_updateButton->setObjectName(QStringLiteral("update"));
     row->addWidget(m_updateButton);
     m_scanButton = new ScanButton(m_state);
+    m_scanButton->setObjectName(QStringLiteral("scan"));
     row->addWidget(m_scanButton);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return bar;
@@ -115,10 +117,10 @@ void MainView::showScreen(const Route& route) {
         // Overview card's click), which must finish before it goes.
         m_screenSlot->removeWidget(m_screen);
         m_screen->hide();
+        m_screen->setObjectName({});  // the new screen alone answers to its name
         m_screen->deleteLater();
     }
-    // After the screen: a screen's own field is watched by the screen until it goes.
-    hostSearchField(nullptr);
+    hostSearchField({}, nullptr, {});
     m_overview = nullptr;
     m_category = nullptr;
     m_processes = nullptr;
@@ -127,36 +129,38 @@ void MainView::showScreen(const Route& route) {
             m_overview = new OverviewView(m_state);
             connect(m_overview, &OverviewView::routeRequested, this, [this](Route next) { setRoute(next); });
             m_screen = m_overview;
+            m_screen->setObjectName(QStringLiteral("overview"));
             break;
         case Route::Kind::disk:
             m_category = new CategoryView(m_state, route.category);
             m_screen = m_category;
-            hostSearchField(m_category->searchField());
+            m_screen->setObjectName(QStringLiteral("category"));
+            hostSearchField(CategoryView::searchPrompt(), m_category,
+                            [view = m_category](const QString& text) { view->setSearch(text); });
             break;
-        case Route::Kind::memory: {
+        case Route::Kind::memory:
             m_processes = new ProcessesView(m_state);
             m_screen = m_processes;
-            auto* field = new QLineEdit;
-            field->setPlaceholderText(ProcessesView::searchPrompt());
-            field->setClearButtonEnabled(true);
-            connect(field, &QLineEdit::textChanged, m_processes,
-                    [view = m_processes](const QString& text) { view->setSearch(text); });
-            hostSearchField(field);
+            m_screen->setObjectName(QStringLiteral("memory"));
+            hostSearchField(ProcessesView::searchPrompt(), m_processes,
+                            [view = m_processes](const QString& text) { view->setSearch(text); });
             break;
-        }
     }
     m_screenSlot->addWidget(m_screen);
     m_toast->raise();
 }
 
-void MainView::hostSearchField(QLineEdit* field) {
+void MainView::hostSearchField(const QString& prompt, QObject* screen, std::function<void(const QString&)> forward) {
     if (m_search) {
         m_search->hide();
+        m_search->setObjectName({});  // the new field alone answers to "search"
         m_search->deleteLater();
     }
+    m_search = nullptr;
+    if (prompt.isEmpty()) return;
+    QLineEdit* field = makeSearchField(prompt);
+    connect(field, &QLineEdit::textChanged, screen, std::move(forward));
     m_search = field;
-    if (!field) return;
-    field->setFixedWidth(searchWidth);
     m_searchSlot->addWidget(field);
 }
 

@@ -3,7 +3,8 @@
 // shows the status strip above the screen of the route (the Overview, one
 // disk category, or the Memory screen), with the store's toast floating over
 // its bottom; and the toolbar with the current screen's search field, the
-// update button (while an update is ready) and the scan control.
+// update button (while an update is ready) and the scan control. The window
+// makes and owns every search field and forwards its text to the screen.
 //
 // The route starts from the launch arguments and then follows the sidebar
 // and the Overview's cards. No route (the sidebar's selection cleared) shows
@@ -13,9 +14,9 @@
 //
 // The store and the update wrapper must outlive the window. Main thread only.
 
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,6 @@ class MainView : public QMainWindow {
 public:
     static constexpr QSize minimumContentSize{1000, 640};
     static constexpr QSize defaultSize{1240, 800};
-    static constexpr int searchWidth = 220;
 
     MainView(AppState& state, Updater& updater, const std::vector<std::string>& arguments,
              ToastWait::Timing toastTiming = {}, QWidget* parent = nullptr);
@@ -58,19 +58,13 @@ public:
     const std::optional<Route>& route() const { return m_route; }
     void setRoute(std::optional<Route> route);
 
-    // ---- parts, for the tests and the screenshots
+    // Tests and screenshots reach the parts by object name: "sidebar",
+    // "statusStrip", the screen ("overview", "category" or "memory"), "search"
+    // (the current screen's field; none for the Overview), "scan", "update"
+    // and "toast".
     Sidebar* sidebar() const { return m_sidebar; }
-    StatusStrip* statusStrip() const { return m_strip; }
-    // The screen shown now; exactly one of the three is not null.
+    // The Overview while it shows, else null.
     OverviewView* overview() const { return m_overview; }
-    CategoryView* categoryView() const { return m_category; }
-    ProcessesView* processesView() const { return m_processes; }
-    QWidget* screen() const { return m_screen; }
-    // The current screen's search field in the toolbar; null for the Overview.
-    QLineEdit* searchField() const { return static_cast<QLineEdit*>(m_search.data()); }
-    ScanButton* scanButton() const { return m_scanButton; }
-    UpdateButton* updateButton() const { return m_updateButton; }
-    ToastOverlay* toastOverlay() const { return m_toast; }
     // Runs every pending refresh now (tests and screenshots).
     void flush();
 
@@ -81,7 +75,9 @@ protected:
 private:
     QWidget* makeToolbar(Updater& updater);
     void showScreen(const Route& route);
-    void hostSearchField(QLineEdit* field);
+    // Puts a new search field for the screen `screen` in the toolbar (none for
+    // an empty prompt); its text goes to `forward` while the screen lives.
+    void hostSearchField(const QString& prompt, QObject* screen, std::function<void(const QString&)> forward);
 
     AppState& m_state;
     std::optional<Route> m_route;
@@ -94,8 +90,7 @@ private:
     CategoryView* m_category = nullptr;
     ProcessesView* m_processes = nullptr;
     QHBoxLayout* m_searchSlot = nullptr;
-    QPointer<QWidget>
-        m_search;  // the QLineEdit of searchField(); held as a widget, so that no downcast runs while it is destroyed
+    QPointer<QWidget> m_search;  // the current screen's field
     ScanButton* m_scanButton = nullptr;
     UpdateButton* m_updateButton = nullptr;
     ToastOverlay* m_toast;

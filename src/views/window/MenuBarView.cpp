@@ -189,6 +189,16 @@ MenuBarView::MenuBarView(AppState& state, Updater& updater, Actions actions, QWi
     m_refresh->watch(&m_updater, &Updater::readyVersionChanged);
     retint();
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_diskCaption->setObjectName(QStringLiteral("diskCaptionLabel"));
+    m_reclaimable->setObjectName(QStringLiteral("reclaimableLabel"));
+    m_pressure->setObjectName(QStringLiteral("pressureLabel"));
+    m_memoryBar->setObjectName(QStringLiteral("memoryBar"));
+    m_update->setObjectName(QStringLiteral("updateButton"));
+    m_open->setObjectName(QStringLiteral("openButton"));
+    m_scan->setObjectName(QStringLiteral("scanButton"));
+    m_quit->setObjectName(QStringLiteral("quitButton"));
+    m_spinner->setObjectName(QStringLiteral("spinner"));
 }
 
 void MenuBarView::flush() { m_refresh->flush(); }

@@ -51,15 +51,6 @@ public:
     static double memoryFraction(const MemStats& stats);
 
     // ---- parts, for the tests and the screenshots
-    QLabel* diskCaptionLabel() const { return m_diskCaption; }
-    QLabel* reclaimableLabel() const { return m_reclaimable; }
-    QLabel* pressureLabel() const { return m_pressure; }
-    UsageBar* memoryBar() const { return m_memoryBar; }
-    QPushButton* updateButton() const { return m_update; }
-    QPushButton* openButton() const { return m_open; }
-    QPushButton* scanButton() const { return m_scan; }
-    QPushButton* quitButton() const { return m_quit; }
-    Spinner* spinner() const { return m_spinner; }
     // The group rows shown now (at most five).
     int groupRows() const { return m_groupRows; }
     // Runs a pending redraw now.

@@ -16,8 +16,6 @@
 
 namespace harrowfen {
 
-SettingsView::UpdateFacts SettingsView::UpdateFacts::current() { return {Updater::runsUpdates(), Updater::version()}; }
-
 std::optional<int> SettingsView::optionIndex(std::int64_t megabytes) {
     for (std::size_t i = 0; i < thresholdOptions.size(); ++i) {
         if (thresholdOptions[i].megabytes == megabytes) return static_cast<int>(i);
@@ -84,6 +82,14 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     column->addStretch(1);
 
     reload();
+    // Names for tests and screenshots (findChild).
+    m_threshold->setObjectName(QStringLiteral("thresholdPicker"));
+    m_alerts->setObjectName(QStringLiteral("alertsToggle"));
+    m_checkOnLaunch->setObjectName(QStringLiteral("checkOnLaunchToggle"));
+    m_automaticDownloads->setObjectName(QStringLiteral("automaticDownloadsToggle"));
+    m_version->setObjectName(QStringLiteral("versionLabel"));
+    m_check->setObjectName(QStringLiteral("checkButton"));
+    m_permissions->setObjectName(QStringLiteral("permissionsButton"));
 }
 
 void SettingsView::reload() {

@@ -38,8 +38,6 @@ public:
     struct UpdateFacts {
         bool runsUpdates = false;
         QString version;
-        // This run's facts (the main bundle).
-        static UpdateFacts current();
     };
 
     SettingsView(AppState& state, Updater& updater, UpdateFacts facts, QWidget* parent = nullptr);
@@ -50,13 +48,6 @@ public:
     static bool checkButtonEnabled(bool runsUpdates, bool canCheck) { return runsUpdates && canCheck; }
 
     // ---- parts, for the tests and the screenshots
-    QComboBox* thresholdPicker() const { return m_threshold; }
-    QCheckBox* alertsToggle() const { return m_alerts; }
-    QCheckBox* checkOnLaunchToggle() const { return m_checkOnLaunch; }
-    QCheckBox* automaticDownloadsToggle() const { return m_automaticDownloads; }
-    QLabel* versionLabel() const { return m_version; }
-    QPushButton* checkButton() const { return m_check; }
-    QPushButton* permissionsButton() const { return m_permissions; }
 
     // Reads every setting again (the window is shown anew).
     void reload();

@@ -47,6 +47,12 @@ StatusGauge::StatusGauge(const char* symbol, const QString& title, QWidget* pare
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     row->addLayout(column, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Names for tests and screenshots (findChild).
+    m_symbol->setObjectName(QStringLiteral("symbol"));
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_word->setObjectName(QStringLiteral("wordLabel"));
+    m_figures->setObjectName(QStringLiteral("figuresLabel"));
+    m_bar->setObjectName(QStringLiteral("bar"));
 }
 
 void StatusGauge::setTint(ColorRole color) { m_symbol->setColorRole(color); }

@@ -29,12 +29,6 @@ public:
     void setFigures(const QString& figures);
     void setSegments(std::vector<Segment> segments);
 
-    SymbolView* symbol() const { return m_symbol; }
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* wordLabel() const { return m_word; }
-    QLabel* figuresLabel() const { return m_figures; }
-    UsageBar* bar() const { return m_bar; }
-
 private:
     SymbolView* m_symbol;
     QLabel* m_title;

@@ -93,6 +93,14 @@ StatusStrip::StatusStrip(AppState& state, QWidget* parent)
     m_refresh->watch(&state, &AppState::lastScanChanged);
     m_refresh->watch(&state.processes(), &ProcessMonitor::statsChanged);
     refresh();
+    // Names for tests and screenshots (findChild).
+    m_banner->setObjectName(QStringLiteral("banner"));
+    m_bannerText->setObjectName(QStringLiteral("bannerText"));
+    m_findSpace->setObjectName(QStringLiteral("findSpaceButton"));
+    m_disk->setObjectName(QStringLiteral("diskGauge"));
+    m_memory->setObjectName(QStringLiteral("memoryGauge"));
+    m_progress->setObjectName(QStringLiteral("scanProgress"));
+    m_progressText->setObjectName(QStringLiteral("progressText"));
 }
 
 void StatusStrip::flush() { m_refresh->flush(); }

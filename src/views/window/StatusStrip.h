@@ -27,14 +27,6 @@ public:
     // Runs a pending refresh now (tests).
     void flush();
 
-    QWidget* banner() const { return m_banner; }
-    QLabel* bannerText() const { return m_bannerText; }
-    QPushButton* findSpaceButton() const { return m_findSpace; }
-    StatusGauge* diskGauge() const { return m_disk; }
-    StatusGauge* memoryGauge() const { return m_memory; }
-    QWidget* scanProgress() const { return m_progress; }
-    ElidedLabel* progressText() const { return m_progressText; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

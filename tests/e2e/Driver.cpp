@@ -1,4 +1,4 @@
-#include "app/SelfTest.h"
+#include "e2e/Driver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,12 +38,12 @@ constexpr int patienceMs = 30000;
 // One step of the run: returns true when done, false to be asked again soon.
 using Step = std::function<bool()>;
 
-class SelfTest : public QObject {
+class Drive : public QObject {
 public:
-    SelfTest(HarrowfenApp& app, SelfTestPlan plan) : QObject(&app), m_app(app), m_plan(std::move(plan)) {
+    Drive(HarrowfenApp& app, DrivePlan plan) : QObject(&app), m_app(app), m_plan(std::move(plan)) {
         QDir().mkpath(m_plan.folder);
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &SelfTest::next);
+        connect(&m_timer, &QTimer::timeout, this, &Drive::next);
         if (m_plan.mode == QLatin1String("tour"))
             tour();
         else
@@ -181,7 +181,7 @@ private:
     }
 
     HarrowfenApp& m_app;
-    SelfTestPlan m_plan;
+    DrivePlan m_plan;
     QTimer m_timer;
     std::deque<Step> m_steps;
     int m_waited = 0;
@@ -190,12 +190,8 @@ private:
 
 }  // namespace
 
-SelfTestPlan SelfTestPlan::fromEnvironment() {
-    return {qEnvironmentVariable("HARROWFEN_SELF_TEST"), qEnvironmentVariable("HARROWFEN_SELF_TEST_DIR")};
-}
-
-void startSelfTest(HarrowfenApp& app, const SelfTestPlan& plan) {
-    if (plan.wanted()) new SelfTest(app, plan);
+void startDrive(HarrowfenApp& app, const DrivePlan& plan) {
+    if (plan.valid()) new Drive(app, plan);
 }
 
 }  // namespace harrowfen

@@ -1,0 +1,7 @@
+#include "views/kit/Log.h"
+
+namespace harrowfen {
+
+Q_LOGGING_CATEGORY(logViews, "harrowfen.views", QtWarningMsg)
+
+}  // namespace harrowfen

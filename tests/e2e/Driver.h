@@ -1,0 +1,32 @@
+#pragma once
+// The end-to-end driver: a test-only build of the program (the same libraries
+// and entry as the shipped one) that drives itself step by step through its
+// event loop, writes a screenshot of every step and a report (report.txt, one
+// "key=value" line per fact) into a folder, and quits through its own Quit
+// command. The shipped program holds none of this.
+//
+// tour:  every sidebar destination, the settings window, the tray panel; the
+//        tray icon's state and tooltip.
+// clean: waits for the scan started with "--scan", selects every safe item,
+//        moves them to the Trash through the clean bar's dialog and waits for
+//        the toast.
+
+#include <QString>
+
+namespace harrowfen {
+
+class HarrowfenApp;
+
+struct DrivePlan {
+    QString mode;    // "tour" or "clean"
+    QString folder;  // where the screenshots and the report go
+
+    bool valid() const {
+        return (mode == QLatin1String("tour") || mode == QLatin1String("clean")) && !folder.isEmpty();
+    }
+};
+
+// Starts the drive; it runs on the event loop and ends with the Quit command.
+void startDrive(HarrowfenApp& app, const DrivePlan& plan);
+
+}  // namespace harrowfen

@@ -1,0 +1,11 @@
+// The platform tests need a Qt event loop: background work delivers its
+// results through queued calls.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
