@@ -18,7 +18,6 @@ namespace harrowfen::ProcessTable {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86'400;
 // Every process's owner and footprint are read again at least every this many
 // passes (30 s at the monitor's 3 s), also when it seems not to have run.
 constexpr std::uint64_t kRecheckPasses = 10;
@@ -209,33 +208,6 @@ std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min,
         value = static_cast<std::int64_t>(magnitude);
     }
     if (value < min || value > max) return std::nullopt;
-    return value;
-}
-
-std::int64_t parseElapsed(std::string_view text) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
-    std::int64_t days = 0;
-    if (std::size_t dash = text.find('-'); dash != std::string_view::npos) {
-        days = wholeNumber(text.substr(0, dash), lo, hi).value_or(0);
-        text = text.substr(dash + 1);
-    }
-    std::int64_t value = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t colon = text.find(':', pos);
-        if (colon == std::string_view::npos) colon = text.size();
-        std::string_view piece = text.substr(pos, colon - pos);
-        pos = colon + 1;
-        if (piece.empty()) continue;
-        auto number = wholeNumber(piece, lo, hi);
-        if (!number) continue;
-        if (__builtin_mul_overflow(value, std::int64_t{60}, &value) || __builtin_add_overflow(value, *number, &value))
-            return 0;
-    }
-    std::int64_t daySeconds = 0;
-    if (__builtin_mul_overflow(days, kSecondsPerDay, &daySeconds) || __builtin_add_overflow(value, daySeconds, &value))
-        return 0;
     return value;
 }
 

@@ -119,10 +119,6 @@ double cpuPercent(std::uint64_t ticks, double seconds, double ticksPerSecond);
 // Optional sign and decimal digits only, within the type's range.
 std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max);
 
-// ps's etime, [[dd-]hh:]mm:ss, in seconds. Unreadable pieces are skipped; a
-// figure that would overflow gives 0.
-std::int64_t parseElapsed(std::string_view text);
-
 // The text after the last "/", a trailing "/" ignored; the whole text without "/".
 using platform::lastPathComponent;
 

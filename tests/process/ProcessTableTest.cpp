@@ -305,29 +305,6 @@ TEST(ProcessTable, CpuIsTheShareOfOneCore) {
     EXPECT_DOUBLE_EQ(cpuPercent(300, 3.0, 0), 0.0);
 }
 
-TEST(ProcessTable, ElapsedTimeTable) {
-    const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"05:06", 306},
-        {"01:02:03", 3'723},
-        {"2-01:00:00", 176'400},
-        {"", 0},
-        {"3-00:00:05", 259'205},
-        {"x:05", 5},
-        {"12", 12},
-        {"-05:00", 300},  // empty day part counts 0
-        {"x-00:10", 10},
-        {"1-", 86'400},
-        {"::7::", 7},
-        {"106751991167301-00:00:00", 0},  // days x 86,400 overflow
-        {"9223372036854775807:00", 0},    // the fold overflows
-        {"99999999999999999999:05", 5},   // no number in range: dropped
-        {"106751991167300-00:00:00", 9'223'372'036'854'720'000},
-        {"106751991167300-15:30:07", 9'223'372'036'854'775'807},
-        {"106751991167300-15:30:08", 0},  // the day sum overflows
-    };
-    for (const auto& [text, seconds] : cases) EXPECT_EQ(parseElapsed(text), seconds) << text;
-}
-
 TEST(ProcessTable, NamesAndBundles) {
     EXPECT_EQ(lastPathComponent("/usr/bin/sleep"), "sleep");
     EXPECT_EQ(lastPathComponent("/tmp/scratch/"), "scratch");

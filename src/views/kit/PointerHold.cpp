@@ -39,7 +39,8 @@ bool PointerHold::eventFilter(QObject*, QEvent* event) {
             if (m_held && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) end();
             break;
         case QEvent::Hide:
-            if (m_held) end();
+            // Hidden (or going away): nothing to hold, and no one to tell.
+            m_held = false;
             break;
         default:
             break;

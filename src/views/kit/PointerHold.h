@@ -7,7 +7,8 @@
 // press and its click act on the row the user pressed.
 //
 // A release the list never sees (a dialog took the pointer) ends the hold at
-// the next hover over the list, or when the list is hidden. Main thread only.
+// the next hover over the list; hiding the list ends it without a call. Main
+// thread only.
 
 #include <QObject>
 #include <functional>
