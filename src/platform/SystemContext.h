@@ -17,6 +17,7 @@
 namespace harrowfen::platform {
 
 struct ToolPaths {
+    std::string ps = "/bin/ps";
     std::string simulatorTool = "/usr/bin/xcrun";
 };
 

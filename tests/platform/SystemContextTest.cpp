@@ -47,6 +47,7 @@ TEST(SystemContext, UserFoldersFromTheEnvironmentElseBelowTheHomeFolder) {
     EXPECT_EQ(forAnn.configHome, "/home/ann/.config");
     EXPECT_EQ(forAnn.cacheHome, "/home/ann/.cache");
     EXPECT_FALSE(forAnn.bundle.runsFromBundle);
+    EXPECT_EQ(forAnn.tools.ps, "/bin/ps");
     const SystemContext forRoot = SystemContext::forHome("/");
     EXPECT_EQ(forRoot.home, "");
     EXPECT_EQ(forRoot.dataHome, "");
