@@ -49,6 +49,8 @@ HarrowfenApp::HarrowfenApp(const platform::SystemContext& context, const std::ve
     connect(m_about, &QAction::triggered, this, &HarrowfenApp::showAbout);
     m_checkForUpdates = new QAction(QStringLiteral("Check for Updates…"), this);
     m_checkForUpdates->setEnabled(Updater::runsUpdates(context.bundle));
+    // Shown by the menus, which show tooltips: why the command is greyed out.
+    m_checkForUpdates->setToolTip(Updater::cannotUpdateReason(context.bundle));
     connect(m_checkForUpdates, &QAction::triggered, this, [this] {
         if (Updater::runsUpdates(m_context.bundle) && m_updater->controller()) m_updater->controller()->checkByUser();
     });
@@ -92,6 +94,8 @@ void HarrowfenApp::openMainWindow() {
 
 void HarrowfenApp::makeMenu(MainView& window) {
     QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Harrowfen"));
+    // A greyed-out command says why in its tooltip.
+    menu->setToolTipsVisible(true);
     menu->addAction(m_about);
     menu->addAction(m_checkForUpdates);
     menu->addSeparator();
@@ -126,7 +130,8 @@ void HarrowfenApp::openSettings() {
         m_settingsWindow->setWindowTitle(QStringLiteral("Harrowfen Settings"));
         auto* layout = new QVBoxLayout(m_settingsWindow);
         m_settingsView = new SettingsView(*m_state, *m_updater,
-                                          {Updater::runsUpdates(m_context.bundle), Updater::version(m_context.bundle)});
+                                          {Updater::runsUpdates(m_context.bundle), Updater::version(m_context.bundle),
+                                           Updater::cannotUpdateReason(m_context.bundle)});
         layout->addWidget(m_settingsView);
         m_settingsWindow->addAction(m_quit);
     } else {

@@ -136,12 +136,13 @@ const std::array<PathRule, pathRuleCount> pathRules = {{
      "Android Studio SDK Manager.",
      "Must re-download from SDK Manager before creating emulators of that version.",
      Safety::caution, "candybarphone", true},
+    // On Linux every program keeps its caches here (XDG), not only tools.
     {".cache",
-     "Tool cache",
-     "Shared cache folder used by command-line tools (pip, uv, Hugging Face, pre-commit…).",
-     "Command-line developer tools.",
+     "Cache",
+     "Data a program keeps in ~/.cache, the cache folder every Linux program shares (XDG): downloads and files it can rebuild.",
+     "The program or tool named in the folder.",
      "Usually just re-downloads. AI model caches can be many GB to download again.",
-     Safety::caution, "terminal", true},
+     Safety::caution, "internaldrive", true},
     {".ollama/models",
      "Ollama AI models",
      "Local language models pulled with Ollama.",
@@ -226,6 +227,29 @@ const CacheHintTable& cacheHints() {
     };
     // clang-format on
     return table;
+}
+
+const CacheHintTable& xdgCacheHints() {
+    // clang-format off
+    static const CacheHintTable table = {
+        {"thumbnails", {"Thumbnails of your pictures, videos and documents, made by the file manager and image viewers; made again when needed.", Safety::safe}},
+        {"fontconfig", {"The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe}},
+        {"mesa_shader_cache", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe}},
+        {"mesa_shader_cache_db", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe}},
+        {"mozilla", {"Firefox's web cache.", Safety::safe}},
+        {"google-chrome", {"Chrome's web cache.", Safety::safe}},
+        {"chromium", {"Chromium's web cache.", Safety::safe}},
+    };
+    // clang-format on
+    return table;
+}
+
+const CacheHint* cacheHint(std::string_view rulePath, std::string_view name) {
+    for (const CacheHintTable* table : {&cacheHints(), rulePath == ".cache" ? &xdgCacheHints() : nullptr}) {
+        if (!table) continue;
+        if (const auto hint = table->find(name); hint != table->end()) return &hint->second;
+    }
+    return nullptr;
 }
 
 }  // namespace harrowfen::DiskKnowledge

@@ -46,4 +46,15 @@ using CacheHintTable = std::map<std::string_view, CacheHint, std::less<>>;
 // 21 hints, built once on first use (safe from any thread), never changed.
 const CacheHintTable& cacheHints();
 
+// Caches that programs keep in ~/.cache on Linux (XDG) and rebuild by
+// themselves: thumbnails, the font list, compiled shaders, browsers' disk
+// caches. Apply to entries of ".cache" only; no name is also in cacheHints.
+// Built once on first use, never changed.
+const CacheHintTable& xdgCacheHints();
+
+// The hint for the entry `name` directly inside the known location
+// `rulePath` ("Library/Caches", ".cache", …): cacheHints, then for ".cache"
+// xdgCacheHints. None when neither knows it.
+const CacheHint* cacheHint(std::string_view rulePath, std::string_view name);
+
 }  // namespace harrowfen::DiskKnowledge

@@ -42,6 +42,11 @@ std::int64_t DiskScanner::measuredBySeam(const std::string& path) const {
     return sizeOf(path);
 }
 
+Shell::Result DiskScanner::runToolNow(const std::string& executable, const std::vector<std::string>& arguments,
+                                      double timeoutSeconds) const {
+    return runTool ? runTool(executable, arguments, timeoutSeconds) : Shell::run(executable, arguments, timeoutSeconds);
+}
+
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {
     std::stable_sort(items.begin(), items.end(),
                      [](const CleanItem& a, const CleanItem& b) { return a.size > b.size; });

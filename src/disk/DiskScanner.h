@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disk/AppNames.h"
+#include "disk/InstalledPackages.h"
 #include "model/Models.h"
 #include "platform/FileStat.h"
 #include "platform/RecentlyUsed.h"
@@ -81,6 +82,9 @@ public:
     // Allocated size of a file or folder (FileInfo::allocatedSize when empty).
     // Called one call at a time, from any of the scan's threads.
     std::function<std::int64_t(const std::string& path)> sizeOf;
+    // Runs the simulator tool and the package tools (Shell::run when empty),
+    // on the scan's thread.
+    DiskKnowledge::ToolRunner runTool;
 
     // ----------------------------------------------- known locations
     // The known locations in rule order (cancellation polled once per rule),
@@ -119,6 +123,15 @@ public:
 
     // Where installed applications are listed; tests point these elsewhere.
     std::vector<std::string> applicationFolders = DiskKnowledge::applicationFolders(home);
+    // The package database's tools, asked whether a Debian or RPM package
+    // file's package is installed.
+    DiskKnowledge::PackageTools packageTools;
+
+    // The installer items of Debian and RPM package files whose package the
+    // package database reports installed get the texts that say so; the
+    // others stay as described. One query per package format, none when the
+    // scan is cancelled or there is no such item. Called at the end of the walk.
+    void markInstalledPackages(std::vector<CleanItem>& installers);
 
     // One loose file as an item of `category` (installers or large): what it
     // is, who created it, what deleting it loses. `installed` is read once per
@@ -162,6 +175,8 @@ private:
     std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
     std::int64_t measureTrash(int homeFd, const std::string& trash) const;
     std::int64_t measuredBySeam(const std::string& path) const;
+    Shell::Result runToolNow(const std::string& executable, const std::vector<std::string>& arguments,
+                             double timeoutSeconds) const;
 
     // Read once per scan, at the first file described.
     std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;

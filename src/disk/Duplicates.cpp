@@ -11,7 +11,7 @@
 #include "disk/FileTypes.h"
 #include "disk/WorkerPool.h"
 #include "model/Util.h"
-#include "platform/OpenBeneath.h"
+#include "platform/AnchoredFolder.h"
 #include "platform/PathText.h"
 #include "platform/UniqueFd.h"
 #include "platform/Utf8.h"
@@ -51,17 +51,12 @@ bool nameLooksCopied(std::string_view name) {
 // symbolic link, and digests them only while they are the files the walk saw.
 class CandidateReader {
 public:
-    explicit CandidateReader(const std::string& home)
-        : m_home(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-          m_prefix(home.ends_with('/') ? home : home + "/") {}
+    explicit CandidateReader(const std::string& home) : m_home(home) {}
 
     std::optional<FileDigest> digest(const DiskScanner::Candidate& candidate, bool partial,
                                      std::vector<unsigned char>& buffer,
                                      const DiskScanner::IsCancelled& isCancelled) const {
-        const std::string& path = candidate.path;
-        if (m_home.get() < 0 || path.size() <= m_prefix.size() || !path.starts_with(m_prefix)) return std::nullopt;
-        const platform::UniqueFd fd(platform::openBeneath(m_home.get(), std::string_view(path).substr(m_prefix.size()),
-                                                          O_RDONLY | O_NONBLOCK | O_NOCTTY));
+        const platform::UniqueFd fd(m_home.open(candidate.path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
         if (fd.get() < 0) return std::nullopt;
         const std::optional<platform::FileStat> info = platform::statOf(fd.get());
         if (!info || info->id != candidate.id || !isDuplicateCandidate(info->logicalSize, info->allocatedSize))
@@ -70,8 +65,7 @@ public:
     }
 
 private:
-    platform::UniqueFd m_home;
-    std::string m_prefix;
+    platform::AnchoredFolder m_home;
 };
 
 struct Hashed {
@@ -192,8 +186,8 @@ std::vector<CleanItem> DiskScanner::findDuplicates(const SizeGroups& sizeGroups)
                 const std::string whatItIs = "Byte-for-byte identical to " + keeperShown + " (" +
                                              std::to_string(set.size()) + " copies in total). " + type.what;
                 const std::string loss = "Nothing \u2014 an identical copy stays at " + keeperShown +
-                                         ". (If this copy was made with Finder 'Duplicate', APFS may "
-                                         "share blocks and free less space.)";
+                                         ". (If this copy was made as a reflink on Btrfs or XFS, the "
+                                         "copies may share blocks and free less space.)";
                 for (std::size_t i = 0; i < set.size(); ++i) {
                     if (i == keeper) continue;
                     const std::string& path = set[i].candidate->path;

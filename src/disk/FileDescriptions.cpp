@@ -5,8 +5,13 @@
 
 #include "disk/FileDescriptions.h"
 
+#include <map>
+
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
+#include "disk/InstalledPackages.h"
+#include "disk/Log.h"
+#include "disk/PackageFiles.h"
 #include "model/Util.h"
 #include "platform/PathFacts.h"
 #include "platform/PathText.h"
@@ -44,6 +49,40 @@ std::string DiskKnowledge::downloadHost(const std::vector<std::string>& origins)
     return url.host(QUrl::EncodeUnicode).toStdString();
 }
 
+void DiskKnowledge::describeInstalledPackage(CleanItem& item, std::string_view package) {
+    const std::string name(package);
+    item.whatItIs += " Holds the package " + name + ", which is already installed.";
+    item.lossIfDeleted = "Nothing \u2014 the package " + name + " is already installed. Only the package file goes.";
+    item.safety = Safety::safe;
+}
+
+void DiskScanner::markInstalledPackages(std::vector<CleanItem>& installers) {
+    // The package inside each package file, by format.
+    std::map<DiskKnowledge::PackageFormat, std::map<std::size_t, std::string>> packages;
+    for (std::size_t i = 0; i < installers.size(); ++i) {
+        const std::string& path = installers[i].id;
+        const auto format = DiskKnowledge::packageFormat(asciiLower(fileExtension(platform::lastPathComponent(path))));
+        if (!format) continue;
+        if (auto name = DiskKnowledge::packageName(*format, path))
+            packages[*format].emplace(i, std::move(*name));
+        else
+            qCDebug(logDisk) << "no package name could be read from"
+                             << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    }
+    if (packages.empty() || (isCancelled && isCancelled())) return;
+    report("Checking which packages are installed\u2026");
+    const DiskKnowledge::ToolRunner run = [this](const std::string& executable,
+                                                 const std::vector<std::string>& arguments,
+                                                 double seconds) { return runToolNow(executable, arguments, seconds); };
+    for (const auto& [format, names] : packages) {
+        std::set<std::string> asked;
+        for (const auto& [index, name] : names) asked.insert(name);
+        const std::set<std::string> installed = DiskKnowledge::installedPackages(format, asked, packageTools, run);
+        for (const auto& [index, name] : names)
+            if (installed.contains(name)) DiskKnowledge::describeInstalledPackage(installers[index], name);
+    }
+}
+
 CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, DiskCategory category,
                                     std::optional<TimePoint> modified,
                                     const std::vector<DiskKnowledge::InstalledApp>& installed) const {
@@ -61,7 +100,7 @@ CleanItem DiskScanner::describeFile(const std::string& path, std::int64_t size, 
         createdBy = "Downloaded from " + host + ".";
         loss += " You can re-download it from " + host + ".";
     } else if (path.find("/Downloads/") != std::string::npos) {
-        createdBy = "Saved to your Downloads folder (browser, AirDrop or Mail).";
+        createdBy = DiskKnowledge::kSavedToDownloads;
     } else if (path.find("/Desktop/") != std::string::npos && DiskKnowledge::isScreenshotExtension(lowerExt)) {
         createdBy = "Likely a screen recording / screenshot (Desktop is the default save location).";
     } else {

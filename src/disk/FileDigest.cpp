@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/FileContent.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen {
+
+using platform::readAt;
 
 namespace {
 
@@ -17,22 +20,6 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
-
-// Up to `length` bytes at `offset`, retrying short reads until end of file.
-// The count read, or -1 when a read fails.
-ssize_t readAt(int fd, unsigned char* into, std::size_t length, off_t offset) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, into + done, length - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 std::string toHex(const unsigned char* bytes, unsigned int count) {
     static constexpr char digits[] = "0123456789abcdef";

@@ -29,8 +29,11 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view valu
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-constexpr std::array<std::string_view, 16> archiveExts = {"dmg", "pkg", "mpkg", "zip", "xip", "iso", "tar", "gz",
-                                                          "tgz", "bz2", "xz",   "rar", "7z",  "ipa", "apk", "aab"};
+// The Linux installer packages (deb, rpm, snap, flatpak) after the others. An
+// AppImage is the program itself, never an installer: it is not listed here.
+constexpr std::array<std::string_view, 20> archiveExts = {"dmg", "pkg", "mpkg", "zip", "xip",  "iso",    "tar",
+                                                          "gz",  "tgz", "bz2",  "xz",  "rar",  "7z",     "ipa",
+                                                          "apk", "aab", "deb",  "rpm", "snap", "flatpak"};
 constexpr std::array<std::string_view, 2> screenshotExts = {"mov", "png"};
 constexpr std::array<std::string_view, 4> installerExts = {"dmg", "pkg", "zip", "xip"};
 constexpr std::array<std::string_view, 19> packageExts = {
@@ -46,9 +49,10 @@ struct TypeRow {
     std::string_view icon;
 };
 
-// First matching row wins; no extension occurs twice.
-const std::array<TypeRow, 16>& typeRows() {
-    static const std::array<TypeRow, 16> rows = {{
+// First matching row wins; no extension occurs twice. The Linux packages
+// and the AppImage follow the macOS installer package.
+const std::array<TypeRow, 21>& typeRows() {
+    static const std::array<TypeRow, 21> rows = {{
         {{"dmg"},
          "Disk image installer",
          "A disk image, usually an app installer you downloaded and opened once.",
@@ -62,6 +66,36 @@ const std::array<TypeRow, 16>& typeRows() {
          "The installer only; installed software stays.",
          Safety::safe,
          "shippingbox"},
+        {{"deb"},
+         "Debian package",
+         "A Debian / Ubuntu installer package.",
+         "The installer only; installed software stays.",
+         Safety::safe,
+         "shippingbox"},
+        {{"rpm"},
+         "RPM package",
+         "A Fedora / openSUSE installer package.",
+         "The installer only; installed software stays.",
+         Safety::safe,
+         "shippingbox"},
+        {{"snap"},
+         "Snap package",
+         "A snap installer package, usually downloaded to install an app offline.",
+         "The installer only; installed software stays.",
+         Safety::safe,
+         "shippingbox"},
+        {{"flatpak"},
+         "Flatpak bundle",
+         "A single-file Flatpak bundle that installs an app.",
+         "The installer only; installed software stays.",
+         Safety::safe,
+         "shippingbox"},
+        {{"appimage"},
+         "AppImage app",
+         "A Linux app packed into one file: the program itself, not an installer.",
+         "The app \u2014 download it again to use it.",
+         Safety::caution,
+         "pc"},
         {{"xip"},
          "Xcode archive",
          "A signed archive, typically an Xcode download.",

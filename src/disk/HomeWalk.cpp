@@ -335,6 +335,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 result.large.push_back(describeFile(file.path, size, DiskCategory::large, info.modified, installed));
         }
     }
+    markInstalledPackages(result.installers);
     return result;
 }
 

@@ -31,10 +31,9 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
     item.name = rule.perChild ? std::string(component) : std::string(rule.kind);
 
     if (rule.path.ends_with("Caches") || rule.path == ".cache") {
-        const auto& hints = DiskKnowledge::cacheHints();
-        if (const auto hint = hints.find(component); hint != hints.end()) {
-            item.whatItIs = hint->second.description;
-            item.safety = hint->second.safety;
+        if (const DiskKnowledge::CacheHint* hint = DiskKnowledge::cacheHint(rule.path, component)) {
+            item.whatItIs = hint->description;
+            item.safety = hint->safety;
         } else if (rule.path == "Library/Caches") {
             item.whatItIs = "Cache for " + DiskScanner::prettyBundleName(component) + ". " + std::string(rule.what);
         }

@@ -180,7 +180,7 @@ std::vector<CleanItem> DiskScanner::scanSimulators() {
     }
 
     report("Asking Xcode about simulator runtimes\u2026");
-    const Shell::Result listed = Shell::run(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
+    const Shell::Result listed = runToolNow(simulatorTool, {"simctl", "runtime", "list", "-j"}, kRuntimeListTimeLimit);
     if (listed.status != 0) return items;
     std::vector<CleanItem> runtimes = parseRuntimeList(listed.output);
     items.insert(items.end(), std::make_move_iterator(runtimes.begin()), std::make_move_iterator(runtimes.end()));

@@ -70,7 +70,7 @@ constexpr std::array<CategoryPresentation, 4> categoryTable = {{
     {DiskCategory::duplicates, "duplicates", "Duplicates", "doc.on.doc.fill", NamedColor::purple,
      "Identical heavy files stored more than once \u2014 one copy is always kept"},
     {DiskCategory::installers, "installers", "Installers & Archives", "shippingbox.fill", NamedColor::teal,
-     "DMG, PKG, ZIP and other archives you probably already unpacked"},
+     "DEB, RPM, Snap, Flatpak, DMG, PKG, ZIP and other archives you probably already installed or unpacked"},
     {DiskCategory::large, "large", "Large Files", "externaldrive.fill", NamedColor::pink,
      "The biggest single files in your home folder"},
 }};

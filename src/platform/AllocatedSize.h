@@ -10,6 +10,8 @@ namespace harrowfen::platform {
 // (kWorkingFolder for a path; an empty name: `dirFd` itself), or of every regular file below it when it is a
 // folder. Symbolic links are never followed, the final one neither. A file
 // with several hard links below the folder counts once, as `du` counts it.
+// Only what lies on the folder's own mount counts (du -x): a file system
+// mounted inside it, a bind mount included, is passed over.
 // Depth and path length do not matter (see TreeWalk.h). 0 when nothing is
 // there or nothing can be read; the sum saturates.
 std::int64_t allocatedSizeAt(int dirFd, const std::string& name);

@@ -22,10 +22,16 @@ FileStat fromStat(const struct stat& info) {
     result.logicalSize = static_cast<std::int64_t>(info.st_size);
     result.allocatedSize = static_cast<std::int64_t>(info.st_blocks) * 512;
     result.modified = timePointOf(info.st_mtim);
+    result.changed = timePointOf(info.st_ctim);
     return result;
 }
 
 }  // namespace
+
+bool sameFileUnchanged(const FileStat& a, const FileStat& b) {
+    return a.type == b.type && a.id == b.id && a.logicalSize == b.logicalSize && a.modified == b.modified &&
+           a.changed == b.changed;
+}
 
 std::chrono::system_clock::time_point timePointOf(const timespec& time) {
     using Clock = std::chrono::system_clock;

@@ -35,7 +35,14 @@ struct FileStat {
     std::int64_t logicalSize = 0;                    // st_size: the bytes a reader sees
     std::int64_t allocatedSize = 0;                  // st_blocks * 512: the bytes the disk holds
     std::chrono::system_clock::time_point modified;  // content modification (st_mtim)
+    // Status change (st_ctim): moves with every write and every change of the
+    // modification time, so a file rewritten with its old date put back shows here.
+    std::chrono::system_clock::time_point changed;
 };
+
+// Whether two descriptions are of the same file with the same content as far
+// as its metadata tells: identity, length, modification and change time.
+bool sameFileUnchanged(const FileStat& a, const FileStat& b);
 
 // A file date as a time point. The clock counts nanoseconds in 64 bits (about
 // 1678 to 2261) while anyone may date a file in the year 3000: such dates are

@@ -10,9 +10,10 @@ std::optional<AlertNotice> forDisk(const DiskStatus& disk) {
             return AlertNotice{"disk-warning", diskWarningEvery, "Disk space is getting low",
                                Fmt::bytes(disk.available) + " available."};
         case AlertLevel::critical:
-            return AlertNotice{"disk-critical", diskCriticalEvery, "Your disk is almost full",
-                               "Only " + Fmt::bytes(disk.available) +
-                                   " left. macOS slows down and apps can fail to save. Open Harrowfen to free space."};
+            return AlertNotice{
+                "disk-critical", diskCriticalEvery, "Your disk is almost full",
+                "Only " + Fmt::bytes(disk.available) +
+                    " left. The system slows down and apps can fail to save. Open Harrowfen to free space."};
         case AlertLevel::normal:
             break;
     }
@@ -22,7 +23,7 @@ std::optional<AlertNotice> forDisk(const DiskStatus& disk) {
 std::optional<AlertNotice> forMemory(const MemStats& stats) {
     if (stats.pressure != MemStats::pressureCritical) return std::nullopt;
     return AlertNotice{"mem-critical", memCriticalEvery, "Memory pressure is critical",
-                       "Your Mac is swapping heavily (" + Fmt::bytesOfUnsigned(stats.swapUsed) +
+                       "Your computer is swapping heavily (" + Fmt::bytesOfUnsigned(stats.swapUsed) +
                            " swap). Quit heavy apps in Harrowfen \u203a Memory."};
 }
 

@@ -61,6 +61,13 @@ public:
     using Selection = std::unordered_set<std::string>;
     using CategorySet = std::set<DiskCategory>;
 
+    // How far the running clean has come: items done of the items it carries out.
+    struct CleanProgress {
+        std::size_t done = 0;
+        std::size_t total = 0;
+        bool operator==(const CleanProgress&) const = default;
+    };
+
     // One scan as the store hands it to the scanner: run synchronously on the
     // calling (background) thread; the callbacks may be called from it.
     struct ScanJob {
@@ -122,6 +129,8 @@ public:
     const std::optional<TimePoint>& lastScan() const { return m_lastScan; }
     const DiskStatus& disk() const { return m_disk; }
     bool cleaning() const { return m_cleaning; }
+    // While a clean runs; {0, 0} otherwise.
+    const CleanProgress& cleanProgress() const { return m_cleanProgress; }
     const std::optional<std::string>& toast() const { return m_toast; }
     ProcessMonitor& processes() const { return *m_processes; }
     // The current (or last) scan's flag; the Stop button sets `cancelled`.
@@ -140,6 +149,7 @@ public:
     void setScannedCategories(CategorySet categories);
     void setLastScan(std::optional<TimePoint> date);
     void setCleaning(bool cleaning);
+    void setCleanProgress(CleanProgress progress);
     void setToast(std::optional<std::string> toast);
     // Always signals: disk figures are re-read, not compared.
     void setDisk(const DiskStatus& disk);
@@ -191,6 +201,9 @@ public:
     // Removes the confirmed items (moved to the Trash, or deleted when
     // `permanently`), then reconciles the results and reports in the toast.
     void clean(const std::vector<CleanItem>& items, bool permanently);
+    // The running clean finishes the item it is at and leaves the rest as
+    // they are; its toast says how many were left. Nothing when none runs.
+    void stopClean();
     // Re-reads the disk and posts the notifications that are due.
     void tick();
 
@@ -203,6 +216,7 @@ signals:
     void lastScanChanged();
     void diskChanged();
     void cleaningChanged();
+    void cleanProgressChanged();
     void toastChanged();
 
 private:
@@ -243,6 +257,8 @@ private:
     std::optional<TimePoint> m_lastScan;
     DiskStatus m_disk;
     bool m_cleaning = false;
+    CleanProgress m_cleanProgress;
+    std::shared_ptr<CancelFlag> m_cleanStop = std::make_shared<CancelFlag>();  // the running (or last) clean's
     std::optional<std::string> m_toast;
     ProcessMonitor* m_processes = nullptr;  // a child of the store
     std::map<std::string, MonotonicTime> m_lastNotified;

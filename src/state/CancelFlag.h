@@ -1,6 +1,7 @@
 #pragma once
-// The stop request of one scan. Written on the main thread (the Stop button),
-// read on the scanner's thread, hence atomic. Never set back to false.
+// The stop request of one scan or one clean. Written on the main thread (the
+// Stop button), read on the background thread, hence atomic. Never set back
+// to false.
 
 #include <atomic>
 

@@ -1,38 +1,89 @@
 #include "state/CleanActions.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <system_error>
 
 #include "model/SimulatorIds.h"
 #include "model/Util.h"
+#include "platform/AnchoredFolder.h"
+#include "platform/FileContent.h"
+#include "platform/FileStat.h"
 #include "platform/PathFacts.h"
+#include "state/CleanMessage.h"
+#include "state/LastCopies.h"
 
 namespace harrowfen {
 
 namespace {
 
-const char* const kTrashListingFailed =
-    "Trash: grant Harrowfen Full Disk Access in System Settings \u203a Privacy & Security";
+// The Trash folder could not be listed; the system's reason follows.
+const char* const kTrashListingFailed = "Trash: the Trash folder can't be read";
 
 // The outcome of one item: none when it was removed, else the failure message.
 using Failure = std::optional<std::string>;
+
+const char* const kMountedInside = "another file system is mounted inside it";
+
+std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // What every item of one clean is carried out with.
 struct Context {
     bool permanently;
     const CleanTools& tools;
     const ListedLocations& listed;
+    const CleanGuards& guards;
     std::string realHome;  // the home folder with its links resolved, once per clean
+    platform::AnchoredFolder home;
+
+    const ListedLocation* record(const std::string& path) const {
+        const auto found = listed.find(path);
+        return found == listed.end() ? nullptr : &found->second;
+    }
 };
+
+// Whether the copy at `keptPath` still is the file the scan listed (when it
+// has a record) and holds the same bytes as the entry about to go.
+bool keptCopyHolds(const Context& context, const std::string& keptPath, const platform::AnchoredFolder::Entry& going) {
+    const platform::UniqueFd kept(context.home.open(keptPath, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const platform::UniqueFd goingFd(
+        ::openat(going.folder.get(), going.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!kept.valid() || !goingFd.valid()) return false;
+    const std::optional<platform::FileStat> keptNow = platform::statOf(kept.get());
+    const std::optional<platform::FileStat> goingNow = platform::statOf(goingFd.get());
+    if (!keptNow || !goingNow || keptNow->type != platform::FileType::regular) return false;
+    const ListedLocation* listed = context.record(keptPath);
+    if (listed && !platform::sameFileUnchanged(*keptNow, listed->stat)) return false;
+    // Two names of one file: the other name keeps it.
+    if (keptNow->id == goingNow->id) return true;
+    return platform::sameBytes(kept.get(), goingFd.get());
+}
 
 Failure removeLocation(const CleanItem& item, const Context& context, bool& sentToTrash) {
     const std::string& path = item.action.payload;
-    const auto record = context.listed.find(path);
-    const ListedLocation* listed = record == context.listed.end() ? nullptr : &record->second;
+    const ListedLocation* listed = context.record(path);
     if (auto change = locationChange(path, listed, context.tools.home, context.realHome))
         return item.name + ": " + *change;
+    // The checked path is resolved no more: from here on everything goes
+    // through the folder that holds the location, reached without a link.
+    std::optional<platform::AnchoredFolder::Entry> entry = context.home.entry(path);
+    if (!entry) return item.name + ": " + (errno == ENOENT ? errorText(ENOENT) : movedText());
+    const std::optional<platform::FileStat> now = platform::statAt(entry->folder.get(), entry->name.c_str());
+    if (!now) return item.name + ": " + errorText(errno);
+    if (auto change = entryChange(*now, listed)) return item.name + ": " + *change;
+    if (const auto kept = context.guards.keptCopyOf.find(item.id); kept != context.guards.keptCopyOf.end()) {
+        if (!keptCopyHolds(context, kept->second, *entry)) return keptBackNote(item.name);
+    }
     const platform::FileOpResult result =
-        context.permanently ? platform::deleteTree(path) : platform::moveToTrash(path, context.tools.dataHome);
+        context.permanently ? platform::deleteTreeAt(entry->folder.get(), entry->name)
+                            : platform::moveToTrashAt(entry->folder.get(), entry->name, path, context.tools.dataHome);
+    if (result.mountInside) {
+        return item.name + ": " + kMountedInside +
+               (context.permanently ? " \u2014 only the rest was deleted" : " \u2014 left alone");
+    }
     if (!result.ok) return item.name + ": " + result.error;
     sentToTrash = !context.permanently;
     return std::nullopt;
@@ -62,7 +113,9 @@ Failure performOne(const CleanItem& item, const Context& context, bool& sentToTr
             const platform::FileOpResult result =
                 tools.seams.emptyTrash ? tools.seams.emptyTrash(tools.dataHome) : platform::emptyTrash(tools.dataHome);
             if (result.ok) return std::nullopt;
-            return std::string(kTrashListingFailed);
+            std::string message = kTrashListingFailed;
+            if (!result.error.empty()) message += " (" + result.error + ")";
+            return message;
         }
     }
     return item.name + ": unknown action";
@@ -77,10 +130,17 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items) {
 }
 
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
-                                 const ListedLocations& listed) {
+                                 const ListedLocations& listed, const CleanGuards& guards) {
     CleanOutcome outcome;
-    const Context context{permanently, tools, listed, platform::canonicalPath(tools.home)};
-    for (const CleanItem& item : items) {
+    const Context context{
+        permanently, tools, listed, guards, platform::canonicalPath(tools.home), platform::AnchoredFolder(tools.home)};
+    for (std::size_t done = 0; done < items.size(); ++done) {
+        if (guards.stopped && guards.stopped()) {
+            outcome.notReached = items.size() - done;
+            break;
+        }
+        if (done > 0 && guards.progress) guards.progress(done);
+        const CleanItem& item = items[done];
         bool sentToTrash = false;
         Failure failure;
         try {
@@ -95,6 +155,7 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
         }
         outcome.removedIds.push_back(item.id);
         if (item.url) outcome.removedPaths.push_back(*item.url);
+        if (deletesForGood(item.action)) outcome.deletedForGood.push_back(deletedForGoodLabel(item));
         // Sizes are allocated bytes of one disk: their sum stays far below the limit.
         if (sentToTrash) outcome.bytesSentToTrash += item.size;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Models.h"
@@ -45,6 +46,25 @@ struct CleanOutcome {
     std::vector<std::string> removedPaths;  // the locations of the removed items that have one
     std::vector<std::string> failures;      // one message per failed item
     std::int64_t bytesSentToTrash = 0;
+    std::size_t notReached = 0;  // items left untouched because the clean was stopped
+    // The removed items whose action deletes for good whatever the user
+    // chose (deletesForGood), as deletedForGoodLabel names them, in
+    // processing order.
+    std::vector<std::string> deletedForGood;
+};
+
+// What a clean checks beyond each item's own location, and how it is watched.
+struct CleanGuards {
+    // For a duplicate (by item id): the path of the copy of its set that
+    // stays (LastCopyPlan::keptCopyOf). Before the duplicate goes, that copy
+    // must still be the file the scan listed (its record in `listed`, when
+    // there is one) and hold the same bytes as the duplicate; otherwise the
+    // duplicate is kept, with the note of the last-copy rule.
+    std::unordered_map<std::string, std::string> keptCopyOf;
+    // Called between items with the number of items done so far; background thread.
+    std::function<void(std::size_t done)> progress;
+    // Asked before each item: once it answers true, the rest is left untouched.
+    std::function<bool()> stopped;
 };
 
 // The items in the order a clean processes them: Empty Trash first, then the
@@ -55,9 +75,15 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items);
 // Carries out each item's action, one after the other in the given order; a
 // failure becomes a message and the next item follows. Moves and deletions
 // first check the location against `listed` (locationChange) and leave it
-// alone when it has come to mean something else; simulator identifiers are
-// checked again before the tool sees them. Blocks: background threads only.
+// alone when it has come to mean something else. They then act through the
+// folder that holds the location, reached below the home folder without
+// following any link (platform::AnchoredFolder), after checking the entry
+// through it once more (entryChange): a folder swapped for a link meanwhile
+// leads nowhere, and nothing there means nothing is done (the item fails).
+// Deletions stay on the item's file system; a folder holding a mount point is
+// not moved to the Trash. Simulator identifiers are checked again before the
+// tool sees them. Blocks: background threads only.
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
-                                 const ListedLocations& listed);
+                                 const ListedLocations& listed, const CleanGuards& guards = {});
 
 }  // namespace harrowfen

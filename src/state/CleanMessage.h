@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Models.h"
+
 namespace harrowfen {
 
 struct CleanTally {
@@ -13,11 +15,39 @@ struct CleanTally {
     std::int64_t availableAfter = 0;    // and after it
     std::int64_t bytesSentToTrash = 0;  // sizes of the items moved to the Trash
     std::vector<std::string> messages;  // failures, then the notes of items kept back
+    // Labels (deletedForGoodLabel) of the removed items that were deleted for
+    // good whatever the user chose.
+    std::vector<std::string> deletedForGood;
+    std::size_t notReached = 0;  // items left as they were because the clean was stopped
 };
 
-// "Cleaned N item(s)." then " Freed X." when space was won, then
+// "Cleaned N item(s)." then " Stopped — N items left as they were." ("1 item
+// left as it was.") when the clean was stopped before its end, then " Freed X." when space was won, then
 // " X is in the Trash — empty it to get the space back." when anything went
-// to the Trash, then "\nN failed: " with the first three messages joined by "; ".
+// to the Trash, then " Deleted for good: " with the labels of what was
+// deleted for good (the first three, then " and N more") and ".", then
+// "\nN failed: " with the first three messages joined by "; ".
 std::string cleanResultMessage(const CleanTally& tally);
+
+// Whether an item's removal deletes for good even when the user chose Move to
+// Trash: emptying the Trash, and what the simulator tool removes. Only a
+// `trash` action can send anything to the Trash.
+bool deletesForGood(const CleanAction& action);
+
+// How a clean's texts name an item that it deletes for good: "everything in
+// the Trash (1.2 GB)" for emptying the Trash, else its name and size,
+// "iOS 17.5 Simulator Runtime (7.1 GB)".
+std::string deletedForGoodLabel(const CleanItem& item);
+
+// The warning a clean's confirmation gives, before the user chooses, when
+// some of `items` are deleted for good even by Move to Trash (deletesForGood): "Deleted for good whichever you choose:
+// " with their labels, the Trash first (the first three, then " and N more"), then ". This can't be undone." Empty when
+// there is none.
+std::string deletedForGoodWarning(const std::vector<const CleanItem*>& items);
+
+// The same for a clean of one item, whose confirmation offers only its
+// removal: "Deleted for good: " with its label and ". This can't be undone.";
+// empty for an item that goes to the Trash.
+std::string deletedForGoodNote(const CleanItem& item);
 
 }  // namespace harrowfen

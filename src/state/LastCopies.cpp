@@ -8,6 +8,10 @@
 
 namespace harrowfen {
 
+std::string keptBackNote(const std::string& name) {
+    return "Kept " + name + " \u2014 it would have been the last copy";
+}
+
 LastCopyPlan protectLastCopies(const std::vector<CleanItem>& toClean, const std::vector<CleanItem>& duplicates,
                                const ExistsTest& exists) {
     std::vector<std::string> locations;
@@ -32,18 +36,24 @@ LastCopyPlan protectLastCopies(const std::vector<CleanItem>& toClean, const std:
     for (const auto& members : groups) {
         const CleanItem& first = *members.front();
         if (!first.keeperPath) continue;
-        bool everyCopyGoes = gone(*first.keeperPath);
+        const std::string* stays = gone(*first.keeperPath) ? nullptr : &*first.keeperPath;
         for (const CleanItem* member : members) {
-            if (!everyCopyGoes) break;
-            if (member->url) everyCopyGoes = gone(*member->url);
+            if (stays) break;
+            if (member->url && !gone(*member->url)) stays = &*member->url;
         }
-        if (!everyCopyGoes) continue;
-        for (const CleanItem* member : members) {
-            if (!cleaningIds.contains(member->id)) continue;
-            keptBack.insert(member->id);
-            plan.notes.push_back("Kept " + member->name + " \u2014 it would have been the last copy");
-            break;
+        if (!stays) {
+            for (const CleanItem* member : members) {
+                if (!cleaningIds.contains(member->id)) continue;
+                keptBack.insert(member->id);
+                plan.notes.push_back(keptBackNote(member->name));
+                if (member->url) stays = &*member->url;
+                break;
+            }
         }
+        if (!stays) continue;
+        for (const CleanItem* member : members)
+            if (cleaningIds.contains(member->id) && !keptBack.contains(member->id))
+                plan.keptCopyOf.insert_or_assign(member->id, *stays);
     }
     for (const CleanItem& item : toClean)
         if (!keptBack.contains(item.id)) plan.kept.push_back(item);

@@ -33,6 +33,8 @@ constexpr const char* kLeftAlone = " \u2014 left alone";
 
 }  // namespace
 
+std::string movedText() { return std::string("now leads to another place than when it was listed") + kLeftAlone; }
+
 std::optional<ListedLocation> locate(const std::string& path) {
     const std::string_view trimmed = platform::withoutTrailingSlash(path);
     const std::size_t slash = trimmed.rfind('/');
@@ -46,13 +48,44 @@ std::optional<ListedLocation> locate(const std::string& path) {
 }
 
 void recordListedLocations(const std::vector<CleanItem>& items, ListedLocations& into) {
+    const auto record = [&into](const std::string& path) {
+        if (std::optional<ListedLocation> location = locate(path))
+            into.insert_or_assign(path, std::move(*location));
+        else
+            into.erase(path);
+    };
     for (const CleanItem& item : items) {
         if (item.action.kind != CleanAction::Kind::trash || !item.url) continue;
-        if (std::optional<ListedLocation> location = locate(*item.url))
-            into.insert_or_assign(*item.url, std::move(*location));
-        else
-            into.erase(*item.url);
+        record(*item.url);
+        // The copy of a duplicate set that stays is checked again before any other copy goes.
+        if (item.keeperPath) record(*item.keeperPath);
     }
+}
+
+namespace {
+
+// Another kind of file than was listed (than a file or folder, without a record).
+std::optional<std::string> kindChange(const platform::FileStat& now, const ListedLocation* listed) {
+    const platform::FileType type = now.type;
+    if (listed ? type == listed->stat.type
+               : type == platform::FileType::regular || type == platform::FileType::directory)
+        return std::nullopt;
+    return std::string("found ") + kindName(type) + " where " +
+           (listed ? kindName(listed->stat.type) : "a file or folder") + " was" + kLeftAlone;
+}
+
+// A listed file replaced or changed.
+std::optional<std::string> contentChange(const platform::FileStat& now, const ListedLocation* listed) {
+    if (listed && now.type == platform::FileType::regular && !platform::sameFileUnchanged(now, listed->stat))
+        return std::string("changed since it was listed") + kLeftAlone;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> entryChange(const platform::FileStat& now, const ListedLocation* listed) {
+    if (auto change = kindChange(now, listed)) return change;
+    return contentChange(now, listed);
 }
 
 std::optional<std::string> locationChange(const std::string& path, const ListedLocation* listed,
@@ -63,23 +96,13 @@ std::optional<std::string> locationChange(const std::string& path, const ListedL
     const std::optional<ListedLocation> now = locate(path);
     if (!now) return std::string("its folder cannot be resolved") + kLeftAlone;
 
-    const platform::FileType type = now->stat.type;
-    if (listed ? type != listed->stat.type
-               : type != platform::FileType::regular && type != platform::FileType::directory) {
-        return std::string("found ") + kindName(type) + " where " +
-               (listed ? kindName(listed->stat.type) : "a file or folder") + " was" + kLeftAlone;
-    }
+    if (auto change = kindChange(now->stat, listed)) return change;
     const bool inside = !realHome.empty() && isWithin(now->resolved, realHome);
     if (listed ? now->resolved != listed->resolved : !inside) {
         if (!inside) return std::string("no longer inside the home folder") + kLeftAlone;
-        return std::string("now leads to another place than when it was listed") + kLeftAlone;
+        return movedText();
     }
-    if (listed && type == platform::FileType::regular &&
-        (now->stat.id != listed->stat.id || now->stat.logicalSize != listed->stat.logicalSize ||
-         now->stat.modified != listed->stat.modified)) {
-        return std::string("changed since it was listed") + kLeftAlone;
-    }
-    return std::nullopt;
+    return contentChange(now->stat, listed);
 }
 
 }  // namespace harrowfen

@@ -24,7 +24,8 @@ using ListedLocations = std::unordered_map<std::string, ListedLocation>;
 std::optional<ListedLocation> locate(const std::string& path);
 
 // Records the location of every item of `items` whose action removes a path
-// (a move to the Trash or a deletion). Blocks on the file system: a few system
+// (a move to the Trash or a deletion), and of the copy that stays of every
+// duplicate among them (its keeperPath). Blocks on the file system: a few system
 // calls per item.
 void recordListedLocations(const std::vector<CleanItem>& items, ListedLocations& into);
 
@@ -33,11 +34,20 @@ void recordListedLocations(const std::vector<CleanItem>& items, ListedLocations&
 // listed, it holds another kind of file (a folder where a file was, a link
 // where a folder was), or a listed file has been replaced or changed. None
 // when it may be removed, and when nothing is there (the removal reports
-// that). Without a record (`listed` none) the location must be a file or
-// folder inside the home folder.
-// `realHome` is `home` with every link resolved (platform::canonicalPath),
+// that). A listed file counts as changed when its identity, length,
+// modification or change time differ (platform::sameFileUnchanged). Without a record (`listed` none) the location must
+// be a file or folder inside the home folder. `realHome` is `home` with every link resolved (platform::canonicalPath),
 // worked out once for many calls.
 std::optional<std::string> locationChange(const std::string& path, const ListedLocation* listed,
                                           const std::string& home, const std::string& realHome);
+
+// The part of locationChange that looks at the entry alone, as `now`
+// describes it (reached through the descriptor of its folder at the moment of
+// removal): another kind of file, or a listed file replaced or changed.
+std::optional<std::string> entryChange(const platform::FileStat& now, const ListedLocation* listed);
+
+// "now leads to another place than when it was listed — left alone": also
+// for a location whose folders can no longer be reached without a link.
+std::string movedText();
 
 }  // namespace harrowfen

@@ -29,6 +29,14 @@ bool Updater::runsUpdates(const platform::MainBundle& bundle) {
     return bundle.runsFromBundle && bundle.info.updateFeed.has_value();
 }
 
+QString Updater::cannotUpdateReason(const platform::MainBundle& bundle) {
+    if (!bundle.runsFromBundle)
+        return QStringLiteral("This copy runs outside its application bundle, so it can't update itself.");
+    if (!bundle.info.updateFeed)
+        return QStringLiteral("This copy was built without an update feed, so it can't update itself.");
+    return {};
+}
+
 bool Updater::checksOnLaunch(const platform::SettingsStore& settings) {
     return platform::storedBool(settings.value(QLatin1String(kCheckOnLaunchKey))).value_or(true);
 }

@@ -40,6 +40,10 @@ public:
 
     // Runs from an application bundle whose Info.plist holds a feed address.
     static bool runsUpdates(const platform::MainBundle& bundle);
+    // Why this copy cannot update itself, for the greyed-out update controls:
+    // it runs outside its application bundle, or it was built without an
+    // update feed. Empty when it runs updates.
+    static QString cannotUpdateReason(const platform::MainBundle& bundle);
     // The stored "updates.checkOnLaunch" when it is a truth value; otherwise true.
     static bool checksOnLaunch(const platform::SettingsStore& settings);
     // The bundle's CFBundleShortVersionString; "development" without one.

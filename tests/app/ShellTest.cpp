@@ -157,7 +157,7 @@ protected:
 
 TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
     AppState& appState = make();
-    SettingsView view(appState, updater, {false, QStringLiteral("development")});
+    SettingsView view(appState, updater, {false, QStringLiteral("development"), {}});
     EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentText(), QStringLiteral("200 MB"));
     EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->isChecked());
     EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->isChecked());
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, DefaultsShowAndAChoiceIsStored) {
 TEST_F(SettingsTest, AStoredValueOutsideTheOptionsShowsNoneAndStaysUntilTheUserPicks) {
     store("largeFileMinMB", 750);
     AppState& appState = make();
-    SettingsView view(appState, updater, {false, QStringLiteral("1.0")});
+    SettingsView view(appState, updater, {false, QStringLiteral("1.0"), {}});
     EXPECT_EQ(view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->currentIndex(), -1);
     view.reload();
     view.findChild<QComboBox*>(QStringLiteral("thresholdPicker"))->setCurrentIndex(-1);
@@ -191,13 +191,55 @@ TEST_F(SettingsTest, TheCheckButtonNeedsAnUpdatingRunThatCanCheck) {
     EXPECT_FALSE(SettingsView::checkButtonEnabled(true, false));
     EXPECT_TRUE(SettingsView::checkButtonEnabled(true, true));
     AppState& appState = make();
-    SettingsView view(appState, updater, {true, QStringLiteral("1.0")});
+    SettingsView view(appState, updater, {true, QStringLiteral("1.0"), {}});
     controller->changeCanCheck(false);
     EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
     controller->changeCanCheck(true);
     EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->isEnabled());
     view.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->click();
     EXPECT_TRUE(controller->automaticDownloads());
+}
+
+// A copy that cannot update says why where its update controls are; there is
+// no Full Disk Access section.
+TEST_F(SettingsTest, AGreyedOutUpdateCommandSaysWhy) {
+    platform::MainBundle loose;
+    loose.runsFromBundle = false;
+    platform::MainBundle noFeed;
+    noFeed.runsFromBundle = true;
+    platform::MainBundle updating = noFeed;
+    updating.info.updateFeed = "https://example.org/feed.json";
+    const QString outside = QStringLiteral("This copy runs outside its application bundle, so it can't update itself.");
+    const QString unfed = QStringLiteral("This copy was built without an update feed, so it can't update itself.");
+    EXPECT_EQ(Updater::cannotUpdateReason(loose), outside);
+    EXPECT_EQ(Updater::cannotUpdateReason(noFeed), unfed);
+    EXPECT_EQ(Updater::cannotUpdateReason(updating), QString());
+
+    AppState& appState = make();
+    {
+        SettingsView view(appState, updater, {false, QStringLiteral("development"), unfed});
+        const auto* check = view.findChild<QPushButton*>(QStringLiteral("checkButton"));
+        EXPECT_FALSE(check->isEnabled());
+        EXPECT_EQ(check->toolTip(), unfed);
+        for (const char* name : {"checkOnLaunchToggle", "automaticDownloadsToggle"}) {
+            const auto* toggle = view.findChild<QCheckBox*>(QString::fromLatin1(name));
+            EXPECT_TRUE(toggle->isEnabled()) << name;  // the choice is still stored
+            EXPECT_EQ(toggle->toolTip(), unfed + QStringLiteral(" The choice is kept for a copy that can.")) << name;
+        }
+        for (const QPushButton* button : view.findChildren<QPushButton*>())
+            EXPECT_FALSE(button->text().contains(QStringLiteral("Full Disk Access"))) << button->text().toStdString();
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(QStringLiteral("Full Disk Access"))) << label->text().toStdString();
+    }
+    {
+        SettingsView view(appState, updater, {true, QStringLiteral("1.0"), {}});
+        controller->changeCanCheck(false);
+        EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->toolTip(),
+                  QStringLiteral("Harrowfen is already checking for updates."));
+        controller->changeCanCheck(true);
+        EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("checkButton"))->toolTip(), QString());
+        EXPECT_EQ(view.findChild<QCheckBox*>(QStringLiteral("checkOnLaunchToggle"))->toolTip(), QString());
+    }
 }
 
 TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {

@@ -36,8 +36,8 @@ TEST(DiskKnowledge, PathRuleTextsKeepTheirTypography) {
               "Archived app builds (.xcarchive) with their dSYM debug symbols, made with Product "
               "\u203a Archive.");
     EXPECT_EQ(pathRules[22].what,
-              "Shared cache folder used by command-line tools (pip, uv, Hugging Face, "
-              "pre-commit\u2026).");
+              "Data a program keeps in ~/.cache, the cache folder every Linux program shares (XDG): downloads and "
+              "files it can rebuild.");
     EXPECT_EQ(pathRules[29].loss,
               "Every Docker image, container and volume \u2014 including databases stored in "
               "volumes. Prefer `docker system prune` or Docker's own 'Clean / Purge data'.");

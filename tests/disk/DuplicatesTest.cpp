@@ -193,8 +193,8 @@ TEST(FindDuplicates, OneItemPerCopyWithTheKeeperAndTheFullDigest) {
               "and exports are often huge).");
     EXPECT_EQ(item.createdBy, "Usually a second download, a copied folder, or an export saved twice.");
     EXPECT_EQ(item.lossIfDeleted,
-              "Nothing \u2014 an identical copy stays at ~/a.mov. (If this copy was made with Finder "
-              "'Duplicate', APFS may share blocks and free less space.)");
+              "Nothing \u2014 an identical copy stays at ~/a.mov. (If this copy was made as a reflink on "
+              "Btrfs or XFS, the copies may share blocks and free less space.)");
     EXPECT_EQ(item.safety, Safety::safe);
     EXPECT_EQ(item.action, CleanAction::trash(copy));
     const auto mtime = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);

@@ -188,7 +188,7 @@ TEST_F(FileDescriptions, CreatedByRulesApplyInOrder) {
         const std::string path = tmp.writeFile("home/Downloads/Local.dmg", "x");
         setOrigin(path, "file:///home/ann/Local.dmg");  // no host: the next rule decides
         EXPECT_EQ(scanner.describeFile(path, 1, DiskCategory::installers, std::nullopt, {}).createdBy,
-                  "Saved to your Downloads folder (browser, AirDrop or Mail).");
+                  "Saved to your Downloads folder (browser, email or chat app).");
     }
     EXPECT_EQ(describe("Desktop/Recording.mov").createdBy,
               "Likely a screen recording / screenshot (Desktop is the default save location).");
@@ -197,14 +197,14 @@ TEST_F(FileDescriptions, CreatedByRulesApplyInOrder) {
     EXPECT_EQ(describe("Desktop/export.mp4").createdBy, "Saved by you or an app into ~/Desktop.");
     EXPECT_EQ(describe("Movies/film.mov").createdBy, "Saved by you or an app into ~/Movies.");
     EXPECT_EQ(describe("Downloads/Desktop/clip.mov").createdBy,
-              "Saved to your Downloads folder (browser, AirDrop or Mail).");
+              "Saved to your Downloads folder (browser, email or chat app).");
 }
 
 TEST_F(FileDescriptions, RecognisesTheInstallerOfAnInstalledApplication) {
     const auto installed = apps({"Docker.app", "zoom.us.app", "Firefox.app", "App.app"});
 
     const CleanItem docker = describe("Downloads/Docker.dmg", installed);
-    EXPECT_EQ(docker.createdBy, "Saved to your Downloads folder (browser, AirDrop or Mail).");
+    EXPECT_EQ(docker.createdBy, "Saved to your Downloads folder (browser, email or chat app).");
     EXPECT_THAT(docker.whatItIs, EndsWith(" Looks like the installer for Docker, which is already installed."));
     EXPECT_EQ(docker.lossIfDeleted, "Nothing \u2014 Docker.app is already in Applications. Only the installer goes.");
     EXPECT_EQ(docker.safety, Safety::safe);

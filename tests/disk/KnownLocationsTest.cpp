@@ -81,8 +81,8 @@ TEST_F(KnownLocations, NamesDescriptionsAndSafetyFollowTheRule) {
         {".cache/huggingface", "huggingface",
          "AI models and datasets downloaded from Hugging Face \u2014 can be many GB to "
          "re-download.",
-         Safety::caution, "Tool cache"},
-        {".cache/some-tool", "some-tool", std::string(toolCache.what), Safety::caution, "Tool cache"},
+         Safety::caution, "Cache"},
+        {".cache/some-tool", "some-tool", std::string(toolCache.what), Safety::caution, "Cache"},
         {"Library/Developer/Xcode/DerivedData/My-App-abcdef", "My-App",
          std::string(rule("Library/Developer/Xcode/DerivedData").what), Safety::safe, "Xcode build cache"},
         {"Library/Developer/Xcode/DerivedData/Plain", "Plain",
@@ -129,6 +129,60 @@ TEST_F(KnownLocations, NamesDescriptionsAndSafetyFollowTheRule) {
                             "Measuring ~/Library/Application Support/MobileSync/Backup",
                             "Measuring ~/Library/Caches",
                         }));
+}
+
+// ~/.cache is every program's cache folder on Linux: the caches programs
+// rebuild by themselves say what they are and are safe; other entries keep the
+// folder's own texts and stay Review.
+TEST_F(KnownLocations, XdgCacheEntriesSayWhatTheyAre) {
+    struct Expected {
+        std::string name;
+        std::string what;  // empty: the ".cache" rule's own text
+        Safety safety;
+    };
+    const std::string shaders = "Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.";
+    const Expected table[] = {
+        {"thumbnails",
+         "Thumbnails of your pictures, videos and documents, made by the file manager and image viewers; made "
+         "again when needed.",
+         Safety::safe},
+        {"fontconfig", "The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe},
+        {"mesa_shader_cache", shaders, Safety::safe},
+        {"mesa_shader_cache_db", shaders, Safety::safe},
+        {"mozilla", "Firefox's web cache.", Safety::safe},
+        {"google-chrome", "Chrome's web cache.", Safety::safe},
+        {"chromium", "Chromium's web cache.", Safety::safe},
+        {"pip", "Python packages downloaded by pip.", Safety::safe},
+        {"huggingface", "AI models and datasets downloaded from Hugging Face \u2014 can be many GB to re-download.",
+         Safety::caution},
+        {"some-app", "", Safety::caution},
+        {"Thumbnails", "", Safety::caution},  // names are matched exactly
+    };
+    for (const Expected& e : table) folderOfSize(".cache/" + e.name, 60'000'000);
+    // The Linux cache names mean nothing in the macOS cache folder.
+    folderOfSize("Library/Caches/thumbnails", 60'000'000);
+
+    auto scanner = makeScanner();
+    const auto items = scanner.scanKnownLocations();
+    const auto& cache = rule(".cache");
+    for (const Expected& e : table) {
+        const CleanItem* item = findItem(items, home / (".cache/" + e.name));
+        ASSERT_NE(item, nullptr) << e.name;
+        EXPECT_EQ(item->name, e.name);
+        EXPECT_EQ(item->whatItIs, e.what.empty() ? std::string(cache.what) : e.what) << e.name;
+        EXPECT_EQ(item->safety, e.safety) << e.name;
+        EXPECT_EQ(item->kind, "Cache") << e.name;
+        EXPECT_EQ(item->createdBy, "The program or tool named in the folder.") << e.name;
+        EXPECT_EQ(item->icon, "internaldrive") << e.name;
+    }
+    const CleanItem* macThumbnails = findItem(items, home / "Library/Caches/thumbnails");
+    ASSERT_NE(macThumbnails, nullptr);
+    EXPECT_EQ(macThumbnails->whatItIs, "Cache for thumbnails. " + std::string(rule("Library/Caches").what));
+
+    // The Linux names are a table of their own, apart from the 21 hints.
+    for (const auto& [name, hint] : DiskKnowledge::xdgCacheHints())
+        EXPECT_EQ(DiskKnowledge::cacheHints().count(name), 0u) << name;
+    EXPECT_EQ(DiskKnowledge::xdgCacheHints().size(), 7u);
 }
 
 TEST_F(KnownLocations, FloorsAreDecimalByteCounts) {

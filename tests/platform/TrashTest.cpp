@@ -2,12 +2,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
 
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/UniqueFd.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
 
@@ -167,4 +171,60 @@ TEST_F(TrashFixture, AnItemOnAnotherFileSystemFailsWithThatError) {
     EXPECT_EQ(result.error, "Invalid cross-device link");
     EXPECT_TRUE(exists(item));
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
+}
+
+TEST_F(TrashFixture, SameNamesGetTheNextNumbersThenShortRandomOnes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        const std::string project = "p" + std::to_string(i);
+        home.writeFile(project + "/node_modules/x", "x");
+        ASSERT_TRUE(moveToTrash(home / (project + "/node_modules"), data.path()).ok) << i;
+    }
+    for (const auto& entry : fs::directory_iterator(trash() + "/files")) {
+        const std::string name = entry.path().filename();
+        names.push_back(name);
+        EXPECT_TRUE(exists(trash() + "/info/" + name + ".trashinfo")) << name;
+        EXPECT_TRUE(std::regex_match(name, std::regex("node_modules(\\.[0-9]{1,3})?"))) << name;
+    }
+    ASSERT_EQ(names.size(), 12u);
+    for (const char* expected : {"node_modules", "node_modules.2", "node_modules.9"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+TEST_F(TrashFixture, AFreeNameIsFoundWithAHundredThousandOfTheNameInTheTrash) {
+    // The info files hold the names: node_modules, node_modules.2 … .100000.
+    const std::string info = data.makeFolder("Trash/info");
+    data.makeFolder("Trash/files");
+    const UniqueFd infoFd(::open(info.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 1; i <= 100'000; ++i) {
+        const std::string name = i == 1 ? "node_modules.trashinfo" : "node_modules." + std::to_string(i) + ".trashinfo";
+        ASSERT_EQ(::close(::openat(infoFd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)), 0);
+    }
+    home.writeFile("p/node_modules/x", "x");
+    const FileOpResult result = moveToTrash(home / "p/node_modules", data.path());
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<std::string> moved;
+    for (const auto& entry : fs::directory_iterator(trash() + "/files")) moved.push_back(entry.path().filename());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(std::regex_match(moved[0], std::regex("node_modules\\.[0-9]{6,7}"))) << moved[0];
+    EXPECT_EQ(readFile(trash() + "/files/" + moved[0] + "/x"), "x");
+}
+
+TEST_F(TrashFixture, MovesAndDeletesActRelativeToTheFolderGiven) {
+    // The folder is held by its descriptor: renaming it and putting a link to
+    // another folder at its old path changes nothing about what is removed.
+    TempFolder outside;
+    outside.writeFile("x/keep", "outside");
+    home.writeFile("p/x/keep", "inside");
+    home.writeFile("p/y", "inside");
+    const UniqueFd folder(::open((home / "p").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    fs::rename(home / "p", home / "p-moved");
+    fs::create_symlink(outside.path(), home / "p");
+
+    ASSERT_TRUE(moveToTrashAt(folder.get(), "x", home / "p/x", data.path()).ok);
+    EXPECT_EQ(readFile(trash() + "/files/x/keep"), "inside");
+    ASSERT_TRUE(deleteTreeAt(folder.get(), "y").ok);
+    EXPECT_FALSE(exists(home / "p-moved/y"));
+    EXPECT_EQ(readFile(outside / "x/keep"), "outside");
+    EXPECT_FALSE(deleteTreeAt(folder.get(), "../p-moved").ok);
 }

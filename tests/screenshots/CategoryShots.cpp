@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "disk/DiskScanner.h"
+#include "disk/FileDescriptions.h"
+#include "disk/FileTypes.h"
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
 #include "state/StateFakes.h"
@@ -87,6 +90,27 @@ void withTwoCopies(AppState& state) {
     state.replaceItems(DiskCategory::duplicates, std::move(list));
 }
 
+// Installers of a Linux home: packages described as a scan describes them, one
+// of them installed, beside the demo's archives.
+void withLinuxPackages(AppState& state) {
+    auto package = [](const std::string& name, std::int64_t size, const char* installed = nullptr) {
+        const std::string path = "/Users/demo/Downloads/" + name;
+        const DiskKnowledge::FileType type = DiskKnowledge::fileType(fileExtension(name));
+        CleanItem item = makeFileItem(
+            path, DiskCategory::installers, size,
+            {type.kind, type.what, std::string(DiskKnowledge::kSavedToDownloads), type.loss, type.safety, type.icon});
+        if (installed) DiskKnowledge::describeInstalledPackage(item, installed);
+        return item;
+    };
+    std::vector<CleanItem> list = {
+        package("code_1.96.2-1734607745_amd64.deb", 96'000'000, "code"), package("zoom_amd64.deb", 72'000'000),
+        package("slack-4.41.105-0.1.el8.x86_64.rpm", 88'000'000), package("spotify_1.2.52.snap", 64'000'000),
+        package("org.gimp.GIMP.flatpak", 41'000'000)};
+    for (const CleanItem& item : state.items(DiskCategory::installers)) list.push_back(item);
+    DiskScanner::sortBySize(list);
+    state.replaceItems(DiskCategory::installers, std::move(list));
+}
+
 std::function<std::unique_ptr<QWidget>()> screen(DiskCategory category, bool demo = true,
                                                  std::function<void(AppState&)> setup = {}) {
     return [=] { return std::make_unique<CategoryScreen>(category, demo, setup); };
@@ -127,6 +151,9 @@ ShotList categoryShots() {
         list.push_back({"category-" + raw, largeWindow, screen(category)});
     }
     list.push_back({"category-rebuildable-small", smallWindow, screen(DiskCategory::rebuildable)});
+    const auto linuxInstallers = screen(DiskCategory::installers, true, withLinuxPackages);
+    list.push_back(
+        {"category-installers-linux", largeWindow, linuxInstallers, focusing("code_1.96.2-1734607745_amd64.deb")});
     list.push_back({"category-search-match", largeWindow, screen(DiskCategory::rebuildable), searching("library/")});
     list.push_back({"category-search-none", largeWindow, screen(DiskCategory::rebuildable), searching("zzz")});
     list.push_back({"category-duplicates-sets", largeWindow, screen(DiskCategory::duplicates, true, withTwoCopies)});

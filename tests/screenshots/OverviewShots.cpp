@@ -123,6 +123,13 @@ ShotList overviewShots() {
              s.selectSafe(std::nullopt);
              s.toggle("/h/VMs/debian-12-with-a-rather-long-descriptive-name.qcow2");
          }},
+        {"clean-bar-cleaning", [](testing::ViewFixture& f) { someProcesses(f); },
+         [](AppState& s) {
+             results(s, true);
+             s.selectSafe(std::nullopt);
+             s.setCleaning(true);
+             s.setCleanProgress({2, 5});
+         }},
         {"clean-dialog", [](testing::ViewFixture& f) { someProcesses(f); },
          [](AppState& s) {
              results(s, true);

@@ -208,8 +208,54 @@ TEST_F(CleanFixture, EmptyingTheTrashRunsBeforeMovesOfTheSameClean) {
     // The caller's order puts the Trash last.
     state->clean({state->items(Cat::large)[0], trashItem}, false);
     waitForClean();
-    EXPECT_EQ(state->toast(), "Cleaned 2 items. 1 KB is in the Trash \u2014 empty it to get the space back.");
+    // Move to Trash was chosen: the toast says what that choice could not keep.
+    EXPECT_EQ(state->toast(),
+              "Cleaned 2 items. 1 KB is in the Trash \u2014 empty it to get the space back. Deleted for good: "
+              "everything in the Trash (20 MB).");
     EXPECT_FALSE(fs::exists(trash() + "/files/old.txt"));
     EXPECT_EQ(readFile(trash() + "/files/new.iso"), "new");
     EXPECT_TRUE(fs::exists(trash() + "/info/new.iso.trashinfo"));
+}
+
+TEST_F(CleanFixture, ALongCleanShowsProgressAndStopsBetweenItems) {
+    auto runner = std::make_shared<HeldRunner>();
+    state = make([&](AppState::Dependencies& deps) {
+        deps.runner = runner;
+        // Emptying the Trash runs first; the user presses Stop meanwhile.
+        deps.cleanSeams.emptyTrash = [this](const std::string&) {
+            state->stopClean();
+            return platform::FileOpResult{true, {}};
+        };
+    });
+    std::vector<CleanItem> files;
+    for (const char* name : {"a.iso", "b.iso", "c.iso"})
+        files.push_back(fileItem(home.writeFile(name, "x"), Cat::large, 1));
+    CleanItem trashItem = fileItem(trash(), Cat::rebuildable, 20'000'000);
+    trashItem.id = "trash";
+    trashItem.action = CleanAction::emptyTrash();
+    state->setItems({{Cat::large, files}, {Cat::rebuildable, {trashItem}}});
+    std::vector<AppState::CleanProgress> seen;
+    QObject::connect(state.get(), &AppState::cleanProgressChanged, state.get(),
+                     [&] { seen.push_back(state->cleanProgress()); });
+
+    std::vector<CleanItem> chosen = files;
+    chosen.push_back(trashItem);
+    state->clean(chosen, true);
+    runner->runNext();
+    waitForClean();
+    EXPECT_EQ(state->toast(),
+              "Cleaned 1 item. Stopped \u2014 3 items left as they were. Deleted for good: everything in the Trash "
+              "(20 MB).");
+    for (const CleanItem& file : files) EXPECT_TRUE(fs::exists(file.id)) << file.id;
+    EXPECT_EQ(state->items(Cat::large).size(), 3u);
+    EXPECT_EQ(seen, (std::vector<AppState::CleanProgress>{{0, 4}, {0, 0}}));
+
+    // The next clean starts afresh; a report waits until the main thread
+    // takes it and then shows the latest count.
+    seen.clear();
+    state->clean(files, true);
+    runner->runNext();
+    waitForClean();
+    EXPECT_EQ(state->toast(), "Cleaned 3 items.");
+    EXPECT_EQ(seen, (std::vector<AppState::CleanProgress>{{0, 3}, {2, 3}, {0, 0}}));
 }

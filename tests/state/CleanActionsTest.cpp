@@ -1,16 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/PathText.h"
 #include "platform/Trash.h"
 #include "state/CleanActions.h"
+#include "support/BindMount.h"
 #include "support/ReadFile.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::BindMount;
+using harrowfen::testing::overwriteKeepingTimes;
 using harrowfen::testing::readFile;
+using harrowfen::testing::swapForLinkUntil;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -111,6 +122,8 @@ TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries)
     CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
     EXPECT_TRUE(outcome.failures.empty());
+    // Move to Trash was chosen, yet the Trash's contents are gone for good.
+    EXPECT_EQ(outcome.deletedForGood, std::vector<std::string>{"everything in the Trash (Zero KB)"});
     EXPECT_TRUE(fs::exists(trash() + "/files/stuck.txt"));
 
     tools.seams.emptyTrash = nullptr;
@@ -124,8 +137,8 @@ TEST_F(CleanActionsFixture, AnUnlistableTrashFailsWithTheAccessMessage) {
     home.writeFile(".local/share/Trash/files", "not a folder");
     const CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_TRUE(outcome.removedIds.empty());
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Trash: grant Harrowfen Full Disk Access in System Settings "
-                                                         "\u203a Privacy & Security"});
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Trash: the Trash folder can't be read (Not a directory)"});
+    EXPECT_TRUE(outcome.deletedForGood.empty());
 }
 
 TEST(CleaningOrder, EmptyTrashGoesFirstAndTheRestKeepTheirOrder) {
@@ -187,4 +200,133 @@ TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
                 << c.what;
         }
     }
+}
+
+TEST_F(CleanActionsFixture, AFolderSwappedForAnOutsideLinkWhileACleanRunsLeadsNowhere) {
+    // Another program swaps the projects' folder for a link to an outside
+    // folder of the same shape, back and forth, while the clean runs: what
+    // was checked is what is removed, and nothing outside is touched.
+    TempFolder outside;
+    constexpr int kProjects = 1500;
+    std::vector<CleanItem> items;
+    for (int i = 0; i < kProjects; ++i) {
+        const std::string project = "p" + std::to_string(i) + "/node_modules";
+        home.writeFile("w/" + project + "/x.js", "x");
+        outside.writeFile(project + "/keep.js", "keep");
+        items.push_back(pathItem(home / ("w/" + project)));
+    }
+    ListedLocations listed;
+    recordListedLocations(items, listed);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] { swapForLinkUntil(home / "w", outside.path(), done); });
+    const std::vector<CleanItem> first(items.begin(), items.begin() + kProjects / 2);
+    const std::vector<CleanItem> second(items.begin() + kProjects / 2, items.end());
+    CleanOutcome outcomes[2] = {performCleanActions(first, true, tools, listed),
+                                performCleanActions(second, false, tools, listed)};
+    done = true;
+    swapper.join();
+
+    int outsideGone = 0;
+    for (int i = 0; i < kProjects; ++i)
+        outsideGone += !fs::exists(outside / ("p" + std::to_string(i) + "/node_modules/keep.js"));
+    EXPECT_EQ(outsideGone, 0);
+    for (const auto& entry : fs::directory_iterator(trash() + "/files"))
+        EXPECT_FALSE(fs::exists(entry.path() / "keep.js")) << entry.path();
+    for (const CleanOutcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.removedIds.size() + outcome.failures.size(), std::size_t{kProjects / 2});
+        for (const std::string& failure : outcome.failures)
+            EXPECT_TRUE(failure.ends_with("left alone") || failure.ends_with("No such file or directory")) << failure;
+    }
+}
+
+TEST_F(CleanActionsFixture, ADuplicateGoesOnlyWhileItsKeptCopyHoldsTheSameBytes) {
+    const std::string content(70'000, 'd');
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& kept, const std::string& copy)> change;  // after listing
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"kept copy unchanged", [](auto&, auto&) {}, true},
+        {"kept copy overwritten with zeros, same length",
+         [&](const std::string& kept, auto&) {
+             std::ofstream(kept, std::ios::in | std::ios::out | std::ios::binary) << std::string(content.size(), '\0');
+         },
+         false},
+        {"kept copy truncated", [](const std::string& kept, auto&) { fs::resize_file(kept, 3); }, false},
+        {"kept copy rewritten with its dates put back",
+         [](const std::string& kept, auto&) { ASSERT_TRUE(overwriteKeepingTimes(kept, "D")); }, false},
+        {"kept copy replaced by another file of the same bytes",
+         [&](const std::string& kept, auto&) {
+             fs::remove(kept);
+             std::ofstream(kept, std::ios::binary) << content;
+         },
+         false},
+        {"kept copy replaced by a link to the copy",
+         [](const std::string& kept, const std::string& copy) {
+             fs::remove(kept);
+             fs::create_symlink(copy, kept);
+         },
+         false},
+        {"kept copy gone", [](const std::string& kept, auto&) { fs::remove(kept); }, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string folder = "set" + std::to_string(i);
+        const std::string kept = home.writeFile(folder + "/kept.bin", content);
+        const std::string copy = home.writeFile(folder + "/copy.bin", content);
+        CleanItem item = pathItem(copy);
+        item.keeperPath = kept;
+        ListedLocations listed;
+        recordListedLocations({item}, listed);
+        ASSERT_TRUE(listed.contains(kept));
+        c.change(kept, copy);
+
+        CleanGuards guards;
+        guards.keptCopyOf = {{item.id, kept}};
+        const CleanOutcome outcome = performCleanActions({item}, true, tools, listed, guards);
+        EXPECT_EQ(outcome.removedIds.size(), c.removed ? 1u : 0u) << c.what;
+        if (!c.removed) {
+            EXPECT_EQ(outcome.failures,
+                      std::vector<std::string>{"Kept copy.bin \u2014 it would have been the last copy"})
+                << c.what;
+            EXPECT_EQ(readFile(copy), content) << c.what;
+        }
+    }
+}
+
+TEST_F(CleanActionsFixture, AStoppedCleanLeavesTheRestAndReportsProgressBetweenItems) {
+    std::vector<CleanItem> items;
+    for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"}) items.push_back(pathItem(home.writeFile(name, "x")));
+    std::vector<std::size_t> reports;
+    CleanGuards guards;
+    guards.progress = [&](std::size_t done) { reports.push_back(done); };
+    guards.stopped = [&] { return reports.size() == 2; };
+    ListedLocations listed;
+    recordListedLocations(items, listed);
+    const CleanOutcome outcome = performCleanActions(items, true, tools, listed, guards);
+    EXPECT_EQ(outcome.removedIds, (std::vector<std::string>{items[0].id, items[1].id, items[2].id}));
+    EXPECT_EQ(outcome.notReached, 1u);
+    EXPECT_EQ(reports, (std::vector<std::size_t>{1, 2}));
+    EXPECT_TRUE(fs::exists(home / "d.iso"));
+}
+
+TEST_F(CleanActionsFixture, AFolderHoldingAMountPointSaysWhy) {
+    TempFolder outside;
+    outside.writeFile("lib/keep.js", "keep");
+    home.writeFile("p/node_modules/a.js", "a");
+    home.makeFolder("p/node_modules/mnt");
+    const BindMount mount(outside / "lib", home / "p/node_modules/mnt");
+    if (!mount.active()) GTEST_SKIP() << "bind mounts are not permitted here: " << mount.error();
+    const CleanItem item = pathItem(home / "p/node_modules");
+
+    CleanOutcome outcome = clean({item}, false);
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"node_modules: another file system is mounted inside it "
+                                                         "\u2014 left alone"});
+    EXPECT_EQ(readFile(home / "p/node_modules/a.js"), "a");
+    outcome = clean({item}, true);
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"node_modules: another file system is mounted inside it "
+                                                         "\u2014 only the rest was deleted"});
+    EXPECT_FALSE(fs::exists(home / "p/node_modules/a.js"));
+    EXPECT_EQ(readFile(outside / "lib/keep.js"), "keep");
 }

@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "TreeSnapshot.h"
 #include "platform/Trash.h"
 #include "state/StateFakes.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
@@ -54,8 +58,19 @@ struct Scenario {
     std::vector<std::string> chosen;      // item ids below the home folder, or "trash"
     bool permanently = false;
     std::vector<std::string> goneForGood;  // below the home folder: deleted, not in the Trash
-    std::string toast;                     // HOME stands for the home folder's path
+    std::string toast;                     // HOME stands for the home folder's path; kAnyToast: not checked
+    // While the clean runs, on a thread of its own, until `done`.
+    std::function<void(Places&, const std::atomic<bool>& done)> during = {};
 };
+
+const std::string kAnyToast = "*";
+constexpr int kRacedProjects = 150;
+
+// Two copies of 21 MB of one byte: a duplicate set whose kept copy is a/data.bin.
+void duplicatePair(Places& p) {
+    p.home.writeFile("a/data.bin", std::string(kDuplicate, 'k'));
+    p.home.writeFile("b/data (1).bin", std::string(kDuplicate, 'k'));
+}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -157,6 +172,41 @@ std::vector<Scenario> scenarios() {
          false,
          {},
          ""},
+        {"the kept copy of a duplicate set is overwritten with zeros of the same length",
+         duplicatePair,
+         [](Places& p) {
+             std::ofstream(p.home / "a/data.bin", std::ios::in | std::ios::out | std::ios::binary)
+                 << std::string(kDuplicate, '\0');
+         },
+         {"b/data (1).bin"},
+         true,
+         {},
+         "Cleaned 0 items.\n1 failed: Kept data (1).bin \u2014 it would have been the last copy"},
+        {"the kept copy of a duplicate set is truncated",
+         duplicatePair,
+         [](Places& p) { fs::resize_file(p.home / "a/data.bin", 3); },
+         {"b/data (1).bin"},
+         true,
+         {},
+         "Cleaned 0 items.\n1 failed: Kept data (1).bin \u2014 it would have been the last copy"},
+        {"a parent folder is flipped to a link to an outside folder while the clean runs",
+         [](Places& p) {
+             for (int i = 0; i < kRacedProjects; ++i) {
+                 const std::string file = "w/p" + std::to_string(i) + "/big.iso";
+                 p.home.allocateFile(file, kLarge);
+                 p.outside.writeFile(file.substr(2), "outside");
+             }
+         },
+         nothing,
+         [] {
+             std::vector<std::string> chosen;
+             for (int i = 0; i < kRacedProjects; ++i) chosen.push_back("w/p" + std::to_string(i) + "/big.iso");
+             return chosen;
+         }(),
+         false,
+         {},
+         kAnyToast,
+         [](Places& p, const std::atomic<bool>& done) { swapForLinkUntil(p.home / "w", p.outside.path(), done); }},
         {"deleting for good never follows a link out",
          [](Places& p) {
              p.project("tool");
@@ -204,10 +254,18 @@ TEST_P(CleanTorture, NothingIsLost) {
     const TreeSnapshot before = snapshotTree(places.home.path(), skip);
     const TreeSnapshot outsideBefore = snapshotTree(places.outside.path());
 
+    std::atomic<bool> done = false;
+    std::thread during;
+    if (scenario.during) during = std::thread([&] { scenario.during(places, done); });
     state.clean(chosen, scenario.permanently);
-    ASSERT_TRUE(processEventsUntil([&] { return !state.cleaning(); }));
+    const bool finished = processEventsUntil([&] { return !state.cleaning(); });
+    done = true;
+    if (during.joinable()) during.join();
+    ASSERT_TRUE(finished);
 
-    if (!scenario.toast.empty()) {
+    if (scenario.toast == kAnyToast) {
+        // Whatever was left alone, nothing else happened (below).
+    } else if (!scenario.toast.empty()) {
         std::string expected = scenario.toast;
         replaceAll(expected, "HOME", places.home.path());
         EXPECT_EQ(state.toast(), expected);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "state/LastCopies.h"
@@ -51,21 +52,39 @@ TEST(ProtectLastCopies, KeepsBackTheLastCopyOnlyWhenEveryCopyGoes) {
         std::set<std::string> gone;  // removed from the disk before the clean
         std::vector<std::string> kept;
         std::vector<std::string> notes;
+        std::map<std::string, std::string> keptCopyOf;  // the copy that stays, for each copy that goes
     };
+    const std::map<std::string, std::string> toKeeper = {{"/h/d/1", "/h/keep/k"}, {"/h/d/2", "/h/keep/k"}};
     const std::vector<Case> cases = {
-        {"every copy, kept copy stays", {one, two}, {}, {"/h/d/1", "/h/d/2"}, {}},
-        {"every copy and the kept copy's folder", {two, one, folder("/h/keep")}, {}, {"/h/d/2", "/h/keep"}, {note}},
+        {"every copy, kept copy stays", {one, two}, {}, {"/h/d/1", "/h/d/2"}, {}, toKeeper},
+        {"every copy and the kept copy's folder",
+         {two, one, folder("/h/keep")},
+         {},
+         {"/h/d/2", "/h/keep"},
+         {note},
+         {{"/h/d/2", "/h/d/1"}}},
         {"kept copy's folder with a trailing slash",
          {one, two, folder("/h/keep/")},
          {},
          {"/h/d/2", "/h/keep/"},
-         {note}},
-        {"a sibling folder named alike", {one, two, folder("/h/kee")}, {}, {"/h/d/1", "/h/d/2", "/h/kee"}, {}},
-        {"a folder holding every copy, no copy listed", {folder("/h")}, {}, {"/h"}, {}},
-        {"the one copy listed, kept copy gone", {one}, {"/h/keep/k", "/h/d/2"}, {}, {note}},
-        {"every copy listed, kept copy gone", {one, two}, {"/h/keep/k"}, {"/h/d/2"}, {note}},
-        {"one copy listed, kept copy gone, another stays", {two}, {"/h/keep/k"}, {"/h/d/2"}, {}},
-        {"no copy listed, kept copy gone", {folder("/h/other")}, {"/h/keep/k"}, {"/h/other"}, {}},
+         {note},
+         {{"/h/d/2", "/h/d/1"}}},
+        {"a sibling folder named alike",
+         {one, two, folder("/h/kee")},
+         {},
+         {"/h/d/1", "/h/d/2", "/h/kee"},
+         {},
+         toKeeper},
+        {"a folder holding every copy, no copy listed", {folder("/h")}, {}, {"/h"}, {}, {}},
+        {"the one copy listed, kept copy gone", {one}, {"/h/keep/k", "/h/d/2"}, {}, {note}, {}},
+        {"every copy listed, kept copy gone", {one, two}, {"/h/keep/k"}, {"/h/d/2"}, {note}, {{"/h/d/2", "/h/d/1"}}},
+        {"one copy listed, kept copy gone, another stays",
+         {two},
+         {"/h/keep/k"},
+         {"/h/d/2"},
+         {},
+         {{"/h/d/2", "/h/d/1"}}},
+        {"no copy listed, kept copy gone", {folder("/h/other")}, {"/h/keep/k"}, {"/h/other"}, {}, {}},
     };
     for (const Case& c : cases) {
         onDisk = {"/h/keep/k", "/h/d/1", "/h/d/2"};
@@ -73,6 +92,8 @@ TEST(ProtectLastCopies, KeepsBackTheLastCopyOnlyWhenEveryCopyGoes) {
         const LastCopyPlan plan = protectLastCopies(c.clean, dups, exists);
         EXPECT_EQ(ids(plan.kept), c.kept) << c.what;
         EXPECT_EQ(plan.notes, c.notes) << c.what;
+        const std::map<std::string, std::string> keptCopyOf(plan.keptCopyOf.begin(), plan.keptCopyOf.end());
+        EXPECT_EQ(keptCopyOf, c.keptCopyOf) << c.what;
     }
 }
 

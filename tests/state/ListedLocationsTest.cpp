@@ -8,9 +8,11 @@
 #include "platform/PathFacts.h"
 #include "state/ListedLocations.h"
 #include "support/ReadFile.h"
+#include "support/Tampering.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
+using harrowfen::testing::overwriteKeepingTimes;
 using harrowfen::testing::readFile;
 using harrowfen::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -93,6 +95,9 @@ TEST(ListedLocations, AChangedLocationIsNamedAndAnUnchangedOneGoesAhead) {
              fs::create_symlink(home / "q", home / "p");
          },
          "now leads to another place than when it was listed" + kLeftAlone},
+        {"a file rewritten in place with its modification time put back", "a.dmg", file("a.dmg"),
+         [](const TempFolder& home, auto&) { ASSERT_TRUE(overwriteKeepingTimes(home / "a.dmg", "CONTENT")); },
+         "changed since it was listed" + kLeftAlone},
         {"a file written anew", "a.dmg", file("a.dmg"),
          [](const TempFolder& home, auto&) {
              fs::remove(home / "a.dmg");

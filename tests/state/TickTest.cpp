@@ -90,13 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TickTexts, AreBuiltFromTheFiguresOfTheTick) {
     EXPECT_EQ(AlertNotices::forDisk(kWarning),
               (AlertNotice{"disk-warning", 21'600, "Disk space is getting low", "20 GB available."}));
+    EXPECT_EQ(AlertNotices::forDisk(kCritical),
+              (AlertNotice{
+                  "disk-critical", 3'600, "Your disk is almost full",
+                  "Only 5 GB left. The system slows down and apps can fail to save. Open Harrowfen to free space."}));
     EXPECT_EQ(
-        AlertNotices::forDisk(kCritical),
-        (AlertNotice{"disk-critical", 3'600, "Your disk is almost full",
-                     "Only 5 GB left. macOS slows down and apps can fail to save. Open Harrowfen to free space."}));
-    EXPECT_EQ(AlertNotices::forMemory(withPressure(4)),
-              (AlertNotice{"mem-critical", 1'800, "Memory pressure is critical",
-                           "Your Mac is swapping heavily (3.5 GB swap). Quit heavy apps in Harrowfen \u203a Memory."}));
+        AlertNotices::forMemory(withPressure(4)),
+        (AlertNotice{"mem-critical", 1'800, "Memory pressure is critical",
+                     "Your computer is swapping heavily (3.5 GB swap). Quit heavy apps in Harrowfen \u203a Memory."}));
     EXPECT_FALSE(AlertNotices::forDisk(kNormal));
     EXPECT_FALSE(AlertNotices::forMemory(withPressure(2)));
     MemStats huge = withPressure(4);
@@ -205,7 +206,7 @@ TEST(DBusNotifier, TheStoreTickReachesTheServer) {
     ASSERT_TRUE(processEventsUntil([&] { return bus.server.calls.size() == 1; }));
     EXPECT_EQ(bus.server.calls[0].summary, "Your disk is almost full");
     EXPECT_EQ(bus.server.calls[0].body.toStdString(),
-              "Only 5 GB left. macOS slows down and apps can fail to save. Open Harrowfen to free space.");
+              "Only 5 GB left. The system slows down and apps can fail to save. Open Harrowfen to free space.");
 }
 
 TEST(DBusNotifier, WithoutABusNothingIsPostedAndNothingFails) {

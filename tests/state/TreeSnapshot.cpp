@@ -7,9 +7,11 @@
 #include <QByteArray>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <vector>
 
-#include "disk/DiskScanner.h"
+#include "disk/FileDigest.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +23,13 @@ namespace {
 TreeEntry entryAt(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path);
     switch (status.type()) {
-        case fs::file_type::regular:
-            // A digest: the files are tens of megabytes.
-            return {'f', DiskScanner::hash(path.string(), false).value_or("unreadable")};
+        case fs::file_type::regular: {
+            // A digest: the files are tens of megabytes. One read buffer for
+            // the whole snapshot: a fresh one per file costs more than the read.
+            thread_local std::vector<unsigned char> buffer;
+            std::optional<FileDigest> digest = digestFile(path.string(), false, buffer);
+            return {'f', digest ? std::move(digest->hex) : std::string("unreadable")};
+        }
         case fs::file_type::directory:
             return {'d', {}};
         case fs::file_type::symlink:

@@ -282,7 +282,7 @@ TEST_F(CategoryViewTest, ContextMenuEntriesAndActions) {
     publish(DiskCategory::rebuildable, list);
     makeView(DiskCategory::rebuildable);
 
-    EXPECT_EQ(menuTexts("/h/item0"), (QStringList{"Reveal in Finder", "Copy Path", "Select"}));
+    EXPECT_EQ(menuTexts("/h/item0"), (QStringList{"Show in Folder", "Copy Path", "Select"}));
     EXPECT_EQ(menuTexts("runtime"), QStringList{"Select"});
     trigger("runtime", "Select");
     EXPECT_TRUE(state->selection().contains("runtime"));
@@ -292,7 +292,7 @@ TEST_F(CategoryViewTest, ContextMenuEntriesAndActions) {
 
     // The full path, not the "~" form.
     trigger("/h/item0", "Copy Path");
-    trigger("/h/item0", "Reveal in Finder");
+    trigger("/h/item0", "Show in Folder");
     EXPECT_EQ(desktop.copied, std::vector<std::string>{"/h/item0"});
     EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/h/item0"});
 }

@@ -79,12 +79,19 @@ TEST(CleanBarTexts, ConfirmMessage) {
         std::int64_t risky;
         std::string expected;
     };
+    // What Move to Trash cannot keep is named before the user chooses, the Trash first.
+    const std::string bothGoForGood =
+        "\n\n⚠️ Deleted for good whichever you choose: everything in the Trash (10 bytes), runtime (10 bytes). "
+        "This "
+        "can't be undone.";
+    const std::string runtimeGoesForGood =
+        "\n\n⚠️ Deleted for good whichever you choose: runtime (10 bytes). This can't be undone.";
     const std::vector<Case> cases = {
         {{}, 0, toolWording},
-        {{runtime, trash}, 0, toolWording},
-        {{runtime, trash, file}, 0, trashWording},
+        {{runtime, trash}, 0, toolWording + bothGoForGood},
+        {{runtime, trash, file}, 0, trashWording + bothGoForGood},
         {{file}, 1, trashWording + riskyTail},
-        {{runtime}, 1, toolWording + riskyTail},
+        {{runtime}, 1, toolWording + runtimeGoesForGood + riskyTail},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanBar::confirmMessage(pointers(c.items), c.risky).toStdString(), c.expected);
@@ -184,6 +191,29 @@ TEST_F(CleanBarTest, ConfirmationAnswersHandTheDrawnItemsToTheClean) {
     }
 }
 
+// "Select all safe items" takes the Trash item along: the dialog then says,
+// before the choice, that the Trash is emptied for good; without it, it does not.
+TEST_F(CleanBarTest, TheDialogSaysWhenTheTrashIsEmptiedForGood) {
+    std::vector<CleanItem> rebuildable = state().items(DiskCategory::rebuildable);
+    rebuildable.push_back(testing::trashItem(1'200'000'000));
+    state().replaceItems(DiskCategory::rebuildable, rebuildable);
+    const QString warning = QStringLiteral(
+        "⚠️ Deleted for good whichever you choose: everything in the Trash (1.2 GB). This can't be undone.");
+    for (const bool withTrash : {true, false}) {
+        state().setSelection({});
+        state().selectSafe(std::nullopt);
+        if (!withTrash) state().toggle("trash");
+        bar->flush();
+        QTest::mouseClick(bar->cleanButton(), Qt::LeftButton);
+        QMessageBox* box = bar->confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("Move to Trash lets you restore things")));
+        EXPECT_EQ(box->informativeText().contains(warning), withTrash) << box->informativeText().toStdString();
+        confirmationButton(box, QStringLiteral("Cancel"))->click();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(CleanBarTest, ASelectionChangeWhileConfirmingIsWhatGetsCleaned) {
     state().setSelection({"/h/item0"});
     bar->flush();
@@ -203,6 +233,36 @@ TEST_F(CleanBarTest, ABurstOfSelectionChangesRedrawsOnce) {
     EXPECT_EQ(bar->refreshes(), before + 1);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text(), QStringLiteral("1 selected · 3 KB"));
+}
+
+TEST_F(CleanBarTest, ALongCleanShowsItsProgressAndStopsBetweenItems) {
+    // The store's own clean, held before its first item.
+    bar->setCleanFunction(storeClean(state()));
+    state().setSelection({"/h/item0", "/h/item1"});
+    bar->flush();
+    auto* progress = bar->findChild<QLabel*>(QStringLiteral("progressLabel"));
+    auto* stop = bar->findChild<QPushButton*>(QStringLiteral("stopButton"));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(stop->isVisible());
+
+    bar->cleanButton()->click();
+    confirmationButton(bar->confirmation(), QStringLiteral("Delete Immediately"))->click();
+    ASSERT_TRUE(state().cleaning());
+    state().setCleanProgress({1, 2});
+    bar->flush();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), QStringLiteral("1 of 2 items done"));
+    ASSERT_TRUE(stop->isVisible());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());
+
+    while (!fixture.held->jobs.empty()) fixture.held->runNext();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !state().cleaning(); }));
+    bar->flush();
+    EXPECT_EQ(state().toast(), "Cleaned 0 items. Stopped \u2014 2 items left as they were.");
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_EQ(CleanBar::progressText(0, 1), QStringLiteral("0 of 1 item done"));
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ std::set<std::string> everySymbolInUse() {
     for (Safety safety : allSafetyLevels) names.emplace(icon(safety));
     for (const auto& rule : DiskKnowledge::pathRules) names.emplace(rule.icon);
     for (const auto& rule : DiskKnowledge::artifactRules()) names.emplace(rule.icon);
-    for (const char* ext : {"dmg", "pkg", "xip", "zip", "iso", "ipa", "apk", "mov", "wav", "psd", "vmdk", "gguf",
-                            "sqlite", "log", "pdf", "sparseimage", "mp3", ""}) {
+    for (const char* ext :
+         {"dmg",    "pkg", "xip", "zip",         "iso", "ipa", "apk", "mov",  "wav",     "psd",      "vmdk", "gguf",
+          "sqlite", "log", "pdf", "sparseimage", "mp3", "deb", "rpm", "snap", "flatpak", "appimage", ""}) {
         names.insert(DiskKnowledge::fileType(ext).icon);
     }
     for (const auto& [category, items] : Demo::items(std::chrono::system_clock::now())) {

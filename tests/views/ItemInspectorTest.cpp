@@ -56,6 +56,7 @@ TEST_F(ItemInspectorTest, EachActionKind) {
         bool hasUrl;
         QString removal;
         QStringList dialog;  // sorted
+        QString message;
         // Each answer and whether it cleans permanently.
         std::vector<std::pair<QString, bool>> answers;
     };
@@ -65,20 +66,29 @@ TEST_F(ItemInspectorTest, EachActionKind) {
          true,
          "Move to Trash (or delete immediately)",
          {"Cancel", "Delete Immediately", "Move to Trash"},
+         "What you lose.",
          {{"Move to Trash", false}, {"Delete Immediately", true}}},
         {"device",
          CleanAction::simctlDeleteDevice("4C0D0000-0000-0000-0000-000000000000"),
          true,
          "xcrun simctl delete",
          {"Cancel", "Remove"},
+         "What you lose.\n\nDeleted for good: device (25 MB). This can't be undone.",
          {{"Remove", true}}},
         {"runtime",
          CleanAction::simctlDeleteRuntime("ios-18"),
          false,
          "xcrun simctl runtime delete",
          {"Cancel", "Remove"},
+         "What you lose.\n\nDeleted for good: runtime (25 MB). This can't be undone.",
          {{"Remove", true}}},
-        {"trash", CleanAction::emptyTrash(), true, "Emptying the Trash", {"Cancel", "Remove"}, {{"Remove", true}}},
+        {"trash",
+         CleanAction::emptyTrash(),
+         true,
+         "Emptying the Trash",
+         {"Cancel", "Remove"},
+         "What you lose.\n\nDeleted for good: everything in the Trash (25 MB). This can't be undone.",
+         {{"Remove", true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +111,7 @@ TEST_F(ItemInspectorTest, EachActionKind) {
             QMessageBox* box = inspector->confirmation();
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->text(), QStringLiteral("Clean “") + c.name + QStringLiteral("” (25 MB)?"));
-            EXPECT_EQ(box->informativeText(), QStringLiteral("What you lose."));
+            EXPECT_EQ(box->informativeText(), c.message);
             EXPECT_EQ(buttonTexts(box), c.dialog);
             confirmationButton(box, answer)->click();
             ASSERT_EQ(fixture.cleans.size(), 1u);

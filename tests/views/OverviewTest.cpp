@@ -75,7 +75,7 @@ TEST_F(OverviewTest, FirstLaunchShowsTheIntroduction) {
     open();
     EXPECT_TRUE(hero().findChild<QWidget*>(QStringLiteral("introRows"))->isVisible());
     EXPECT_FALSE(hero().findChild<QWidget*>(QStringLiteral("resultRows"))->isVisible());
-    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scan My Mac"));
+    EXPECT_EQ(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->text(), QStringLiteral("Scan Home Folder"));
     EXPECT_TRUE(hero().findChild<QPushButton*>(QStringLiteral("scanButton"))->isEnabled());
     for (DiskCategory category : allDiskCategories) {
         EXPECT_FALSE(card(category).findChild<QLabel*>(QStringLiteral("totalLabel"))->isVisible());

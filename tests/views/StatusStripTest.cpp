@@ -141,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(StatusTexts, LowDiskBannerText) {
-    EXPECT_EQ(StatusTexts::lowDisk({500 * GB, 4'200'000'000, 4'200'000'000}),
-              QStringLiteral("Your disk is almost full — only 4.2 GB left. macOS needs free space for updates, swap "
-                             "and caches."));
+    EXPECT_EQ(
+        StatusTexts::lowDisk({500 * GB, 4'200'000'000, 4'200'000'000}),
+        QStringLiteral("Your disk is almost full — only 4.2 GB left. The system needs free space for updates, swap "
+                       "and caches."));
 }
 
 struct MemoryCase {

@@ -254,7 +254,7 @@ std::unique_ptr<QMenu> CategoryView::contextMenu(const std::string& id) {
     // the menu is open.
     if (item->url) {
         const std::string path = *item->url;
-        menu->addAction(QStringLiteral("Reveal in Finder"), this, [this, path] { m_desktop.reveal(path); });
+        menu->addAction(QStringLiteral("Show in Folder"), this, [this, path] { m_desktop.reveal(path); });
         menu->addAction(QStringLiteral("Copy Path"), this, [this, path] { m_desktop.copyPath(path); });
     }
     const bool selected = m_state.selection().contains(id);

@@ -9,6 +9,7 @@
 
 #include "model/Util.h"
 #include "state/AppState.h"
+#include "state/CleanMessage.h"
 #include "views/kit/CoalescedUpdate.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/Divider.h"
@@ -30,7 +31,9 @@ CleanBar::CleanBar(AppState& state, QWidget* parent)
       m_summaryLabel(new QLabel),
       m_reviewLabel(new QLabel),
       m_deselect(new QPushButton(tr("Deselect All"))),
-      m_cleanButton(new QPushButton) {
+      m_cleanButton(new QPushButton),
+      m_progressLabel(new QLabel),
+      m_stopButton(new QPushButton(tr("Stop"))) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(14);
@@ -42,6 +45,11 @@ CleanBar::CleanBar(AppState& state, QWidget* parent)
     column->addWidget(m_reviewLabel);
     row->addLayout(column);
     row->addStretch(1);
+    theme::styleLabel(m_progressLabel, theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
+                      theme::Digits::monospaced);
+    row->addWidget(m_progressLabel);
+    theme::styleButton(m_stopButton, theme::ButtonStyle::bordered);
+    row->addWidget(m_stopButton);
     theme::styleButton(m_deselect, theme::ButtonStyle::bordered);
     row->addWidget(m_deselect);
     theme::styleButton(m_cleanButton, theme::ButtonStyle::prominent, theme::ColorRole::red, true);
@@ -51,15 +59,28 @@ CleanBar::CleanBar(AppState& state, QWidget* parent)
 
     connect(m_deselect, &QPushButton::clicked, this, [this] { m_state.setSelection({}); });
     connect(m_cleanButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] {
+        m_state.stopClean();
+        m_stopButton->setEnabled(false);
+    });
     m_refresh->watch(&m_state, &AppState::selectionChanged);
     m_refresh->watch(&m_state, &AppState::itemsChanged);
     m_refresh->watch(&m_state, &AppState::cleaningChanged);
+    m_refresh->watch(&m_state, &AppState::cleanProgressChanged);
     refresh();
     // Names for tests and screenshots (findChild).
     m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     m_reviewLabel->setObjectName(QStringLiteral("reviewLabel"));
     m_deselect->setObjectName(QStringLiteral("deselectButton"));
     m_cleanButton->setObjectName(QStringLiteral("cleanButton"));
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+}
+
+QString CleanBar::progressText(std::size_t done, std::size_t total) {
+    if (total == 0) return {};
+    return QString::number(done) + QStringLiteral(" of ") + QString::number(total) +
+           (total == 1 ? QStringLiteral(" item done") : QStringLiteral(" items done"));
 }
 
 CleanBar::Summary CleanBar::summarize(const std::vector<const CleanItem*>& items) {
@@ -104,6 +125,9 @@ QString CleanBar::confirmMessage(const std::vector<const CleanItem*>& items, std
                                : QStringLiteral(
                                      "These items are removed by their owning tool (simctl) or are the "
                                      "Trash itself.");
+    // Said before the user chooses: Move to Trash cannot keep these.
+    if (const std::string warning = deletedForGoodWarning(items); !warning.empty())
+        message += QStringLiteral("\n\n⚠️ ") + qText(warning);
     if (risky >= 1) {
         message += QStringLiteral("\n\n⚠️ ") + QString::number(risky) +
                    QStringLiteral(" item(s) are marked Risky — they contain data that can't be regenerated.");
@@ -133,6 +157,12 @@ void CleanBar::refresh() {
     const bool cleaning = m_state.cleaning();
     m_cleanButton->setText(cleanButtonText(m_summary, cleaning));
     m_cleanButton->setEnabled(!cleaning);
+    const AppState::CleanProgress progress = m_state.cleanProgress();
+    m_progressLabel->setText(progressText(progress.done, progress.total));
+    m_progressLabel->setVisible(cleaning && progress.total > 0);
+    // Pressed once it waits for the clean to end; the next clean can be stopped again.
+    if (!cleaning) m_stopButton->setEnabled(true);
+    m_stopButton->setVisible(cleaning);
     setVisible(true);
 }
 

@@ -2,10 +2,13 @@
 // The bar at the bottom of the overview and of every disk category screen: the
 // whole selection (all four categories) summed up, how many of it need review
 // or are risky, "Deselect All", and the Clean button with its confirmation.
+// While a clean runs: how many of its items are done, and "Stop", which lets
+// the clean finish the item it is at and leave the rest.
 // Hidden, taking no space, while nothing selected still exists.
 //
-// The bar redraws (coalesced) whenever the selection, the items or `cleaning`
-// change; the clean is handed the items as the bar last drew them.
+// The bar redraws (coalesced) whenever the selection, the items, `cleaning`
+// or the clean's progress change; the clean is handed the items as the bar
+// last drew them.
 
 #include <QMessageBox>
 #include <QPointer>
@@ -47,6 +50,8 @@ public:
     // "3 to review", "0 to review, 2 risky"; empty when there is nothing to review.
     static QString reviewText(const Summary& summary);
     static QString cleanButtonText(const Summary& summary, bool cleaning);
+    // "120 of 880 items done"; empty before a clean has counted its items.
+    static QString progressText(std::size_t done, std::size_t total);
     static QString confirmTitle(const Summary& summary);
     static QString confirmMessage(const std::vector<const CleanItem*>& items, std::int64_t risky);
 
@@ -76,6 +81,8 @@ private:
     QLabel* m_reviewLabel;
     QPushButton* m_deselect;
     QPushButton* m_cleanButton;
+    QLabel* m_progressLabel;
+    QPushButton* m_stopButton;
     QPointer<QMessageBox> m_confirmation;
 };
 

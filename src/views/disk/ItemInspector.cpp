@@ -9,6 +9,7 @@
 
 #include "model/Util.h"
 #include "state/AppState.h"
+#include "state/CleanMessage.h"
 #include "views/disk/CategoryListing.h"
 #include "views/kit/CoalescedUpdate.h"
 #include "views/kit/Confirmation.h"
@@ -87,6 +88,13 @@ QString ItemInspector::removalText(CleanAction::Kind kind) {
 QString ItemInspector::confirmTitle(const CleanItem& item) {
     return QStringLiteral("Clean “") + qText(item.name) + QStringLiteral("” (") + qText(Fmt::bytes(item.size)) +
            QStringLiteral(")?");
+}
+
+QString ItemInspector::confirmMessage(const CleanItem& item) {
+    QString message = qText(item.lossIfDeleted);
+    if (const std::string note = deletedForGoodNote(item); !note.empty())
+        message += QStringLiteral("\n\n") + qText(note);
+    return message;
 }
 
 void ItemInspector::setItem(const CleanItem& item) {
@@ -219,7 +227,7 @@ void ItemInspector::confirm() {
         buttons.push_back({QStringLiteral("Remove"), QMessageBox::DestructiveRole, [this] { answer(true); }});
     }
     buttons.push_back({QStringLiteral("Cancel"), QMessageBox::RejectRole});
-    m_confirmation = openConfirmation(this, confirmTitle(m_item), qText(m_item.lossIfDeleted), buttons);
+    m_confirmation = openConfirmation(this, confirmTitle(m_item), confirmMessage(m_item), buttons);
 }
 
 void ItemInspector::answer(bool permanently) {

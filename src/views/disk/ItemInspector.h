@@ -45,6 +45,9 @@ public:
     static QString removalText(CleanAction::Kind kind);
     // "Clean “notes.zip” (25 MB)?"
     static QString confirmTitle(const CleanItem& item);
+    // What deleting it loses; for an item deleted for good (the Trash, a
+    // simulator) also that it is, with its size.
+    static QString confirmMessage(const CleanItem& item);
 
     // Parts of the shown item, for tests.
     const std::vector<InfoSection*>& sections() const { return m_sections; }

@@ -209,7 +209,7 @@ void OverviewHero::refresh() {
     m_results->setVisible(results);
 
     const bool scanning = m_state.scanning();
-    m_scan->setText(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Scan My Mac"));
+    m_scan->setText(scanning ? QStringLiteral("Scanning…") : QStringLiteral("Scan Home Folder"));
     m_scan->setEnabled(!scanning);
 
     const std::int64_t safeTotal = m_state.safeTotal();

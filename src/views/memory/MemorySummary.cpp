@@ -48,7 +48,7 @@ struct LegendRow {
 const LegendRow legendRows[] = {
     {"App", ColorRole::blue, "Memory apps are actively using"},
     {"Wired", ColorRole::orange, "Kernel memory that can never be paged out"},
-    {"Compressed", ColorRole::purple, "Memory macOS squeezed to avoid swapping"},
+    {"Compressed", ColorRole::purple, "Memory the kernel compressed to avoid swapping"},
     {"Cached", ColorRole::gray, "File cache — given back instantly when needed, not a problem"},
     {"Swap", ColorRole::red, "Memory written to disk — high swap = too little RAM for your workload"},
 };

@@ -68,17 +68,8 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     });
     connect(&m_updater, &Updater::canCheckChanged, this, &SettingsView::refreshUpdates);
 
-    auto* permissions = new QGroupBox(QStringLiteral("Permissions"));
-    auto* permissionsColumn = new QVBoxLayout(permissions);
-    auto* explanation = new QLabel(
-        QStringLiteral("To measure Mail, Messages, Safari and Trash data, give Harrowfen Full Disk Access."));
-    explanation->setWordWrap(true);
-    theme::styleLabel(explanation, theme::TextRole::callout, theme::ColorRole::secondary);
-    // There is no such settings pane on this system: the button opens nothing.
-    m_permissions = new QPushButton(QStringLiteral("Open Full Disk Access Settings"));
-    permissionsColumn->addWidget(explanation);
-    permissionsColumn->addWidget(m_permissions, 0, Qt::AlignLeft);
-    column->addWidget(permissions);
+    // No Full Disk Access section: Linux has no such settings pane, and
+    // Harrowfen reads whatever the user may read.
     column->addStretch(1);
 
     reload();
@@ -89,7 +80,6 @@ SettingsView::SettingsView(AppState& state, Updater& updater, UpdateFacts facts,
     m_automaticDownloads->setObjectName(QStringLiteral("automaticDownloadsToggle"));
     m_version->setObjectName(QStringLiteral("versionLabel"));
     m_check->setObjectName(QStringLiteral("checkButton"));
-    m_permissions->setObjectName(QStringLiteral("permissionsButton"));
 }
 
 void SettingsView::reload() {
@@ -105,6 +95,19 @@ void SettingsView::refreshUpdates() {
     const UpdateController* controller = m_updater.controller();
     m_automaticDownloads->setChecked(controller && controller->automaticDownloads());
     m_check->setEnabled(checkButtonEnabled(m_facts.runsUpdates, m_updater.canCheck()));
+    m_check->setToolTip(checkButtonToolTip(m_facts, m_updater.canCheck()));
+    // The switches still store their choice (the settings are shared with any
+    // copy that can update), and say why this one will not act on it.
+    const QString toggleTip =
+        m_facts.cannotUpdateReason.isEmpty()
+            ? QString()
+            : m_facts.cannotUpdateReason + QStringLiteral(" The choice is kept for a copy that can.");
+    for (QCheckBox* toggle : {m_checkOnLaunch, m_automaticDownloads}) toggle->setToolTip(toggleTip);
+}
+
+QString SettingsView::checkButtonToolTip(const UpdateFacts& facts, bool canCheck) {
+    if (!facts.runsUpdates) return facts.cannotUpdateReason;
+    return canCheck ? QString() : QStringLiteral("Harrowfen is already checking for updates.");
 }
 
 }  // namespace harrowfen

@@ -38,6 +38,9 @@ public:
     struct UpdateFacts {
         bool runsUpdates = false;
         QString version;
+        // Why this copy cannot update itself (Updater::cannotUpdateReason);
+        // empty when it runs updates.
+        QString cannotUpdateReason;
     };
 
     SettingsView(AppState& state, Updater& updater, UpdateFacts facts, QWidget* parent = nullptr);
@@ -46,6 +49,9 @@ public:
     static std::optional<int> optionIndex(std::int64_t megabytes);
     // The check-for-updates button: a run that updates, and a controller that can check.
     static bool checkButtonEnabled(bool runsUpdates, bool canCheck) { return runsUpdates && canCheck; }
+    // The tooltip of the greyed-out check button: why this copy cannot update
+    // itself, or that a check is already under way; empty while it is enabled.
+    static QString checkButtonToolTip(const UpdateFacts& facts, bool canCheck);
 
     // ---- parts, for the tests and the screenshots
 
@@ -64,7 +70,6 @@ private:
     QCheckBox* m_automaticDownloads;
     QLabel* m_version;
     QPushButton* m_check;
-    QPushButton* m_permissions;
 };
 
 }  // namespace harrowfen

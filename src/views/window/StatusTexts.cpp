@@ -7,7 +7,7 @@ namespace harrowfen::StatusTexts {
 
 QString lowDisk(const DiskStatus& disk) {
     return QStringLiteral("Your disk is almost full — only ") + qText(Fmt::bytes(disk.available)) +
-           QStringLiteral(" left. macOS needs free space for updates, swap and caches.");
+           QStringLiteral(" left. The system needs free space for updates, swap and caches.");
 }
 
 QString diskFree(const DiskStatus& disk) {

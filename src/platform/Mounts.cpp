@@ -1,0 +1,50 @@
+#include "platform/Mounts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <QByteArray>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/TreeWalk.h"
+
+namespace harrowfen::platform {
+
+std::optional<MountKey> mountAt(int dirFd, const char* name) {
+    struct statx info {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_TYPE | STATX_MNT_ID, &info) != 0) return std::nullopt;
+    MountKey key;
+    key.device = makedev(info.stx_dev_major, info.stx_dev_minor);  // as st_dev has it
+    if (info.stx_mask & STATX_MNT_ID) key.mountId = info.stx_mnt_id;
+    return key;
+}
+
+bool holdsMountPoint(int dirFd, const char* name) {
+    const std::optional<MountKey> home = mountAt(dirFd, "");
+    const std::optional<MountKey> self = mountAt(dirFd, name);
+    if (!home || !self) return false;
+    if (*self != *home) return true;
+    bool found = false;
+    walkTree(dirFd, name, [&](const WalkEntry& entry) {
+        if (entry.type() != FileType::directory) return WalkStep::skip;
+        const std::optional<MountKey> key = mountAt(entry.parentFd(), entry.name().data());
+        if (!key) {
+            // Gone since it was listed is no failure.
+            if (errno != ENOENT)
+                qCDebug(logPlatform) << "cannot tell whether a file system is mounted at"
+                                     << QByteArray::fromStdString(entry.path()) << ":" << std::strerror(errno);
+            return WalkStep::skip;
+        }
+        if (*key == *home) return WalkStep::descend;
+        found = true;
+        return WalkStep::stop;
+    });
+    return found;
+}
+
+}  // namespace harrowfen::platform

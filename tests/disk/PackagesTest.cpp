@@ -1,0 +1,450 @@
+// Linux installer packages: recognised as installers, their package name read
+// from the file itself, and whether it is installed asked of the package
+// database through a stand-in tool runner.
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/DiskScanner.h"
+#include "disk/FileTypes.h"
+#include "disk/InstalledPackages.h"
+#include "disk/PackageFiles.h"
+#include "support/TempFolder.h"
+
+using namespace harrowfen;
+using harrowfen::testing::TempFolder;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+constexpr std::int64_t MB = 1'000'000;
+
+enum class Compression { none, gzip, xz };
+
+// A tar archive holding `files` (name, content) in order, compressed as asked.
+std::string tarOf(const std::vector<std::pair<std::string, std::string>>& files, Compression compression) {
+    archive* a = archive_write_new();
+    archive_write_set_format_gnutar(a);
+    if (compression == Compression::gzip) archive_write_add_filter_gzip(a);
+    if (compression == Compression::xz) archive_write_add_filter_xz(a);
+    std::string buffer(1 << 20, '\0');
+    std::size_t used = 0;
+    EXPECT_EQ(archive_write_open_memory(a, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
+    for (const auto& [name, content] : files) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
+        archive_write_header(a, entry);
+        archive_write_data(a, content.data(), content.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    buffer.resize(used);
+    return buffer;
+}
+
+// An ar archive as dpkg-deb writes it: the global header, then each member
+// with its 60-byte header, padded to an even length.
+std::string arOf(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string ar = "!<arch>\n";
+    for (const auto& [name, data] : members) {
+        char header[61];
+        std::snprintf(header, sizeof header, "%-16s%-12s%-6s%-6s%-8s%-10zu`\n", name.c_str(), "0", "0", "0", "100644",
+                      data.size());
+        ar.append(header, 60);
+        ar += data;
+        if (data.size() % 2) ar += '\n';
+    }
+    return ar;
+}
+
+std::string debOf(const std::string& control, Compression compression = Compression::xz) {
+    const std::string suffix = compression == Compression::gzip ? ".gz" : compression == Compression::xz ? ".xz" : "";
+    return arOf({{"debian-binary", "2.0\n"},
+                 {"control.tar" + suffix,
+                  tarOf({{"./conffiles", "/etc/tool.conf\n"}, {"./control", control}, {"./md5sums", ""}}, compression)},
+                 {"data.tar.xz", tarOf({{"./usr/bin/tool", "#!/bin/sh\n"}}, Compression::xz)}});
+}
+
+std::string controlFor(const std::string& package) {
+    return "Package: " + package + "\nVersion: 1.0-1\nArchitecture: amd64\nDescription: a tool\n more about it\n";
+}
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+}
+
+// An RPM header structure with the given (tag, type, data) entries.
+std::string rpmHeader(const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries) {
+    std::string index, data;
+    for (const auto& [tag, type, value] : entries) {
+        std::string entry(16, '\0');
+        putBigEndian(entry, 0, tag);
+        putBigEndian(entry, 4, type);
+        putBigEndian(entry, 8, static_cast<std::uint32_t>(data.size()));
+        putBigEndian(entry, 12, 1);
+        index += entry;
+        data += value;
+    }
+    std::string header = std::string("\x8e\xad\xe8\x01\0\0\0\0", 8) + std::string(8, '\0');
+    putBigEndian(header, 8, static_cast<std::uint32_t>(entries.size()));
+    putBigEndian(header, 12, static_cast<std::uint32_t>(data.size()));
+    return header + index + data;
+}
+
+// A lead, a signature header (padded to 8 bytes) and a main header holding
+// the version tag and then the name tag.
+std::string rpmOf(const std::string& name) {
+    std::string lead(96, '\0');
+    lead.replace(0, 4, "\xed\xab\xee\xdb");
+    std::string signature = rpmHeader({{1000, 7, std::string("sig-bytes-x", 11)}});  // 16+16+11: padded by 5
+    signature += std::string((8 - signature.size() % 8) % 8, '\0');
+    return lead + signature + rpmHeader({{1001, 6, std::string("2.4", 4)}, {1000, 6, name + std::string(1, '\0')}}) +
+           "payload";
+}
+
+std::string writeBytes(const TempFolder& folder, const std::string& relative, const std::string& bytes,
+                       std::int64_t allocate = 0) {
+    const std::string path = folder.writeFile(relative, bytes);
+    if (allocate > 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::posix_fallocate(fd, 0, allocate), 0);
+        ::close(fd);
+    }
+    return path;
+}
+
+// Records every tool run and answers from a table by tool path.
+struct FakeTools {
+    struct Call {
+        std::string executable;
+        std::vector<std::string> arguments;
+        double seconds;
+    };
+    std::vector<Call> calls;
+    std::map<std::string, Shell::Result> answers;
+
+    DiskKnowledge::ToolRunner runner() {
+        return [this](const std::string& executable, const std::vector<std::string>& arguments, double seconds) {
+            calls.push_back({executable, arguments, seconds});
+            const auto it = answers.find(executable);
+            return it == answers.end() ? Shell::Result{} : it->second;
+        };
+    }
+};
+
+Shell::Result answer(std::int32_t status, std::string output, bool timedOut = false) {
+    Shell::Result result;
+    result.status = status;
+    result.output = std::move(output);
+    result.timedOut = timedOut;
+    return result;
+}
+
+}  // namespace
+
+TEST(LinuxPackages, AreInstallersWithTheirOwnKinds) {
+    struct Case {
+        const char* ext;
+        const char* kind;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"deb", "Debian package", "A Debian / Ubuntu installer package."},
+        {"RPM", "RPM package", "A Fedora / openSUSE installer package."},
+        {"snap", "Snap package", "A snap installer package, usually downloaded to install an app offline."},
+        {"flatpak", "Flatpak bundle", "A single-file Flatpak bundle that installs an app."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(DiskKnowledge::isArchiveExtension(asciiLower(c.ext))) << c.ext;
+        const DiskKnowledge::FileType type = DiskKnowledge::fileType(c.ext);
+        EXPECT_EQ(type.kind, c.kind);
+        EXPECT_EQ(type.what, c.what);
+        EXPECT_EQ(type.loss, "The installer only; installed software stays.");
+        EXPECT_EQ(type.safety, Safety::safe);
+        EXPECT_EQ(type.icon, "shippingbox");
+    }
+    // An AppImage is the program itself: a large file at most, never an installer.
+    EXPECT_FALSE(DiskKnowledge::isArchiveExtension("appimage"));
+    const DiskKnowledge::FileType appImage = DiskKnowledge::fileType("AppImage");
+    EXPECT_EQ(appImage.kind, "AppImage app");
+    EXPECT_EQ(appImage.what, "A Linux app packed into one file: the program itself, not an installer.");
+    EXPECT_EQ(appImage.loss, "The app \u2014 download it again to use it.");
+    EXPECT_EQ(appImage.safety, Safety::caution);
+    EXPECT_EQ(subtitle(DiskCategory::installers),
+              "DEB, RPM, Snap, Flatpak, DMG, PKG, ZIP and other archives you probably already installed or unpacked");
+}
+
+TEST(PackageNames, FollowEachFormatsRules) {
+    for (const char* name : {"tool", "g++", "libc6", "python3.11", "x2"})
+        EXPECT_TRUE(DiskKnowledge::isDebianPackageName(name)) << name;
+    for (const char* name : {"", "a", "-rf", "+x", ".x", "Tool", "to ol", "a*", "a_b", "a/b", "\xC3\xA9t\xC3\xA9"})
+        EXPECT_FALSE(DiskKnowledge::isDebianPackageName(name)) << name;
+    EXPECT_FALSE(DiskKnowledge::isDebianPackageName(std::string(256, 'a')));
+    for (const char* name : {"NetworkManager", "gcc-c++", "_x", "python3.11", "a"})
+        EXPECT_TRUE(DiskKnowledge::isRpmPackageName(name)) << name;
+    for (const char* name : {"", "-q", ".x", "a b", "a*", "a?", "a[1]", "a/b"})
+        EXPECT_FALSE(DiskKnowledge::isRpmPackageName(name)) << name;
+}
+
+TEST(PackageNames, TheControlFilesPackageField) {
+    struct Case {
+        const char* control;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"Package: tool\nVersion: 1\n", "tool"},
+        {"Version: 1\npackage:   g++  \r\n", "g++"},                  // any case, spaces trimmed
+        {"Description: x\n Package: fake\nPackage: real\n", "real"},  // not a continuation line
+        {"Version: 1\n\nPackage: later\n", std::nullopt},             // only the first paragraph
+        {"Package: -rf\n", std::nullopt},
+        {"Package: Tool\n", std::nullopt},
+        {"Packages: tool\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DiskKnowledge::controlPackageName(c.control), c.name) << c.control;
+}
+
+TEST(PackageNames, ReadFromDebianPackages) {
+    TempFolder tmp;
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "a.deb", debOf(controlFor("tool"), Compression::xz))),
+              "tool");
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "b.deb", debOf(controlFor("g++"), Compression::gzip))),
+              "g++");
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "c.deb", debOf(controlFor("x2"), Compression::none))),
+              "x2");
+    // Zero bytes after the members (allocated space) change nothing.
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "d.deb", debOf(controlFor("big")), 3 * MB)), "big");
+
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "bad-name.deb", debOf(controlFor("-rf")))), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "text.deb", "not a package")), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "zeros.deb", "", 1 * MB)), std::nullopt);
+    // An ar archive that does not begin with debian-binary is no Debian package.
+    EXPECT_EQ(
+        DiskKnowledge::debPackageName(writeBytes(
+            tmp, "other.deb", arOf({{"control.tar", tarOf({{"./control", controlFor("tool")}}, Compression::none)}}))),
+        std::nullopt);
+    // No control file in the control archive.
+    EXPECT_EQ(
+        DiskKnowledge::debPackageName(writeBytes(
+            tmp, "empty.deb",
+            arOf({{"debian-binary", "2.0\n"}, {"control.tar.gz", tarOf({{"./md5sums", ""}}, Compression::gzip)}}))),
+        std::nullopt);
+    // A truncated control archive.
+    const std::string whole = debOf(controlFor("tool"), Compression::gzip);
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "cut.deb", whole.substr(0, 100))), std::nullopt);
+
+    // Never through a link, never a FIFO (which would block a reader), never a folder.
+    std::filesystem::create_symlink(tmp / "a.deb", tmp / "link.deb");
+    EXPECT_EQ(DiskKnowledge::debPackageName(tmp / "link.deb"), std::nullopt);
+    ASSERT_EQ(::mkfifo((tmp / "fifo.deb").c_str(), 0644), 0);
+    EXPECT_EQ(DiskKnowledge::debPackageName(tmp / "fifo.deb"), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::debPackageName(tmp.makeFolder("dir.deb")), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::debPackageName(tmp / "missing.deb"), std::nullopt);
+}
+
+TEST(PackageNames, ReadFromRpmHeaders) {
+    TempFolder tmp;
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "a.rpm", rpmOf("gcc-c++"))), "gcc-c++");
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "b.rpm", rpmOf("-q"))), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "c.rpm", "not a package at all")), std::nullopt);
+
+    std::string badMagic = rpmOf("tool");
+    badMagic[96] = 'x';  // the signature header's magic
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "d.rpm", badMagic)), std::nullopt);
+
+    // The name's data offset points past the data store.
+    std::string outside = rpmOf("tool");
+    const std::size_t mainHeader = 96 + 48;  // lead, signature padded to 48
+    putBigEndian(outside, mainHeader + 16 + 16 + 8, 1000);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "e.rpm", outside)), std::nullopt);
+
+    // A name without its terminating NUL inside the data store.
+    std::string unterminated = rpmOf("tool");
+    unterminated.resize(unterminated.size() - std::string("payload").size() - 1);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "f.rpm", unterminated)), std::nullopt);
+
+    // An absurd entry count is refused before anything is read for it.
+    std::string huge = rpmOf("tool");
+    putBigEndian(huge, mainHeader + 8, 0x7fffffff);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "g.rpm", huge)), std::nullopt);
+}
+
+TEST(PackageDatabase, OnlyInstalledLinesCount) {
+    const std::set<std::string> asked = {"tool", "old", "half", "gone", "held"};
+    EXPECT_EQ(DiskKnowledge::installedInDpkgOutput("tool\tinstall ok installed\n"
+                                                   "old\tdeinstall ok config-files\n"
+                                                   "half\tinstall reinstreq half-installed\n"
+                                                   "gone\tunknown ok not-installed\n"
+                                                   "held\thold ok installed\n"
+                                                   "other\tinstall ok installed\n"
+                                                   "broken line installed\n",
+                                                   asked),
+              (std::set<std::string>{"held", "tool"}));
+    EXPECT_EQ(DiskKnowledge::installedInRpmOutput("tool\npackage gone is not installed\nother\nhal\n", asked),
+              std::set<std::string>{"tool"});
+}
+
+TEST(PackageDatabase, AsksEachToolReadOnlyWithItsTimeLimit) {
+    FakeTools tools;
+    const DiskKnowledge::PackageTools paths{"/fake/dpkg-query", "/fake/rpm"};
+    tools.answers["/fake/dpkg-query"] = answer(1, "tool\tinstall ok installed\n");
+    tools.answers["/fake/rpm"] = answer(1, "gcc-c++\npackage absent is not installed\n");
+
+    EXPECT_EQ(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool", "absent", "-rf"}, paths,
+                                               tools.runner()),
+              std::set<std::string>{"tool"});
+    EXPECT_EQ(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::rpm, {"gcc-c++", "absent"}, paths,
+                                               tools.runner()),
+              std::set<std::string>{"gcc-c++"});
+    ASSERT_EQ(tools.calls.size(), 2u);
+    EXPECT_EQ(tools.calls[0].executable, "/fake/dpkg-query");
+    // An invalid name is never handed to the tool.
+    EXPECT_THAT(tools.calls[0].arguments,
+                ElementsAre("--show", "--showformat=${Package}\t${Status}\n", "absent", "tool"));
+    EXPECT_EQ(tools.calls[0].seconds, DiskKnowledge::kPackageQueryTimeLimit);
+    EXPECT_EQ(tools.calls[1].executable, "/fake/rpm");
+    EXPECT_THAT(tools.calls[1].arguments, ElementsAre("--query", "--queryformat", "%{NAME}\n", "absent", "gcc-c++"));
+
+    // No tool, a failure to start or a run stopped at its limit: no claim.
+    tools.answers["/fake/dpkg-query"] = answer(-1, "");
+    EXPECT_THAT(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner()),
+                IsEmpty());
+    tools.answers["/fake/dpkg-query"] = answer(15, "tool\tinstall ok installed\n", true);
+    EXPECT_THAT(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner()),
+                IsEmpty());
+    // Nothing valid to ask: the tool does not run.
+    const std::size_t before = tools.calls.size();
+    EXPECT_THAT(
+        DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"Bad Name"}, paths, tools.runner()),
+        IsEmpty());
+    EXPECT_EQ(tools.calls.size(), before);
+}
+
+TEST(PackageDatabase, ManyNamesAreAskedInBatches) {
+    FakeTools tools;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < DiskKnowledge::kPackagesPerQuery + 5; ++i) names.insert("pkg" + std::to_string(i));
+    DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::rpm, names, {}, tools.runner());
+    ASSERT_EQ(tools.calls.size(), 2u);
+    EXPECT_EQ(tools.calls[0].arguments.size(), 3 + DiskKnowledge::kPackagesPerQuery);
+    EXPECT_EQ(tools.calls[1].arguments.size(), 3u + 5u);
+    EXPECT_EQ(tools.calls[0].executable, "/usr/bin/rpm");
+}
+
+// The walk lists the packages in Downloads as installers and says which are
+// installed, as the package database answers; an AppImage is a large file.
+class PackageWalk : public ::testing::Test {
+protected:
+    PackageWalk() : home(tmp.makeFolder("home")) {}
+
+    DiskScanner makeScanner() {
+        DiskScanner scanner(
+            {3 * MB, 1 * MB, 100 * MB}, [this](const std::string& text) { progress.push_back(text); },
+            [](DiskCategory, std::vector<CleanItem>) {}, platform::SystemContext::forHome(home));
+        scanner.applicationFolders = {};
+        scanner.packageTools = {"/fake/dpkg-query", "/fake/rpm"};
+        scanner.runTool = tools.runner();
+        return scanner;
+    }
+
+    const CleanItem& installer(const DiskScanner::WalkResult& result, const std::string& name) {
+        for (const CleanItem& item : result.installers)
+            if (item.name == name) return item;
+        throw std::logic_error("no installer " + name);
+    }
+
+    TempFolder tmp;
+    std::string home;
+    FakeTools tools;
+    std::vector<std::string> progress;
+};
+
+TEST_F(PackageWalk, InstalledPackagesAreSaidSoAndTheRestStayAsDescribed) {
+    writeBytes(tmp, "home/Downloads/tool_1.0_amd64.deb", debOf(controlFor("tool")), 2 * MB);
+    writeBytes(tmp, "home/Downloads/other_2.0_amd64.deb", debOf(controlFor("other")), 2 * MB);
+    writeBytes(tmp, "home/Downloads/app-1.0.x86_64.rpm", rpmOf("app"), 2 * MB);
+    writeBytes(tmp, "home/Downloads/fake.deb", "not a package", 2 * MB);
+    tmp.allocateFile("home/Downloads/App.snap", 2 * MB);
+    tmp.allocateFile("home/Downloads/Editor.AppImage", 4 * MB);
+    tools.answers["/fake/dpkg-query"] = answer(1, "tool\tinstall ok installed\n");
+    tools.answers["/fake/rpm"] = answer(0, "app\n");
+
+    const DiskScanner::WalkResult result = makeScanner().walkHome();
+    ASSERT_EQ(result.installers.size(), 5u);
+
+    const CleanItem& tool = installer(result, "tool_1.0_amd64.deb");
+    EXPECT_EQ(tool.kind, "Debian package");
+    EXPECT_EQ(tool.whatItIs,
+              "A Debian / Ubuntu installer package. Holds the package tool, which is already installed.");
+    EXPECT_EQ(tool.lossIfDeleted, "Nothing \u2014 the package tool is already installed. Only the package file goes.");
+    EXPECT_EQ(tool.safety, Safety::safe);
+    EXPECT_EQ(tool.createdBy, "Saved to your Downloads folder (browser, email or chat app).");
+
+    const CleanItem& app = installer(result, "app-1.0.x86_64.rpm");
+    EXPECT_EQ(app.kind, "RPM package");
+    EXPECT_THAT(app.whatItIs, EndsWith(" Holds the package app, which is already installed."));
+
+    for (const char* name : {"other_2.0_amd64.deb", "fake.deb"}) {
+        const CleanItem& item = installer(result, name);
+        EXPECT_EQ(item.whatItIs, "A Debian / Ubuntu installer package.") << name;
+        EXPECT_EQ(item.lossIfDeleted, "The installer only; installed software stays.") << name;
+    }
+    EXPECT_EQ(installer(result, "App.snap").kind, "Snap package");
+
+    ASSERT_EQ(result.large.size(), 1u);
+    EXPECT_EQ(result.large[0].kind, "AppImage app");
+
+    // One query per format, with the names read from the files themselves.
+    ASSERT_EQ(tools.calls.size(), 2u);
+    EXPECT_THAT(tools.calls[0].arguments, ElementsAre("--show", ::testing::_, "other", "tool"));
+    EXPECT_THAT(tools.calls[1].arguments, ElementsAre("--query", "--queryformat", "%{NAME}\n", "app"));
+    EXPECT_THAT(progress, ::testing::Contains("Checking which packages are installed\u2026"));
+}
+
+TEST_F(PackageWalk, NoToolNoClaimAndNothingAskedWithoutReason) {
+    const std::string deb = writeBytes(tmp, "home/Downloads/tool_1.0_amd64.deb", debOf(controlFor("tool")), 2 * MB);
+    {
+        // The real runner, on tools that do not exist.
+        DiskScanner scanner = makeScanner();
+        scanner.runTool = nullptr;
+        scanner.packageTools = {home + "/no-such-dpkg-query", home + "/no-such-rpm"};
+        const DiskScanner::WalkResult result = scanner.walkHome();
+        ASSERT_EQ(result.installers.size(), 1u);
+        EXPECT_EQ(result.installers[0].whatItIs, "A Debian / Ubuntu installer package.");
+    }
+    tools.answers["/fake/dpkg-query"] = answer(0, "tool\tinstall ok installed\n");
+    {
+        // A stopped scan asks nothing.
+        DiskScanner scanner = makeScanner();
+        scanner.isCancelled = [] { return true; };
+        std::vector<CleanItem> items = {scanner.describeFile(deb, 2 * MB, DiskCategory::installers, std::nullopt, {})};
+        scanner.markInstalledPackages(items);
+        EXPECT_EQ(items[0].whatItIs, "A Debian / Ubuntu installer package.");
+    }
+    {
+        // No package among the installers: no question.
+        DiskScanner scanner = makeScanner();
+        const std::string zip = tmp.allocateFile("home/Downloads/archive.zip", 2 * MB);
+        std::vector<CleanItem> items = {scanner.describeFile(zip, 2 * MB, DiskCategory::installers, std::nullopt, {})};
+        scanner.markInstalledPackages(items);
+    }
+    EXPECT_TRUE(tools.calls.empty());
+}

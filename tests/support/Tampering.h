@@ -1,0 +1,20 @@
+#pragma once
+// Changes another program makes to a tree behind the program's back.
+
+#include <atomic>
+#include <string>
+
+namespace harrowfen::testing {
+
+// Writes `bytes` over the start of the file at `path` (its length stays when
+// they are fewer) and puts its access and modification times back: only the
+// change time tells. Waits past a coarse clock's tick first, so that the
+// change time moves on any kernel. False when any step fails.
+bool overwriteKeepingTimes(const std::string& path, const std::string& bytes);
+
+// Until `done`: swaps the folder at `folder` for a symbolic link to `target`
+// for 50 µs, then puts it back for 50 µs, again and again. Leaves the folder
+// in place.
+void swapForLinkUntil(const std::string& folder, const std::string& target, const std::atomic<bool>& done);
+
+}  // namespace harrowfen::testing
