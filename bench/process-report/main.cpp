@@ -1,14 +1,16 @@
 // process-report: one snapshot of this machine, grouped and explained, as JSON
 // on standard output; on standard error the wall and CPU milliseconds of a
-// refresh, split into ps itself and Harrowfen's own work.
+// refresh: the pass over /proc and the grouping, and the CPU of any child
+// process (there should be none).
 //
-//   process-report [--children N] [--runs R]
+//   process-report [--children N] [--runs R] [--interval S]
 //
 // --children N starts N sleeping children first (to measure at a given
 // process count) and ends them, by their pids, before exiting. --runs R
-// repeats the timed refresh R times and reports the median of each figure;
-// as in the monitor, the processes' immutable facts are kept from one refresh
-// to the next (the first refresh, which reads them all, is reported apart).
+// repeats the timed refresh R times, S seconds apart (default 0.2), and
+// reports the median of each figure; as in the monitor, what a pass learns is
+// kept for the next one. The first refresh, which reads every process whole
+// and measures CPU over the first interval, is reported apart.
 
 #include <signal.h>
 #include <spawn.h>
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/SystemStatus.h"
@@ -62,10 +65,9 @@ double childrenCpuMs() {
 }
 
 struct Sample {
-    double psWall = 0, psCpu = 0, psOurCpu = 0;  // ps: its own CPU, and ours spawning and reading it
-    double parseWall = 0, parseCpu = 0;          // the parse with its /proc reads
-    double textOnlyCpu = 0;                      // the same text parsed with /proc answers canned
-    double applyWall = 0, applyCpu = 0;          // memory figures, naming, index, grouping
+    double snapshotWall = 0, snapshotCpu = 0;  // the pass over /proc
+    double childCpu = 0;                       // CPU of children that ended during the refresh
+    double applyWall = 0, applyCpu = 0;        // memory figures, naming, index, grouping
     std::size_t processes = 0;
 };
 
@@ -74,25 +76,9 @@ Sample timedRefresh(const platform::SystemContext& system, ProcessTable::KnownPr
     Sample s;
     const clockid_t self = CLOCK_PROCESS_CPUTIME_ID;
     double w0 = nowMs(), c0 = cpuMs(self), k0 = childrenCpuMs();
-    const Shell::Result ps = ProcessTable::runPs(system.tools.ps);
-    s.psWall = nowMs() - w0;
-    s.psOurCpu = cpuMs(self) - c0;
-    s.psCpu = childrenCpuMs() - k0;
-
-    w0 = nowMs();
-    c0 = cpuMs(self);
-    out = ProcessTable::fromPs(ps, ProcessTable::Readers::system(system.uid), &known);
-    s.parseWall = nowMs() - w0;
-    s.parseCpu = cpuMs(self) - c0;
-
-    // What the parse costs apart from the kernel's /proc work.
-    ProcessTable::Readers canned;
-    canned.executablePath = [](std::int32_t) { return std::optional<std::string>("/usr/bin/sleep"); };
-    canned.footprint = [](std::int32_t) { return std::optional<std::uint64_t>(4096); };
-    canned.procStat = [](std::int32_t) { return std::optional(platform::ProcStat{false, 1}); };
-    c0 = cpuMs(self);
-    g_sink = ProcessTable::parse(ps.output, canned).processes.empty();
-    s.textOnlyCpu = cpuMs(self) - c0;
+    out = ProcessTable::take(system, &known);
+    s.snapshotWall = nowMs() - w0;
+    s.snapshotCpu = cpuMs(self) - c0;
 
     w0 = nowMs();
     c0 = cpuMs(self);
@@ -103,6 +89,7 @@ Sample timedRefresh(const platform::SystemContext& system, ProcessTable::KnownPr
     g_sink = byPID == ProcessGrouping::indexByPID(named);  // the monitor's change test
     s.applyWall = nowMs() - w0;
     s.applyCpu = cpuMs(self) - c0;
+    s.childCpu = childrenCpuMs() - k0;
     s.processes = out.processes.size();
     (void)stats;
     (void)groups;
@@ -152,9 +139,11 @@ int main(int argc, char** argv) {
     const platform::SystemContext system = platform::SystemContext::fromEnvironment();
     int children = 0;
     int runs = 1;
+    double interval = 0.2;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--children") == 0) children = std::max(0, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--interval") == 0) interval = std::max(0.0, std::atof(argv[i + 1]));
     }
 
     std::vector<pid_t> sleepers;
@@ -166,13 +155,16 @@ int main(int argc, char** argv) {
         if (posix_spawn(&pid, program, nullptr, nullptr, args, environ) == 0) sleepers.push_back(pid);
     }
 
-    // As the monitor refreshes: the processes' immutable facts are kept from
-    // one refresh to the next; the first refresh reads them all.
+    // As the monitor refreshes: what a pass learns is kept for the next; the
+    // first refresh reads every process whole.
     ProcessTable::KnownProcesses known;
     ProcessTable::Snapshot snapshot;
     std::vector<Sample> samples;
     const Sample first = timedRefresh(system, known, snapshot);
-    for (int r = 0; r < runs; ++r) samples.push_back(timedRefresh(system, known, snapshot));
+    for (int r = 0; r < runs; ++r) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+        samples.push_back(timedRefresh(system, known, snapshot));
+    }
 
     // The report itself goes through the monitor, as the program does.
     auto deps = ProcessMonitor::Dependencies::system(system, false);
@@ -205,18 +197,17 @@ int main(int argc, char** argv) {
         for (const Sample& s : samples) v.push_back(s.*field);
         return median(v);
     };
-    const double ours = pick(&Sample::psOurCpu) + pick(&Sample::parseCpu) + pick(&Sample::applyCpu);
     std::fprintf(stderr,
-                 "processes %zu (sleeping children started: %zu), runs %d, medians in ms\n"
-                 "ps:        wall %.2f  cpu of ps %.2f  our cpu spawning and reading it %.2f\n"
-                 "parse:     wall %.2f  cpu %.2f  (fields, /proc reads per process; without /proc: cpu %.2f)\n"
+                 "processes %zu (sleeping children started: %zu), runs %d, %.2f s apart, medians in ms\n"
+                 "snapshot:  wall %.2f  cpu %.2f  (one pass over /proc)\n"
                  "apply:     wall %.2f  cpu %.2f  (memory figures, naming, pid map, grouping)\n"
-                 "per refresh: ps cpu %.2f, our own cpu %.2f\n"
-                 "first refresh (every process read whole): parse cpu %.2f, our own cpu %.2f\n"
+                 "children:  cpu %.2f\n"
+                 "per refresh: cpu %.2f\n"
+                 "first refresh (every process read whole, over the first interval): wall %.2f  cpu %.2f\n"
                  "report only: explanations and JSON of every process, cpu %.2f\n",
-                 samples.back().processes, sleepers.size(), runs, pick(&Sample::psWall), pick(&Sample::psCpu),
-                 pick(&Sample::psOurCpu), pick(&Sample::parseWall), pick(&Sample::parseCpu), pick(&Sample::textOnlyCpu),
-                 pick(&Sample::applyWall), pick(&Sample::applyCpu), pick(&Sample::psCpu), ours, first.parseCpu,
-                 first.psOurCpu + first.parseCpu + first.applyCpu, explainCpu);
+                 samples.back().processes, sleepers.size(), runs, interval, pick(&Sample::snapshotWall),
+                 pick(&Sample::snapshotCpu), pick(&Sample::applyWall), pick(&Sample::applyCpu), pick(&Sample::childCpu),
+                 pick(&Sample::snapshotCpu) + pick(&Sample::applyCpu) + pick(&Sample::childCpu),
+                 first.snapshotWall + first.applyWall, first.snapshotCpu + first.applyCpu + first.childCpu, explainCpu);
     return 0;
 }

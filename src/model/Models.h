@@ -138,9 +138,9 @@ struct ProcInfo {
     std::int32_t ppid = 0;
     std::uint32_t uid = 0;
     std::string name;                       // executable file name; "kernel_task" for pid 0
-    std::string path;                       // executable path, else the table's command column
+    std::string path;                       // executable path, else the command line's program, else the kernel's name
     std::uint64_t memory = 0;               // bytes
-    double cpu = 0;                         // percent, as the process table reports it
+    double cpu = 0;                         // percent of one core, since the previous snapshot
     std::int64_t elapsed = 0;               // seconds since start
     std::optional<std::string> bundlePath;  // outermost "X.app" holding the executable
     std::int32_t responsiblePID = 0;        // equal to `pid` when unknown

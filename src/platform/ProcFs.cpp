@@ -1,21 +1,33 @@
 #include "platform/ProcFs.h"
 
-#include "platform/TextFile.h"
-#include "platform/TextParts.h"
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include "platform/UniqueFd.h"
+#include <climits>
+#include <cstring>
+
+#include <QByteArray>
+#include <QDebug>
+
+#include "platform/Log.h"
+#include "platform/TextParts.h"
 
 namespace harrowfen::platform {
 
 namespace {
 
 constexpr std::uint64_t kPfKthread = 0x00200000;  // PF_KTHREAD of include/linux/sched.h
-constexpr std::size_t kFlagsIndex = 6;            // field 9, counted from field 3 (the state)
-constexpr std::size_t kStartTimeIndex = 19;       // field 22
+// Fields counted from field 3 (the state), the first after the command name.
+constexpr std::size_t kPpidIndex = 1;        // field 4
+constexpr std::size_t kFlagsIndex = 6;       // field 9
+constexpr std::size_t kUtimeIndex = 11;      // field 14
+constexpr std::size_t kStimeIndex = 12;      // field 15
+constexpr std::size_t kStartTimeIndex = 19;  // field 22
+constexpr std::size_t kRssIndex = 21;        // field 24
+constexpr std::size_t kCommandLineLimit = 4096;
 
 // The text after "Key:" on the line that starts with it; none without one.
 std::optional<std::string_view> statusValue(std::string_view text, std::string_view key) {
@@ -33,50 +45,55 @@ std::optional<std::uint64_t> kibibytes(std::string_view value) {
     return wholeNumber<std::uint64_t>(value.substr(0, space));
 }
 
-std::string procPath(std::int32_t pid, const char* leaf) { return "/proc/" + std::to_string(pid) + "/" + leaf; }
-
-// stat and status are generated whole on the first read and fit in a page, so
-// a read that returns less than the buffer has the whole file: one read
-// instead of two (the second would only confirm the end). A snapshot does this
-// for every process; a larger file falls back to reading to its end.
-std::optional<std::string> readProcFile(const std::string& path) {
-    constexpr std::size_t kPage = 4096;
-    char buffer[kPage];
-    ssize_t n;
-    {
-        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!fd.valid()) return std::nullopt;
-        do n = ::read(fd.get(), buffer, sizeof buffer);
-        while (n < 0 && errno == EINTR);
-    }
-    if (n < 0) return std::nullopt;
-    if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
-    return readTextFile(path);
+// "PID/leaf", relative to a proc folder.
+std::string entryPath(std::int32_t pid, std::string_view leaf) {
+    std::string path = std::to_string(pid);
+    path += '/';
+    path += leaf;
+    return path;
 }
 
 }  // namespace
 
 std::optional<ProcStat> parseProcStat(std::string_view text) {
-    std::size_t close = text.rfind(')');
-    if (close == std::string_view::npos) return std::nullopt;
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
     std::string_view rest = text.substr(close + 1);
-    std::optional<std::uint64_t> flags;
-    std::optional<std::uint64_t> start;
+    std::optional<std::uint64_t> figures[kRssIndex + 1];
     std::size_t index = 0;
     std::size_t pos = 0;
-    while (pos < rest.size() && index <= kStartTimeIndex) {
+    while (pos < rest.size() && index <= kRssIndex) {
         while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\n')) ++pos;
         if (pos >= rest.size()) break;
         std::size_t end = pos;
         while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') ++end;
-        std::string_view field = rest.substr(pos, end - pos);
-        if (index == kFlagsIndex) flags = wholeNumber<std::uint64_t>(field);
-        if (index == kStartTimeIndex) start = wholeNumber<std::uint64_t>(field);
+        switch (index) {
+            case kPpidIndex:
+            case kFlagsIndex:
+            case kUtimeIndex:
+            case kStimeIndex:
+            case kStartTimeIndex:
+            case kRssIndex:
+                figures[index] = wholeNumber<std::uint64_t>(rest.substr(pos, end - pos));
+                break;
+            default:
+                break;
+        }
         ++index;
         pos = end;
     }
-    if (!flags || !start) return std::nullopt;
-    return ProcStat{(*flags & kPfKthread) != 0, *start};
+    for (std::size_t i : {kPpidIndex, kFlagsIndex, kUtimeIndex, kStimeIndex, kStartTimeIndex, kRssIndex})
+        if (!figures[i]) return std::nullopt;
+    if (*figures[kPpidIndex] > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+    ProcStat stat;
+    stat.kernelThread = (*figures[kFlagsIndex] & kPfKthread) != 0;
+    stat.startTime = *figures[kStartTimeIndex];
+    stat.ppid = static_cast<std::int32_t>(*figures[kPpidIndex]);
+    if (__builtin_add_overflow(*figures[kUtimeIndex], *figures[kStimeIndex], &stat.cpuTicks)) return std::nullopt;
+    stat.residentPages = *figures[kRssIndex];
+    stat.command = std::string(text.substr(open + 1, close - open - 1));
+    return stat;
 }
 
 std::optional<std::uint64_t> parseStatusFootprint(std::string_view text) {
@@ -127,40 +144,109 @@ std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text) {
     return wholeNumber<std::uint32_t>(rest.substr(0, rest.find_first_of(" \t")));
 }
 
+std::string_view firstArgument(std::string_view commandLine) { return commandLine.substr(0, commandLine.find('\0')); }
+
 std::string withoutDeletedMark(std::string path) {
     constexpr std::string_view mark = " (deleted)";
     if (path.ends_with(mark)) path.resize(path.size() - mark.size());
     return path;
 }
 
-std::optional<std::string> executablePath(std::int32_t pid) {
+ProcFolder::ProcFolder(const std::string& root) : m_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+std::vector<std::int32_t> ProcFolder::pids() const {
+    std::vector<std::int32_t> pids;
+    if (!m_fd.valid()) return pids;
+    // A descriptor of its own: a folder stream keeps its position in it.
+    UniqueFd fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return pids;
+    const UniqueDir dir = openDir(fd);
+    if (!dir) return pids;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // pids have no leading zero
+        if (auto pid = wholeNumber<std::uint32_t>(entry->d_name); pid && *pid <= INT32_MAX)
+            pids.push_back(static_cast<std::int32_t>(*pid));
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+std::optional<std::string> ProcFolder::read(std::int32_t pid, std::string_view leaf, std::size_t maxBytes) const {
+    if (!m_fd.valid() || pid < 0) return std::nullopt;
+    const UniqueFd fd(::openat(m_fd.get(), entryPath(pid, leaf).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return std::nullopt;
+    // stat, statm and status are made whole on the first read and fit in a
+    // page, so a read that returns less than asked has the whole file: one
+    // read instead of two (the second would only confirm the end).
+    std::string text;
     char buffer[4096];
-    std::string link = procPath(pid, "exe");
-    ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    while (text.size() < maxBytes) {
+        const std::size_t want = std::min(sizeof buffer, maxBytes - text.size());
+        const ssize_t n = ::read(fd.get(), buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < want) break;
+    }
+    return text;
+}
+
+std::optional<ProcStat> ProcFolder::stat(std::int32_t pid) const {
+    auto text = read(pid, "stat");
+    return text ? parseProcStat(*text) : std::nullopt;
+}
+
+std::optional<std::uint32_t> ProcFolder::owner(std::int32_t pid) const {
+    if (!m_fd.valid() || pid < 0) return std::nullopt;
+    struct stat entry {};
+    if (::fstatat(m_fd.get(), std::to_string(pid).c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return static_cast<std::uint32_t>(entry.st_uid);
+}
+
+std::optional<std::string> ProcFolder::executable(std::int32_t pid) const {
+    if (!m_fd.valid() || pid < 0) return std::nullopt;
+    char buffer[4096];
+    const ssize_t n = ::readlinkat(m_fd.get(), entryPath(pid, "exe").c_str(), buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
     return withoutDeletedMark(std::string(buffer, static_cast<std::size_t>(n)));
 }
 
-std::optional<std::uint64_t> footprint(std::int32_t pid) {
-    auto text = readProcFile(procPath(pid, "status"));
+std::optional<std::string> ProcFolder::commandLine(std::int32_t pid) const {
+    return read(pid, "cmdline", kCommandLineLimit);
+}
+
+std::optional<std::uint64_t> ProcFolder::footprint(std::int32_t pid) const {
+    auto text = read(pid, "status");
     return text ? parseStatusFootprint(*text) : std::nullopt;
 }
+
+std::optional<std::uint64_t> ProcFolder::anonymousResident(std::int32_t pid, std::uint64_t pageSize) const {
+    auto text = read(pid, "statm");
+    return text ? parseStatmAnonymous(*text, pageSize) : std::nullopt;
+}
+
+std::optional<std::uint32_t> ProcFolder::effectiveUid(std::int32_t pid) const {
+    auto text = read(pid, "status");
+    return text ? parseStatusEffectiveUid(*text) : std::nullopt;
+}
+
+const ProcFolder& systemProc() {
+    static const ProcFolder proc("/proc");
+    return proc;
+}
+
+std::optional<std::string> executablePath(std::int32_t pid) { return systemProc().executable(pid); }
+
+std::optional<std::uint64_t> footprint(std::int32_t pid) { return systemProc().footprint(pid); }
 
 std::optional<std::uint64_t> anonymousResident(std::int32_t pid) {
     static const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pageSize <= 0) return std::nullopt;
-    auto text = readProcFile(procPath(pid, "statm"));
-    return text ? parseStatmAnonymous(*text, static_cast<std::uint64_t>(pageSize)) : std::nullopt;
+    return systemProc().anonymousResident(pid, static_cast<std::uint64_t>(pageSize));
 }
 
-std::optional<ProcStat> procStat(std::int32_t pid) {
-    auto text = readProcFile(procPath(pid, "stat"));
-    return text ? parseProcStat(*text) : std::nullopt;
-}
+std::optional<ProcStat> procStat(std::int32_t pid) { return systemProc().stat(pid); }
 
-std::optional<std::uint32_t> effectiveUid(std::int32_t pid) {
-    auto text = readProcFile(procPath(pid, "status"));
-    return text ? parseStatusEffectiveUid(*text) : std::nullopt;
-}
+std::optional<std::uint32_t> effectiveUid(std::int32_t pid) { return systemProc().effectiveUid(pid); }
 
 }  // namespace harrowfen::platform

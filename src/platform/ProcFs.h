@@ -1,22 +1,34 @@
 #pragma once
-// Per-process facts from Linux's /proc: executable path, memory footprint,
-// start time, kernel-thread flag and owner. Parsing (pure, over the file's
-// text) is split from reading (thin). Every reader returns none when the file
-// cannot be read — the process may have ended, or belong to another user —
-// and never throws. Safe to call from any thread.
+// Per-process facts from Linux's /proc: the stat record (parent, command
+// name, CPU time, start time, resident size, kernel-thread flag), owner,
+// executable path, command line and memory footprint. Parsing (pure, over the
+// file's text) is split from reading (thin). Every reader returns none when
+// the file cannot be read — the process may have ended, or belong to another
+// user — and never throws. Safe to call from any thread.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
 
 // What /proc/PID/stat tells about one process.
 struct ProcStat {
-    bool kernelThread = false;    // PF_KTHREAD in field 9 (flags)
-    std::uint64_t startTime = 0;  // field 22: clock ticks after boot; with the pid, names the process
+    bool kernelThread = false;        // PF_KTHREAD in field 9 (flags)
+    std::uint64_t startTime = 0;      // field 22: clock ticks after boot; with the pid, names the process
+    std::int32_t ppid = 0;            // field 4
+    std::uint64_t cpuTicks = 0;       // fields 14 + 15, utime + stime: clock ticks of CPU used so far
+    std::uint64_t residentPages = 0;  // field 24: resident set, in pages
+    std::string command;              // field 2 without its parentheses: the kernel's name, at most 15 bytes
 };
+
+// The kernel keeps a command name of at most this many bytes: the first 15
+// bytes of the executable's file name.
+inline constexpr std::size_t kernelCommandLength = 15;
 
 // Fields are counted after the last ")", so a command name holding ") " or
 // spaces cannot shift them. None when the text is cut short or a field is not
@@ -39,17 +51,62 @@ std::optional<std::uint64_t> parseStatmAnonymous(std::string_view text, std::uin
 // The effective user id (second figure of the "Uid:" line); none without it.
 std::optional<std::uint32_t> parseStatusEffectiveUid(std::string_view text);
 
+// The first argument of /proc/PID/cmdline (arguments are separated by NUL
+// bytes): the name the program was started under. Empty for kernel threads
+// and processes that have ended (zombies).
+std::string_view firstArgument(std::string_view commandLine);
+
 // "/usr/bin/x (deleted)" -> "/usr/bin/x": the kernel's mark for an executable
 // whose file was removed or replaced since it started.
 std::string withoutDeletedMark(std::string path);
 
-// readlink of /proc/PID/exe; none for kernel threads, processes of other users
-// (without the right to look) and processes that have ended.
+// A folder laid out like /proc — the system's own, or a copy for tests —
+// read relative to one descriptor held open, so that a pass over every
+// process resolves each file from that folder. Readers of one process return
+// none when its entry has gone or cannot be read. Const members are safe
+// from any thread.
+class ProcFolder {
+public:
+    explicit ProcFolder(const std::string& root);
+    virtual ~ProcFolder() = default;
+    ProcFolder(const ProcFolder&) = delete;
+    ProcFolder& operator=(const ProcFolder&) = delete;
+
+    bool valid() const { return m_fd.valid(); }
+    // The process entries (names that are whole numbers within a pid's
+    // range), in ascending order; empty when the folder cannot be listed.
+    std::vector<std::int32_t> pids() const;
+    // The readers of one process are virtual so that tests can count and
+    // replace them.
+    virtual std::optional<ProcStat> stat(std::int32_t pid) const;
+    // The owner of the process's entry, which the kernel sets to the
+    // process's effective user id (so that it can be read without opening
+    // status). Tests replace it, since a fixture's files belong to its writer.
+    virtual std::optional<std::uint32_t> owner(std::int32_t pid) const;
+    // readlink of exe, the deleted mark removed; none for kernel threads,
+    // zombies and processes of other users (without the right to look).
+    virtual std::optional<std::string> executable(std::int32_t pid) const;
+    // The first 4 KiB of cmdline at most (enough for the first argument).
+    virtual std::optional<std::string> commandLine(std::int32_t pid) const;
+    virtual std::optional<std::uint64_t> footprint(std::int32_t pid) const;  // parseStatusFootprint of status
+    // parseStatmAnonymous of statm: the footprint without its swapped-out
+    // part, which the kernel writes in about two thirds of status's time.
+    // Equal to footprint() when no swap space is configured.
+    virtual std::optional<std::uint64_t> anonymousResident(std::int32_t pid, std::uint64_t pageSize) const;
+    std::optional<std::uint32_t> effectiveUid(std::int32_t pid) const;  // parseStatusEffectiveUid of status
+    // The text of the process's file `leaf`, at most `maxBytes` of it.
+    std::optional<std::string> read(std::int32_t pid, std::string_view leaf, std::size_t maxBytes = 1u << 20) const;
+
+private:
+    UniqueFd m_fd;
+};
+
+// The system's /proc, opened on first use.
+const ProcFolder& systemProc();
+
+// Readers of the system's /proc, for one process.
 std::optional<std::string> executablePath(std::int32_t pid);
 std::optional<std::uint64_t> footprint(std::int32_t pid);
-// The same as footprint() without its VmSwap part, from statm, which the
-// kernel writes in about two thirds of status's time. Equal to footprint()
-// when no swap space is configured.
 std::optional<std::uint64_t> anonymousResident(std::int32_t pid);
 std::optional<ProcStat> procStat(std::int32_t pid);
 std::optional<std::uint32_t> effectiveUid(std::int32_t pid);

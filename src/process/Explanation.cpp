@@ -13,15 +13,19 @@ struct Texts {
     std::string loss;
 };
 
-// Plain text prefixes: everything under "/usr/local" counts as a system path.
+// Where the system's packages install programs. Plain text prefixes:
+// everything under "/usr/local" counts as a system path too.
 bool isSystemPath(std::string_view path) {
-    return path.starts_with("/System/") || path.starts_with("/usr/") || path.starts_with("/sbin/") ||
-           path.starts_with("/Library/Apple/");
+    return path.starts_with("/usr/") || path.starts_with("/bin/") || path.starts_with("/sbin/") ||
+           path.starts_with("/lib/") || path.starts_with("/lib64/");
 }
 
-bool isHomebrewPath(std::string_view path) {
-    return path.starts_with("/opt/homebrew") || path.starts_with("/usr/local");
-}
+// Software installed on this machine outside the system's packages.
+bool isLocalPath(std::string_view path) { return path.starts_with("/usr/local"); }
+
+// The user's own service manager (`systemd --user`), which also takes over
+// the user's processes whose parent ended.
+bool isUserServiceManager(const ProcInfo* parent) { return parent && parent->name == "systemd" && parent->pid != 1; }
 
 // An empty home folder would be a prefix of every path.
 bool isInHome(std::string_view path, std::string_view home) { return !home.empty() && path.starts_with(home); }
@@ -52,9 +56,9 @@ std::optional<Texts> helperDescription(std::string_view name, const std::optiona
     return std::nullopt;
 }
 
-Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::string>& appName,
-                  const std::string& home) {
-    if (auto row = knownProcess(process.name)) return {std::string(row->what), std::string(row->loss)};
+Texts whatAndLoss(const ProcInfo& process, const ProcInfo* parent, bool isApp,
+                  const std::optional<std::string>& appName, const std::string& home) {
+    if (auto row = knownProcessOf(process, parent)) return {std::string(row->what), std::string(row->loss)};
     if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
     if (isApp)
         return {appName.value_or(process.name) + " \u2014 an app you have open.",
@@ -62,13 +66,18 @@ Texts whatAndLoss(const ProcInfo& process, bool isApp, const std::optional<std::
     if (appName && process.bundlePath)
         return {"A background part of " + *appName + " (helper, service or extension).",
                 *appName + " may lose a feature or restart this helper automatically."};
-    if (isHomebrewPath(process.path))
-        return {
-            "A command-line program or server installed with Homebrew (" + Fmt::displayPath(process.path, home) + ").",
-            "That program stops. If it's a `brew services` server, it restarts at next login."};
-    if (isSystemPath(process.path))
-        return {"A built-in macOS component (" + process.path + ").",
-                "macOS usually restarts it immediately \u2014 quitting rarely saves memory."};
+    if (isLocalPath(process.path))
+        return {"A command-line program or server installed locally, outside the system's packages (" +
+                    Fmt::displayPath(process.path, home) + ").",
+                "That program stops. If it's an enabled systemd service, it starts again at next boot or login."};
+    if (isSystemPath(process.path)) {
+        if (isSystemAccount(process.uid))
+            return {"A system service from the system's packages (" + process.path + ").",
+                    "The service stops. systemd starts it again only if the service is set to restart, so quitting "
+                    "may not save memory."};
+        return {"A program installed by the system's packages (" + process.path + ").",
+                "That program stops and its memory is freed."};
+    }
     if (isInHome(process.path, home))
         return {"A program running from your home folder (" + Fmt::displayPath(process.path, home) +
                     ") \u2014 likely a dev tool or something you built.",
@@ -88,14 +97,17 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
     if (responsible && responsible->pid != process.pid)
         return "Spawned for " + responsible->appName.value_or(responsible->name) + " (PID " +
                std::to_string(responsible->pid) + ") \u2014 it counts toward that app.";
-    const std::string onDemand = "launchd \u2014 an on-demand agent, XPC service or login item.";
-    if (process.ppid == 0) return onDemand;
-    if (process.ppid == 1) {
+    if (process.ppid == 0) return "The kernel started it: it is the system's first process.";
+    const bool userManager = isUserServiceManager(parent);
+    if (process.ppid == 1 || userManager) {
         if (isApp)
-            return "You \u2014 opened as an app (Dock, Finder, Spotlight or a login item hands the "
-                   "launch to launchd).";
-        if (isSystemPath(process.path)) return "macOS \u2014 launchd starts this system service on demand.";
-        return onDemand;
+            return "You \u2014 opened as an app (the desktop's launcher, the file manager or an autostart entry "
+                   "hands the launch to the session).";
+        if (userManager)
+            return "systemd --user \u2014 your session's service manager (PID " + std::to_string(parent->pid) +
+                   ") started it, or took it over when the program that started it ended.";
+        if (isSystemAccount(process.uid)) return "systemd \u2014 the init system runs this system service.";
+        return "systemd \u2014 the init system started it, or took it over when the program that started it ended.";
     }
     if (parent) {
         if (isShell(parent->name))
@@ -111,7 +123,7 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts) {
-    Texts texts = whatAndLoss(process, isApp, appName, facts.home);
+    Texts texts = whatAndLoss(process, parent, isApp, appName, facts.home);
     ProcessExplanation result;
     result.what = std::move(texts.what);
     result.who = whoStarted(process, parent, responsible, isApp, launch, facts.home);

@@ -90,6 +90,187 @@ constexpr std::array<KnownRow, 59> rows = {{
     {"iTerm2", {"iTerm2 terminal.", "All shells and the commands running in them stop."}},
 }};
 
+// Quit consequences are what happens on a systemd desktop; "starts again"
+// only where something does start it again (socket or D-Bus activation, the
+// session, the next login).
+constexpr KnownProcess kGnomeSession{"Manages your GNOME login session.", "Quitting logs you out."};
+constexpr KnownProcess kMessageBus{
+    "The message bus \u2014 apps and desktop services talk to each other through it.",
+    "Apps and services lose contact with each other; the desktop stops working properly."};
+constexpr KnownProcess kFileIndexer{"GNOME's file indexer \u2014 reads your files so search can find them.",
+                                    "Indexing pauses until it starts again, at next login or when a search needs it."};
+constexpr KnownProcess kFirefox{"Firefox's main browser process.",
+                                "All Firefox windows close (tabs are restored on next start if enabled)."};
+constexpr KnownProcess kFirefoxChild{"A Firefox content process \u2014 the pages of one or more tabs, or an extension.",
+                                     "Those tabs crash and offer to reload."};
+
+constexpr std::array<LinuxRow, 40> linuxTable = {{
+    // The init system and the session
+    {"systemd",
+     false,
+     {"systemd, the init system \u2014 the first process; it starts and supervises every system service.",
+      "Can't be quit."},
+     std::nullopt},
+    {userServiceManager,
+     false,
+     {"Your session's service manager (systemd --user) \u2014 it starts and supervises your desktop's background "
+      "services.",
+      "Every service of your session stops; the desktop breaks until you log in again."},
+     std::nullopt},
+    {"gnome-session", true, kGnomeSession, std::nullopt},
+    {"ksmserver",
+     false,
+     {"KDE Plasma's session manager \u2014 saves and restores your session.", "Quitting logs you out."},
+     std::nullopt},
+    {"plasma_session",
+     false,
+     {"Starts KDE Plasma's session \u2014 the desktop and your autostart apps.", "Quitting logs you out."},
+     std::nullopt},
+    {"startplasma", true, {"Starts and holds KDE Plasma's session.", "Quitting logs you out."}, std::nullopt},
+    // Display servers and desktop shells
+    {"Xorg",
+     false,
+     {"The X display server \u2014 draws every window on screen. Grows with displays, windows and transparency.",
+      "Quitting logs you out instantly."},
+     std::nullopt},
+    {"Xwayland", false, {"Runs X11 apps on your Wayland desktop.", "Every X11 app closes at once."}, std::nullopt},
+    {"gnome-shell",
+     false,
+     {"The GNOME desktop: top bar, overview and window management \u2014 on Wayland also the display server.",
+      "On Wayland quitting logs you out; on X11 it restarts after a blink."},
+     std::nullopt},
+    {"kwin_wayland",
+     false,
+     {"KDE's window manager and the display server of the Wayland desktop.",
+      "Every window goes; depending on the Plasma version it restarts or logs you out."},
+     std::nullopt},
+    {"kwin_x11",
+     false,
+     {"KDE's window manager \u2014 window borders, effects and switching.",
+      "Windows lose their borders and effects until it starts again."},
+     std::nullopt},
+    {"plasmashell",
+     false,
+     {"KDE Plasma's desktop shell \u2014 panels, desktop and widgets.",
+      "Panels, widgets and the desktop vanish until it starts again."},
+     std::nullopt},
+    // Sound
+    {"pipewire",
+     false,
+     {"PipeWire \u2014 sound and screen sharing go through it.",
+      "Sound and screen sharing cut out; it starts again when an app next needs it."},
+     std::nullopt},
+    {"wireplumber",
+     false,
+     {"PipeWire's session manager \u2014 picks devices and connects sound.",
+      "New sound streams and devices aren't connected until it starts again."},
+     std::nullopt},
+    {"pipewire-pulse",
+     false,
+     {"PipeWire's PulseAudio service \u2014 sound for apps that speak PulseAudio.",
+      "Those apps lose sound; it starts again when an app next needs it."},
+     std::nullopt},
+    {"pulseaudio",
+     false,
+     {"The PulseAudio sound server \u2014 every sound goes through it.",
+      "Sound cuts out; it starts again when an app next plays sound."},
+     std::nullopt},
+    // Desktop services
+    {"dbus-daemon", false, kMessageBus, std::nullopt},
+    {"dbus-broker", true, kMessageBus, std::nullopt},
+    {"NetworkManager",
+     false,
+     {"Manages your network connections \u2014 Wi-Fi, Ethernet and VPN.",
+      "Wi-Fi and network settings stop responding until it starts again."},
+     std::nullopt},
+    {"gvfs",
+     true,
+     {"GVfs \u2014 the file manager's access to the Trash, network shares, phones and other locations.",
+      "Open network and device locations disconnect; it starts again when needed."},
+     std::nullopt},
+    {"xdg-desktop-portal",
+     true,
+     {"A desktop portal \u2014 lets apps (Flatpak and Snap ones above all) open files, take screenshots and share "
+      "the screen.",
+      "File pickers and screen sharing in those apps fail until it starts again, when an app next asks."},
+     std::nullopt},
+    {"tracker-miner-fs", true, kFileIndexer, std::nullopt},
+    {"tracker-extract", true, kFileIndexer, std::nullopt},
+    {"localsearch", true, kFileIndexer, std::nullopt},
+    {"baloo_file",
+     true,
+     {"KDE's file indexer (Baloo) \u2014 reads your files so search can find them.",
+      "Indexing pauses until next login."},
+     std::nullopt},
+    {"evolution-",
+     true,
+     {"Evolution Data Server \u2014 keeps your calendars, contacts and reminders for the desktop.",
+      "Calendar and contact lookups pause; it starts again when needed."},
+     std::nullopt},
+    {"gsd-",
+     true,
+     {"A GNOME settings daemon \u2014 applies one part of your settings (power, keyboard, displays, sound\u2026).",
+      "That part of your settings stops working until next login."},
+     std::nullopt},
+    // Package and container services
+    {"packagekitd",
+     false,
+     {"PackageKit \u2014 installs and updates software for the software centre.",
+      "Installs and updates in progress stop; it starts again when needed."},
+     std::nullopt},
+    {"snapd",
+     false,
+     {"The Snap service \u2014 installs and updates Snap packages.",
+      "Snap installs and updates stop until it starts again, when needed; running Snap apps keep running."},
+     std::nullopt},
+    {"dockerd",
+     false,
+     {"The Docker engine.",
+      "All containers stop, unless live restore is on; docker commands fail until it starts "
+      "again."},
+     std::nullopt},
+    {"containerd",
+     false,
+     {"The container runtime under Docker and Kubernetes.",
+      "Running containers keep running, but none can be started or stopped until it starts again."},
+     std::nullopt},
+    {"bird",
+     false,
+     {"BIRD, the Internet routing daemon.", "The routes it announced are withdrawn until it starts again."},
+     std::nullopt},
+    // What a developer runs (node, java and python have rows in the known table)
+    {"firefox", false, kFirefox, kFirefoxChild},
+    {"firefox-esr", false, kFirefox, kFirefoxChild},
+    {"firefox-bin", false, kFirefox, kFirefoxChild},
+    {"chrome",
+     false,
+     {"Chrome's main browser process.", "All Chrome windows close."},
+     KnownProcess{"A Chrome renderer, GPU or utility process \u2014 one or more tabs, extensions or services.",
+                  "Those tabs crash and show a reload prompt."}},
+    {"chromium",
+     false,
+     {"Chromium's main browser process.", "All Chromium windows close."},
+     KnownProcess{"A Chromium renderer, GPU or utility process \u2014 one or more tabs, extensions or services.",
+                  "Those tabs crash and show a reload prompt."}},
+    {"code",
+     false,
+     {"VS Code's main process.", "All VS Code windows close; unsaved changes may be lost."},
+     KnownProcess{"A VS Code window, extension host or helper.", "That VS Code window crashes and offers to reopen."}},
+    // Debian's interpreter is named with its version ("python3.11").
+    {"python3.", true, {"A Python program.", "The script stops."}, std::nullopt},
+    {"qemu-system-", true, {"A QEMU virtual machine.", "The VM shuts down hard."}, std::nullopt},
+}};
+
+constexpr bool linuxNamesAreUnique() {
+    for (const LinuxRow& row : linuxTable)
+        if (row.name.empty()) return false;  // a row the list left out
+    for (std::size_t i = 0; i < linuxTable.size(); ++i)
+        for (std::size_t j = i + 1; j < linuxTable.size(); ++j)
+            if (linuxTable[i].name == linuxTable[j].name) return false;
+    return true;
+}
+static_assert(linuxNamesAreUnique(), "a process name appears twice in the Linux table, or a row is missing");
+
 constexpr std::array<std::string_view, 11> shellNames = {
     "zsh", "bash", "sh", "fish", "login", "tmux", "screen", "Terminal", "iTerm2", "Warp", "Ghostty",
 };
@@ -130,5 +311,26 @@ const std::set<std::string, std::less<>>& shells() {
 }
 
 bool isShell(std::string_view name) { return shells().contains(name); }
+
+std::span<const LinuxRow> linuxRows() { return linuxTable; }
+
+const LinuxRow* linuxRow(std::string_view name) {
+    for (const LinuxRow& row : linuxTable)
+        if (!row.prefix && row.name == name) return &row;
+    for (const LinuxRow& row : linuxTable)
+        if (row.prefix && name.starts_with(row.name)) return &row;
+    return nullptr;
+}
+
+std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent) {
+    const bool userManager = process.name == "systemd" && process.pid != 1;
+    if (const LinuxRow* row = linuxRow(userManager ? userServiceManager : std::string_view(process.name))) {
+        if (row->child && parent && parent->name == process.name) return row->child;
+        return row->texts;
+    }
+    return knownProcess(process.name);
+}
+
+bool isSystemAccount(std::uint32_t uid) { return uid < firstUserUid || uid == nobodyUid; }
 
 }  // namespace harrowfen::ProcessKnowledge

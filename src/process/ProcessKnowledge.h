@@ -40,6 +40,41 @@ std::span<const KnownRow> knownRows();
 const std::map<std::string_view, KnownProcess>& known();
 std::optional<KnownProcess> knownProcess(std::string_view name);
 
+// ------------------------------------------------------------ Linux processes
+
+// The Linux counterparts of the same kinds, in the same voice: the init
+// system and the session, display servers and desktop shells, sound, desktop
+// services, package and container services, and the heavy programs a
+// developer runs.
+struct LinuxRow {
+    std::string_view name;  // the whole process name, or its start when `prefix`
+    bool prefix = false;    // a family of programs, such as "gsd-"
+    KnownProcess texts;
+    // For a process whose parent has the same name (a browser's tab, an
+    // editor's window): what it is and what quitting it loses instead.
+    std::optional<KnownProcess> child;
+};
+
+// The name the Linux rows give the user's service manager, which runs the
+// same executable as the init system ("systemd").
+inline constexpr std::string_view userServiceManager = "systemd --user";
+
+std::span<const LinuxRow> linuxRows();
+// The row for `name`: a whole-name row, else the first prefix row it starts with.
+const LinuxRow* linuxRow(std::string_view name);
+
+// What the process is and what quitting it loses, from the Linux rows, else
+// from the known table: on this machine a Linux row wins where a name is in
+// both. "systemd" that is not pid 1 is the user's service manager; a process
+// whose parent has its name takes the row's child texts when it has them.
+std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent);
+
+// Accounts of the system rather than of a person: below the first user id
+// (Debian's UID_MIN), and "nobody".
+inline constexpr std::uint32_t firstUserUid = 1000;
+inline constexpr std::uint32_t nobodyUid = 65534;
+bool isSystemAccount(std::uint32_t uid);
+
 // ---------------------------------------------------------------------- shells
 
 // Names of shells and terminals: a parent with one of these names means the

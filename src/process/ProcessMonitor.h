@@ -9,8 +9,8 @@
 // A refresh's snapshot runs on the monitor's own one-thread runner at lowered
 // priority and comes back through its BackgroundWork, so results arrive in
 // order. At most one refresh is under way; destroying the monitor waits for
-// it (bounded by the ps time limit) and drops its result. No work of the
-// monitor outlives it.
+// it (one pass over /proc; the first also waits its half-second interval)
+// and drops its result. No work of the monitor outlives it.
 
 #include <QObject>
 
@@ -55,7 +55,7 @@ public:
         std::shared_ptr<ProcessSignaller> signaller;
         std::shared_ptr<MonitorTimers> timers;
 
-        // The real machine as `context` describes it: its ps and /proc,
+        // The real machine as `context` describes it: its /proc,
         // pidfd signals, Qt timers, the launch items of its home folder.
         static Dependencies system(const platform::SystemContext& context, bool demo);
     };
@@ -97,8 +97,6 @@ public:
     // The user and the program the quit rules compare with.
     std::uint32_t uid() const { return m_deps.uid; }
     std::int32_t ownPid() const { return m_deps.ownPid; }
-
-    static std::int64_t parseElapsed(std::string_view text) { return ProcessTable::parseElapsed(text); }
 
 signals:
     void statsChanged();        // every assignment

@@ -3,88 +3,185 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <thread>
 
-#include <QByteArray>
 #include <QDebug>
 
 #include "platform/MemoryInfo.h"
-#include "platform/TextParts.h"
 #include "process/Log.h"
 
 namespace harrowfen::ProcessTable {
 
 namespace {
 
-constexpr std::size_t kFieldCount = 7;
-constexpr std::int64_t kSecondsPerDay = 86'400;
+// Every process's owner and footprint are read again at least every this many
+// passes (30 s at the monitor's 3 s), also when it seems not to have run.
+constexpr std::uint64_t kRecheckPasses = 10;
 
-template <typename T>
-constexpr std::int64_t minOf() {
-    return static_cast<std::int64_t>(std::numeric_limits<T>::min());
+using Facts = KnownProcesses::Facts;
+
+// The CPU share of a process over the interval since `before` was read, or,
+// for a process the previous pass did not see, since that pass began when it
+// started after it (its whole life lies in the interval), else over its life.
+double cpuSince(const Facts* before, const Facts& now, std::optional<double> lastPass, double ticksPerSecond) {
+    if (before) {
+        const std::uint64_t ticks = now.cpuTicks >= before->cpuTicks ? now.cpuTicks - before->cpuTicks : 0;
+        return cpuPercent(ticks, now.readAt - before->readAt, ticksPerSecond);
+    }
+    const double started = static_cast<double>(now.startTime) / ticksPerSecond;
+    const double from = lastPass && started >= *lastPass ? *lastPass : started;
+    return cpuPercent(now.cpuTicks, now.readAt - from, ticksPerSecond);
 }
-template <typename T>
-constexpr std::int64_t maxOf() {
-    return static_cast<std::int64_t>(std::numeric_limits<T>::max());
+
+std::uint64_t bytesOfPages(std::uint64_t pages, std::uint64_t pageSize) {
+    std::uint64_t bytes = 0;
+    return __builtin_mul_overflow(pages, pageSize, &bytes) ? std::numeric_limits<std::uint64_t>::max() : bytes;
 }
 
 }  // namespace
 
-Readers Readers::system(std::uint32_t currentUid) {
-    // Unreadable meminfo: assume swap, and read the full figure.
-    const auto meminfo = platform::readMeminfoText();
-    return system(currentUid, !meminfo || platform::parseMeminfo(*meminfo).swapTotal > 0);
-}
-
-Readers Readers::system(std::uint32_t currentUid, bool swapConfigured) {
-    Readers readers;
-    readers.executablePath = [](std::int32_t pid) { return platform::executablePath(pid); };
-    if (swapConfigured)
-        readers.footprint = [](std::int32_t pid) { return platform::footprint(pid); };
-    else
-        readers.footprint = [](std::int32_t pid) { return platform::anonymousResident(pid); };
-    readers.procStat = [](std::int32_t pid) { return platform::procStat(pid); };
-    readers.secondsSinceBoot = [] {
+Machine Machine::system(std::uint32_t currentUid) {
+    Machine machine;
+    machine.secondsSinceBoot = [] {
         timespec now{};
         ::clock_gettime(CLOCK_BOOTTIME, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
     };
+    machine.wait = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     const long ticks = ::sysconf(_SC_CLK_TCK);
-    readers.ticksPerSecond = ticks > 0 ? static_cast<double>(ticks) : 100.0;
-    readers.currentUid = currentUid;
-    return readers;
+    machine.ticksPerSecond = ticks > 0 ? static_cast<double>(ticks) : 100.0;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    machine.pageSize = pageSize > 0 ? static_cast<std::uint64_t>(pageSize) : 4096;
+    machine.currentUid = currentUid;
+    const auto meminfo = platform::readMeminfoText();
+    machine.swapConfigured = !meminfo || platform::parseMeminfo(*meminfo).swapTotal > 0;
+    return machine;
 }
 
-Shell::Environment psEnvironment() {
-    Shell::Environment environment;
-    environment.set = {{"LC_ALL", "C"}};
-    environment.unset = {"PS_PERSONALITY", "PS_FORMAT", "CMD_ENV"};
-    return environment;
+bool KnownProcesses::measured() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lastPass.has_value();
 }
 
-Shell::Result runPs(const std::string& executable) {
-    return Shell::run(executable, psArguments, psTimeLimitSeconds, psEnvironment());
-}
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    fields.reserve(kFieldCount);
-    std::size_t pos = 0;
-    while (fields.size() < kFieldCount - 1) {
-        while (pos < line.size() && line[pos] == ' ') ++pos;
-        if (pos >= line.size()) return fields;
-        std::size_t end = line.find(' ', pos);
-        if (end == std::string_view::npos) {
-            fields.push_back(line.substr(pos));
-            return fields;
-        }
-        fields.push_back(line.substr(pos, end - pos));
-        pos = end + 1;  // past the one space that ended this field
+std::string pathOf(const std::optional<std::string>& executable, std::string_view command,
+                   const std::optional<std::string>& commandLine) {
+    if (executable && !executable->empty()) return *executable;
+    if (commandLine) {
+        const std::string_view first = platform::firstArgument(*commandLine);
+        const std::string_view program = lastPathComponent(first);
+        const bool cut = command.size() == platform::kernelCommandLength;
+        if (!first.empty() && (program == command || (cut && program.starts_with(command)))) return std::string(first);
     }
-    if (pos < line.size()) fields.push_back(line.substr(pos));
-    return fields;
+    return std::string(command);
+}
+
+double cpuPercent(std::uint64_t ticks, double seconds, double ticksPerSecond) {
+    if (!(seconds > 0) || !(ticksPerSecond > 0)) return 0;
+    return static_cast<double>(ticks) / ticksPerSecond / seconds * 100.0;
+}
+
+Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownProcesses& known) {
+    const std::lock_guard lock(known.m_mutex);
+    auto clock = [&] { return machine.secondsSinceBoot ? machine.secondsSinceBoot() : 0.0; };
+    const double hz = machine.ticksPerSecond > 0 ? machine.ticksPerSecond : 100.0;
+
+    if (!known.m_lastPass) {
+        // Nothing to measure from: note every process's CPU time, and measure
+        // over a short first interval.
+        known.m_facts.clear();
+        known.m_lastPass = clock();
+        for (std::int32_t pid : proc.pids()) {
+            Facts facts;
+            facts.readAt = clock();
+            const auto stat = proc.stat(pid);
+            if (!stat || stat->kernelThread) continue;
+            facts.startTime = stat->startTime;
+            facts.cpuTicks = stat->cpuTicks;
+            known.m_facts.emplace(pid, std::move(facts));
+        }
+        if (machine.wait) machine.wait(firstIntervalSeconds);
+    }
+
+    Snapshot snapshot;
+    std::unordered_map<std::int32_t, Facts> next;
+    const double passBegan = clock();
+    const std::vector<std::int32_t> pids = proc.pids();
+    if (pids.empty() && !known.m_reportedEmpty) {
+        known.m_reportedEmpty = true;
+        qCDebug(logProcess) << "no process could be listed: the process folder cannot be read; the snapshot is empty";
+    }
+    next.reserve(pids.size());
+    snapshot.processes.reserve(pids.size());
+    snapshot.startTimes.reserve(pids.size());
+    for (std::int32_t pid : pids) {
+        Facts facts;
+        facts.readAt = clock();
+        auto stat = proc.stat(pid);
+        if (!stat || stat->kernelThread) continue;
+        const auto it = known.m_facts.find(pid);
+        const Facts* before =
+            it != known.m_facts.end() && it->second.startTime == stat->startTime ? &it->second : nullptr;
+        // A process that did not run since the previous pass cannot have
+        // changed its owner or memory (a few rare ways aside, which the
+        // recheck every kRecheckPasses passes catches): what was read for it
+        // stands. The rechecks are spread over the passes by pid.
+        const bool recheck = (static_cast<std::uint64_t>(pid) + known.m_passes) % kRecheckPasses == 0;
+        const bool quiet =
+            before && !recheck && before->uid && before->cpuTicks == stat->cpuTicks && before->command == stat->command;
+        facts.uid = quiet ? before->uid : proc.owner(pid);
+        if (!facts.uid) continue;  // ended since its stat was read
+        facts.startTime = stat->startTime;
+        facts.cpuTicks = stat->cpuTicks;
+        facts.residentPages = stat->residentPages;
+
+        ProcInfo info;
+        info.pid = pid;
+        info.ppid = stat->ppid;
+        info.uid = *facts.uid;
+        if (before && before->path && before->command == stat->command) {
+            facts.path = before->path;
+        } else {
+            const auto executable = proc.executable(pid);
+            facts.path = pathOf(executable, stat->command,
+                                executable && !executable->empty() ? std::nullopt : proc.commandLine(pid));
+        }
+        facts.command = std::move(stat->command);
+        info.path = *facts.path;
+        info.memory = bytesOfPages(stat->residentPages, machine.pageSize);
+        if (info.uid == machine.currentUid) {
+            // What the process alone holds moves with its resident size (pages
+            // swapped out leave the resident set, and are counted again) or
+            // while it runs (swapped-out pages it frees).
+            if (quiet && before->footprint && before->residentPages == stat->residentPages)
+                facts.footprint = before->footprint;
+            else
+                facts.footprint =
+                    machine.swapConfigured ? proc.footprint(pid) : proc.anonymousResident(pid, machine.pageSize);
+            if (facts.footprint) info.memory = *facts.footprint;
+        }
+        info.cpu = cpuSince(before, facts, known.m_lastPass, hz);
+        const double age = facts.readAt - static_cast<double>(facts.startTime) / hz;
+        info.elapsed = age > 0 ? static_cast<std::int64_t>(age) : 0;
+        info.name = info.pid == 0 ? std::string("kernel_task") : std::string(lastPathComponent(info.path));
+        info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
+        info.bundlePath = bundlePathOf(info.path);
+        snapshot.startTimes.emplace(pid, facts.startTime);
+        snapshot.processes.push_back(std::move(info));
+        next.emplace(pid, std::move(facts));
+    }
+    known.m_facts = std::move(next);
+    known.m_lastPass = passBegan;
+    ++known.m_passes;
+    return snapshot;
+}
+
+Snapshot take(const platform::SystemContext& context, KnownProcesses* known) {
+    KnownProcesses oneOff;
+    return read(platform::systemProc(), Machine::system(context.uid), known ? *known : oneOff);
 }
 
 std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
@@ -114,144 +211,10 @@ std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min,
     return value;
 }
 
-double parseCPU(std::string_view text) {
-    std::string figure(text);
-    for (char& c : figure)
-        if (c == ',') c = '.';
-    std::string_view view = figure;
-    // from_chars takes "-" but not "+"; a second sign stays and fails the parse.
-    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-    if (view.empty()) return 0;
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (ec != std::errc() || ptr != view.data() + view.size() || !std::isfinite(value)) return 0;
-    return value;
-}
-
-std::int64_t parseElapsed(std::string_view text) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
-    std::int64_t days = 0;
-    if (std::size_t dash = text.find('-'); dash != std::string_view::npos) {
-        days = wholeNumber(text.substr(0, dash), lo, hi).value_or(0);
-        text = text.substr(dash + 1);
-    }
-    std::int64_t value = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t colon = text.find(':', pos);
-        if (colon == std::string_view::npos) colon = text.size();
-        std::string_view piece = text.substr(pos, colon - pos);
-        pos = colon + 1;
-        if (piece.empty()) continue;
-        auto number = wholeNumber(piece, lo, hi);
-        if (!number) continue;
-        if (__builtin_mul_overflow(value, std::int64_t{60}, &value) || __builtin_add_overflow(value, *number, &value))
-            return 0;
-    }
-    std::int64_t daySeconds = 0;
-    if (__builtin_mul_overflow(days, kSecondsPerDay, &daySeconds) || __builtin_add_overflow(value, daySeconds, &value))
-        return 0;
-    return value;
-}
-
 std::optional<std::string> bundlePathOf(std::string_view path) {
     std::size_t at = path.find(".app/");
     if (at == std::string_view::npos) return std::nullopt;
     return std::string(path.substr(0, at)) + ".app";
-}
-
-std::optional<KnownProcesses::Facts> KnownProcesses::find(std::int32_t pid, std::string_view command,
-                                                          std::int64_t elapsedSeconds, const Readers& readers) const {
-    if (!readers.secondsSinceBoot || readers.ticksPerSecond <= 0) return std::nullopt;
-    const std::lock_guard lock(m_mutex);
-    const auto it = m_facts.find(pid);
-    if (it == m_facts.end() || it->second.command != command) return std::nullopt;
-    const double started = static_cast<double>(it->second.startTime) / readers.ticksPerSecond;
-    const double placed = readers.secondsSinceBoot() - static_cast<double>(elapsedSeconds);
-    if (placed < started - kStartSlack || placed > started + kStartSlack) return std::nullopt;
-    return it->second;
-}
-
-void KnownProcesses::keep(std::unordered_map<std::int32_t, Facts> facts) {
-    const std::lock_guard lock(m_mutex);
-    m_facts = std::move(facts);
-}
-
-Snapshot parse(std::string_view psOutput, const Readers& readers, KnownProcesses* known) {
-    Snapshot snapshot;
-    std::unordered_map<std::int32_t, KnownProcesses::Facts> facts;
-    platform::forEachLine(psOutput, [&](std::string_view line) {
-        if (line.empty()) return;
-
-        // A line that cannot be read leaves its process out of this snapshot.
-        const auto leftOut = [line] {
-            qCDebug(logProcess) << "a process is left out, its line of the process table cannot be read:"
-                                << QByteArray(line.data(), static_cast<qsizetype>(line.size()));
-        };
-        const auto fields = splitFields(line);
-        if (fields.size() != kFieldCount) return leftOut();
-        const auto pid = wholeNumber(fields[0], 0, maxOf<std::int32_t>());
-        const auto ppid = wholeNumber(fields[1], minOf<std::int32_t>(), maxOf<std::int32_t>());
-        const auto uid = wholeNumber(fields[2], 0, maxOf<std::uint32_t>());
-        const auto rssKiB = wholeNumber(fields[3], 0, std::numeric_limits<std::int64_t>::max());
-        if (!pid || !ppid || !uid || !rssKiB) return leftOut();
-        std::uint64_t rssBytes = 0;
-        if (__builtin_mul_overflow(static_cast<std::uint64_t>(*rssKiB), std::uint64_t{1024}, &rssBytes))
-            return leftOut();
-
-        const auto pid32 = static_cast<std::int32_t>(*pid);
-        const std::int64_t elapsed = parseElapsed(fields[5]);
-        std::optional<KnownProcesses::Facts> knownFacts =
-            known ? known->find(pid32, fields[6], elapsed, readers) : std::nullopt;
-        const auto stat = knownFacts
-                              ? std::optional(platform::ProcStat{knownFacts->kernelThread, knownFacts->startTime})
-                          : readers.procStat ? readers.procStat(pid32)
-                                             : std::nullopt;
-        auto remember = [&](std::optional<std::string> path) {
-            if (known && stat)
-                facts[pid32] = {stat->startTime, stat->kernelThread, std::move(path), std::string(fields[6])};
-        };
-        if (stat && stat->kernelThread) {
-            remember(std::nullopt);
-            return;
-        }
-
-        ProcInfo info;
-        info.pid = pid32;
-        info.ppid = static_cast<std::int32_t>(*ppid);
-        info.uid = static_cast<std::uint32_t>(*uid);
-        info.cpu = parseCPU(fields[4]);
-        auto path = knownFacts               ? std::move(knownFacts->path)
-                    : readers.executablePath ? readers.executablePath(pid32)
-                                             : std::nullopt;
-        remember(path);
-        info.path = path && !path->empty() ? std::move(*path) : std::string(fields[6]);
-        info.memory = rssBytes;
-        if (info.uid == readers.currentUid && readers.footprint)
-            if (auto own = readers.footprint(pid32)) info.memory = *own;
-        info.name = info.pid == 0 ? std::string("kernel_task") : std::string(lastPathComponent(info.path));
-        info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
-        info.elapsed = elapsed;
-        info.bundlePath = bundlePathOf(info.path);
-        if (stat) snapshot.startTimes.emplace(info.pid, stat->startTime);
-        snapshot.processes.push_back(std::move(info));
-    });
-    if (known) known->keep(std::move(facts));
-    return snapshot;
-}
-
-Snapshot fromPs(const Shell::Result& ps, const Readers& readers, KnownProcesses* known) {
-    if (ps.status != 0) return {};
-    Snapshot snapshot = parse(ps.output, readers, known);
-    // ps lists itself; it has ended by now.
-    std::erase_if(snapshot.processes, [&](const ProcInfo& process) { return process.pid == ps.pid; });
-    snapshot.startTimes.erase(ps.pid);
-    return snapshot;
-}
-
-Snapshot take(const platform::SystemContext& context, KnownProcesses* known) {
-    return fromPs(runPs(context.tools.ps), Readers::system(context.uid), known);
 }
 
 }  // namespace harrowfen::ProcessTable

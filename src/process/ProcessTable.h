@@ -1,11 +1,14 @@
 #pragma once
-// The process snapshot: the system's process table as printed by "/bin/ps",
-// completed per process with the executable's path, the memory the process
-// alone holds (for the user's own processes) and its start time.
+// The process snapshot: every process of every user, read straight from
+// /proc in one pass, with no child process. Per process it reads stat; the
+// owner (of the process's folder) and, for the user's own processes, the
+// memory the process alone holds when it ran since the previous pass; the
+// executable's path once per process life. CPU is the share of one core the
+// process used since the previous pass, as top shows it. Kernel threads are
+// left out.
 //
-// Parsing is a pure function over ps's text with the per-process readers
-// injected; taking a snapshot runs ps and parses with the /proc readers.
-// Nothing here touches shared state; call from any thread. Nothing throws.
+// Nothing here touches shared state but the KnownProcesses it is given; call
+// from any thread. Nothing throws.
 
 #include <cstdint>
 #include <functional>
@@ -17,110 +20,104 @@
 #include <vector>
 
 #include "model/Models.h"
-#include "model/Util.h"
 #include "platform/PathText.h"
 #include "platform/ProcFs.h"
 #include "platform/SystemContext.h"
 
 namespace harrowfen::ProcessTable {
 
-// One snapshot: the processes in the order ps printed them, and the start time
-// of each pid whose /proc entry could be read. The start time is what a quit
-// compares before it signals (see platform/ProcessSignal.h).
+// One snapshot: the processes in pid order, and the start time of each. The
+// start time is what a quit compares before it signals (see
+// platform/ProcessSignal.h).
 struct Snapshot {
     std::vector<ProcInfo> processes;
     std::unordered_map<std::int32_t, std::uint64_t> startTimes;
 };
 
-// What the parse asks of the system per process; none means "cannot tell".
-struct Readers {
-    std::function<std::optional<std::string>(std::int32_t)> executablePath;
-    std::function<std::optional<std::uint64_t>(std::int32_t)> footprint;
-    std::function<std::optional<platform::ProcStat>(std::int32_t)> procStat;
-    // Seconds since boot (CLOCK_BOOTTIME), and clock ticks per second: with
-    // ps's elapsed time they place a start time (see KnownProcesses).
+// What a pass asks of the machine besides its proc folder.
+struct Machine {
+    // Seconds since boot (CLOCK_BOOTTIME), the clock of the start times.
     std::function<double()> secondsSinceBoot;
-    double ticksPerSecond = 100;
+    // Sleeps for the first interval (see firstIntervalSeconds).
+    std::function<void(double seconds)> wait;
+    double ticksPerSecond = 100;  // clock ticks of stat's times
+    std::uint64_t pageSize = 4096;
     std::uint32_t currentUid = 0;
+    // With swap space the footprint is (RssAnon + VmSwap) x 1,024 from
+    // status; without it VmSwap is 0 and the same figure comes from statm,
+    // which costs the kernel less.
+    bool swapConfigured = true;
 
-    // /proc for the user `currentUid`. The footprint is (RssAnon + VmSwap) x
-    // 1,024 from status; without swap space VmSwap is 0 and the same figure
-    // comes from statm, which costs the kernel less (see
-    // platform::anonymousResident).
-    static Readers system(std::uint32_t currentUid);  // asks /proc/meminfo whether swap is configured
-    static Readers system(std::uint32_t currentUid, bool swapConfigured);
+    // This machine for the user `currentUid`; asks /proc/meminfo whether swap
+    // is configured (unreadable: assume it is, and read the full figure).
+    static Machine system(std::uint32_t currentUid);
 };
 
-// What cannot change while a process lives, read once per process: its start
-// time, whether it is a kernel thread and its executable's path. A process
-// listed again is known without reading /proc when ps names it with the same
-// command and its elapsed time places its start within kStartSlack seconds of
-// the start time read the first time (pids are not reused that fast; a
-// process that executed another program changes its command name). Only the
-// processes of the latest parse are kept. Parses may come from any thread,
-// one at a time or not.
+// CPU is measured over an interval. With no earlier pass to measure from,
+// a pass first reads every process's CPU time, waits this long and measures
+// over that: the first snapshot's figures already mean "now", at a
+// resolution of one clock tick per interval (2 % at 100 ticks a second).
+inline constexpr double firstIntervalSeconds = 0.5;
+
+// What one pass keeps for the next: per process (a pid with its start time,
+// so a reused pid is another process), its CPU time and when it was read, its
+// resident size and footprint, and the path found for it. A process that
+// executed another program changes its command name, and its path is found
+// again. Only the processes of the latest pass are kept. Passes may come from
+// any thread; they take turns.
 class KnownProcesses {
 public:
     struct Facts {
-        std::uint64_t startTime = 0;  // clock ticks after boot
-        bool kernelThread = false;
-        std::optional<std::string> path;
-        std::string command;  // ps's comm when the facts were read
+        std::uint64_t startTime = 0;
+        std::uint64_t cpuTicks = 0;
+        double readAt = 0;  // seconds since boot
+        std::uint64_t residentPages = 0;
+        std::optional<std::uint32_t> uid;        // the owner; none until a full pass has read it
+        std::optional<std::uint64_t> footprint;  // read for the user's own processes
+        std::string command;                     // stat's command name when `path` was found
+        std::optional<std::string> path;         // none until a full pass has read it
     };
-    static constexpr double kStartSlack = 2.0;
 
-    // The facts of the process `pid` that ps lists as `command`, running for
-    // `elapsedSeconds`, when it is the one they were read from.
-    std::optional<Facts> find(std::int32_t pid, std::string_view command, std::int64_t elapsedSeconds,
-                              const Readers& readers) const;
-    // Replaces what is kept by the facts of one parse.
-    void keep(std::unordered_map<std::int32_t, Facts> facts);
+    // True once a pass has been made.
+    bool measured() const;
 
 private:
+    friend Snapshot read(const platform::ProcFolder&, const Machine&, KnownProcesses&);
     mutable std::mutex m_mutex;
     std::unordered_map<std::int32_t, Facts> m_facts;
+    std::optional<double> m_lastPass;  // when the latest pass began
+    std::uint64_t m_passes = 0;
+    bool m_reportedEmpty = false;  // an empty listing is logged once
 };
 
-// Every process of every user, with or without a terminal; seven columns, no header.
-inline const std::vector<std::string> psArguments = {"-axo", "pid=,ppid=,uid=,rss=,%cpu=,etime=,comm="};
-// Far above the 3-second refresh; a refresh still waiting makes later ticks skip.
-inline constexpr double psTimeLimitSeconds = 10.0;
+// One pass over `proc`, measuring CPU since the pass `known` last recorded
+// (or over the first interval when it holds none) and updating `known`.
+// Processes are in pid order. Left out: kernel threads, and processes that
+// end while they are read. An unreadable folder gives an empty snapshot.
+Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownProcesses& known);
 
-// C number formats, and no user settings that would change ps's columns.
-Shell::Environment psEnvironment();
-Shell::Result runPs(const std::string& executable);
-
-// The process table in `psOutput`, one line per process. Dropped: lines that
-// do not give seven fields, whose pid, ppid, uid or rss is not a whole number
-// in range, whose pid is negative, whose rss x 1,024 overflows, and kernel
-// threads.
-// With `known`, the immutable facts of processes it knows are taken from it
-// and it is updated with this parse's.
-Snapshot parse(std::string_view psOutput, const Readers& readers, KnownProcesses* known = nullptr);
-
-// The snapshot of one ps run: its output parsed, with the ps process itself
-// left out. Empty when ps could not run, failed or timed out.
-Snapshot fromPs(const Shell::Result& ps, const Readers& readers, KnownProcesses* known = nullptr);
-
-// Runs the context's ps and parses its output for the context's user (fromPs).
+// The system's /proc for the context's user. Without `known`, a one-off pass
+// (it waits the first interval).
 Snapshot take(const platform::SystemContext& context, KnownProcesses* known = nullptr);
 
-// ---- the pieces of the parse, exposed for tests
+// ---- the pieces of the pass, exposed for tests
 
-// Up to seven fields: runs of spaces separate the first six; the seventh is
-// the rest of the line after the single space that ended the sixth, inner and
-// leading spaces kept. An empty rest gives no seventh field.
-std::vector<std::string_view> splitFields(std::string_view line);
+// The path a record shows: the executable's, when its link could be read;
+// else the first argument of the command line when it names the same program
+// as the kernel's command name (the whole file name, or its first 15 bytes,
+// which the kernel cut); else the command name. So a process whose
+// executable cannot be read (another user's) is "at-spi-bus-launcher", not
+// "at-spi-bus-laun", and one that rewrote its arguments into a title
+// ("sshd: ann@pts/0") keeps its command name.
+std::string pathOf(const std::optional<std::string>& executable, std::string_view command,
+                   const std::optional<std::string>& commandLine);
+
+// Share of one core in percent: `ticks` clock ticks of CPU over `seconds`;
+// 0 for an interval that is not positive.
+double cpuPercent(std::uint64_t ticks, double seconds, double ticksPerSecond);
 
 // Optional sign and decimal digits only, within the type's range.
 std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max);
-
-// "," read as ".", C locale; empty, unreadable, infinite or NaN: 0.
-double parseCPU(std::string_view text);
-
-// ps's etime, [[dd-]hh:]mm:ss, in seconds. Unreadable pieces are skipped; a
-// figure that would overflow gives 0.
-std::int64_t parseElapsed(std::string_view text);
 
 // The text after the last "/", a trailing "/" ignored; the whole text without "/".
 using platform::lastPathComponent;

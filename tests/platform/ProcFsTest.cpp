@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/ProcFs.h"
@@ -25,12 +26,18 @@ TEST(ProcFs, StatFieldsCountedAfterTheLastParenthesis) {
     ASSERT_TRUE(stat);
     EXPECT_EQ(stat->startTime, 46821u);
     EXPECT_FALSE(stat->kernelThread);
+    EXPECT_EQ(stat->command, "x) S 1 (y");
+    EXPECT_EQ(stat->ppid, 1);
+    EXPECT_EQ(stat->cpuTicks, 4u);  // utime 3 + stime 1
+    EXPECT_EQ(stat->residentPages, 409u);
 
     auto kthread = parseProcStat(statLine("kworker/0:1", 0x00208040, 7));
     ASSERT_TRUE(kthread);
     EXPECT_TRUE(kthread->kernelThread);
 
     EXPECT_FALSE(parseProcStat("4242 (cut) S 1 2 3"));
+    // utime + stime beyond 64 bits
+    EXPECT_FALSE(parseProcStat("1 (x) S 1 1 1 0 -1 0 0 0 0 0 18446744073709551615 1 0 0 20 0 1 0 5 0 9 0\n"));
     EXPECT_FALSE(parseProcStat("no parenthesis at all"));
     EXPECT_FALSE(parseProcStat(""));
 }
@@ -112,4 +119,41 @@ TEST(ProcFs, ReadersOnOwnProcess) {
     EXPECT_FALSE(executablePath(-5));
     EXPECT_FALSE(procStat(-5));
     EXPECT_FALSE(anonymousResident(-5));
+}
+
+TEST(ProcFs, FirstArgumentOfACommandLine) {
+    using namespace std::string_literals;
+    EXPECT_EQ(firstArgument("/usr/bin/python3\0job.py\0"s), "/usr/bin/python3");
+    EXPECT_EQ(firstArgument("sshd: ann@pts/0"s), "sshd: ann@pts/0");
+    EXPECT_EQ(firstArgument(""), "");
+    EXPECT_EQ(firstArgument("\0x\0"s), "");
+}
+
+// The folder of the system's /proc: every process listed, its owner the
+// effective uid, its first argument the program it was started as.
+TEST(ProcFs, ProcFolderReadsTheSystemsProcesses) {
+    harrowfen::testing::SleepingChild child;
+    ASSERT_GT(child.pid(), 1);
+    const ProcFolder& proc = systemProc();
+    ASSERT_TRUE(proc.valid());
+    const std::vector<std::int32_t> pids = proc.pids();
+    EXPECT_TRUE(std::is_sorted(pids.begin(), pids.end()));
+    EXPECT_TRUE(std::binary_search(pids.begin(), pids.end(), ::getpid()));
+    EXPECT_TRUE(std::binary_search(pids.begin(), pids.end(), child.pid()));
+    EXPECT_EQ(proc.owner(child.pid()), std::optional<std::uint32_t>(::geteuid()));
+    const auto stat = proc.stat(child.pid());
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->ppid, ::getpid());
+    EXPECT_EQ(stat->command, "sleep");
+    const auto commandLine = proc.commandLine(child.pid());
+    ASSERT_TRUE(commandLine);
+    EXPECT_EQ(firstArgument(*commandLine), "/bin/sleep");
+    EXPECT_FALSE(proc.owner(-5));
+    EXPECT_FALSE(proc.commandLine(-5));
+    EXPECT_FALSE(proc.read(::getpid(), "no-such-file"));
+
+    const ProcFolder missing("/nonexistent/proc");
+    EXPECT_FALSE(missing.valid());
+    EXPECT_TRUE(missing.pids().empty());
+    EXPECT_FALSE(missing.stat(::getpid()));
 }

@@ -11,9 +11,9 @@ namespace PK = harrowfen::ProcessKnowledge;
 
 namespace {
 
-constexpr std::uint32_t me = 501;
+constexpr std::uint32_t me = 1000;
 constexpr std::int32_t ownPid = 4242;
-const PK::SystemFacts facts{me, ownPid, "/Users/ann"};
+const PK::SystemFacts facts{me, ownPid, "/home/ann"};
 
 ProcInfo proc(std::int32_t pid, std::int32_t ppid, std::uint32_t uid, std::string name, std::string path,
               std::optional<std::string> bundle = std::nullopt, std::optional<std::string> appName = std::nullopt) {
@@ -44,8 +44,13 @@ struct Row {
     bool canQuit;
 };
 
-const char* const onDemand = "launchd \xE2\x80\x94 an on-demand agent, XPC service or login item.";
-const char* const macosService = "macOS \xE2\x80\x94 launchd starts this system service on demand.";
+const char* const initStarted =
+    "systemd \xE2\x80\x94 the init system started it, or took it over when the program that started it ended.";
+const char* const systemService = "systemd \xE2\x80\x94 the init system runs this system service.";
+const char* const kernelStarted = "The kernel started it: it is the system's first process.";
+const char* const packaged = "That program stops and its memory is freed.";
+const char* const localLoss =
+    "That program stops. If it's an enabled systemd service, it starts again at next boot or login.";
 
 }  // namespace
 
@@ -53,7 +58,7 @@ TEST(Explanation, RulesInOrder) {
     const ProcInfo chrome =
         proc(501, 1, me, "Google Chrome", "/Applications/Google Chrome.app/Contents/MacOS/Google Chrome",
              "/Applications/Google Chrome.app", "Google Chrome");
-    const LaunchItem redisAgent{"homebrew.mxcl.redis", "/Users/ann/Library/LaunchAgents/homebrew.mxcl.redis.plist",
+    const LaunchItem redisAgent{"homebrew.mxcl.redis", "/home/ann/Library/LaunchAgents/homebrew.mxcl.redis.plist",
                                 "user Launch Agent"};
 
     const std::vector<Row> rows = {
@@ -61,15 +66,15 @@ TEST(Explanation, RulesInOrder) {
          proc(300, 1, me, "Dock", "/System/Library/CoreServices/Dock.app/Contents/MacOS/Dock",
               "/System/Library/CoreServices/Dock.app"),
          std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,
-         "The Dock, Launchpad, Mission Control and desktop spaces.", macosService,
+         "The Dock, Launchpad, Mission Control and desktop spaces.", initStarted,
          "Restarts automatically after a blink.", Safety::risky, false},
 
         {"kernel: root's process, ppid 0", proc(0, 0, 0, "kernel_task", ""), std::nullopt, std::nullopt, false,
          std::nullopt, std::nullopt,
          "The macOS kernel. Its memory includes file caches and, when hot, it also throttles the "
          "CPU to cool the Mac.",
-         onDemand, "Owned by the system (root) \xE2\x80\x94 can't be quit from here. Can't be quit.", Safety::risky,
-         false},
+         kernelStarted, "Owned by the system (root) \xE2\x80\x94 can't be quit from here. Can't be quit.",
+         Safety::risky, false},
 
         {"table beats the helper rules; Renderer in the name is caution",
          proc(610, 600, me, "Code Helper (Renderer)", "/Applications/Code.app/Contents/Code Helper",
@@ -103,47 +108,94 @@ TEST(Explanation, RulesInOrder) {
         {"\" Helper\" row with the app name as owner; responsible equal to itself is ignored",
          proc(930, 1, me, "DBX Helper", "/opt/dbx/DBX Helper"), std::nullopt,
          proc(930, 1, me, "DBX Helper", "/opt/dbx/DBX Helper"), false, "Dropbox", std::nullopt,
-         "A utility process for Dropbox (network, storage or audio).", onDemand,
+         "A utility process for Dropbox (network, storage or audio).", initStarted,
          "Dropbox may lose a feature until it restarts it.", Safety::safe, true},
 
         {"a regular app, named by its process name when it has no app name",
          proc(1000, 1, me, "Pages", "/Applications/Pages.app/Contents/MacOS/Pages", "/Applications/Pages.app"),
          std::nullopt, std::nullopt, true, std::nullopt, std::nullopt, "Pages \xE2\x80\x94 an app you have open.",
-         "You \xE2\x80\x94 opened as an app (Dock, Finder, Spotlight or a login item hands the launch "
-         "to launchd).",
+         "You \xE2\x80\x94 opened as an app (the desktop's launcher, the file manager or an autostart entry hands "
+         "the launch to the session).",
          "The app closes. It's asked to quit politely, so it can prompt you to save.", Safety::caution, true},
 
         {"background part of a bundle",
          proc(1010, 1, me, "FooAgent", "/Applications/Foo.app/Contents/Library/FooAgent", "/Applications/Foo.app"),
          std::nullopt, std::nullopt, false, "Foo", std::nullopt,
-         "A background part of Foo (helper, service or extension).", onDemand,
+         "A background part of Foo (helper, service or extension).", initStarted,
          "Foo may lose a feature or restart this helper automatically.", Safety::safe, true},
 
-        {"/usr/local server from a user agent: Homebrew texts, launch item beats responsible, "
+        {"/usr/local server from a user agent: installed locally, launch item beats responsible, "
          "caution as a system path",
          proc(1020, 1, me, "redis-server", "/usr/local/bin/redis-server"), std::nullopt, chrome, false, "Bar",
-         redisAgent, "A command-line program or server installed with Homebrew (/usr/local/bin/redis-server).",
+         redisAgent,
+         "A command-line program or server installed locally, outside the system's packages "
+         "(/usr/local/bin/redis-server).",
          "launchd, from the user Launch Agent \xE2\x80\x9Chomebrew.mxcl.redis\xE2\x80\x9D "
          "(~/Library/LaunchAgents/homebrew.mxcl.redis.plist). It starts automatically at login.",
-         "That program stops. If it's a `brew services` server, it restarts at next login.", Safety::caution, true},
+         localLoss, Safety::caution, true},
 
-        {"/usr/local server with parent 1 and no launch item is a macOS service",
+        {"/usr/local server of the user with parent 1 and no launch item",
          proc(1021, 1, me, "redis-server", "/usr/local/bin/redis-server"), std::nullopt, std::nullopt, false,
          std::nullopt, std::nullopt,
-         "A command-line program or server installed with Homebrew (/usr/local/bin/redis-server).", macosService,
-         "That program stops. If it's a `brew services` server, it restarts at next login.", Safety::caution, true},
+         "A command-line program or server installed locally, outside the system's packages "
+         "(/usr/local/bin/redis-server).",
+         initStarted, localLoss, Safety::caution, true},
 
-        {"/opt/homebrew server: safe, on-demand launchd",
+        {"/opt/homebrew is no place of its own here: safe, started by the init system",
          proc(1030, 1, me, "redis-server", "/opt/homebrew/bin/redis-server"), std::nullopt, std::nullopt, false,
+         std::nullopt, std::nullopt, "Process at /opt/homebrew/bin/redis-server.", initStarted,
+         "Whatever it is doing stops.", Safety::safe, true},
+
+        {"the user's own program from the system's packages", proc(1040, 1, me, "gimp", "/usr/bin/gimp"), std::nullopt,
+         std::nullopt, false, std::nullopt, std::nullopt,
+         "A program installed by the system's packages (/usr/bin/gimp).", initStarted, packaged, Safety::caution, true},
+
+        {"the user's own python3 job, typed in a terminal: the versioned interpreter is a Python program",
+         proc(1041, 1045, me, "python3.11", "/usr/bin/python3.11"), proc(1045, 1205, me, "bash", "/usr/bin/bash"),
+         std::nullopt, false, std::nullopt, std::nullopt, "A Python program.",
+         "A command typed in a terminal (parent: bash, PID 1045).", "The script stops.", Safety::caution, true},
+
+        {"a systemd service of a system account",
+         proc(1042, 1, 101, "systemd-timesyncd", "/usr/lib/systemd/systemd-timesyncd"), std::nullopt, std::nullopt,
+         false, std::nullopt, std::nullopt,
+         "A system service from the system's packages (/usr/lib/systemd/systemd-timesyncd).", systemService,
+         "Owned by another user \xE2\x80\x94 can't be quit from here. The service stops. systemd starts it again "
+         "only if the service is set to restart, so quitting may not save memory.",
+         Safety::risky, false},
+
+        {"a root service", proc(1043, 1, 0, "cron", "/usr/sbin/cron"), std::nullopt, std::nullopt, false, std::nullopt,
+         std::nullopt, "A system service from the system's packages (/usr/sbin/cron).", systemService,
+         "Owned by the system (root) \xE2\x80\x94 can't be quit from here. The service stops. systemd starts it "
+         "again only if the service is set to restart, so quitting may not save memory.",
+         Safety::risky, false},
+
+        {"a child of the user's systemd --user", proc(1044, 1205, me, "goa-daemon", "/usr/libexec/goa-daemon"),
+         proc(1205, 1, me, "systemd", "/usr/lib/systemd/systemd"), std::nullopt, false, std::nullopt, std::nullopt,
+         "A program installed by the system's packages (/usr/libexec/goa-daemon).",
+         "systemd --user \xE2\x80\x94 your session's service manager (PID 1205) started it, or took it over when "
+         "the program that started it ended.",
+         packaged, Safety::caution, true},
+
+        {"the user's systemd --user itself: protected", proc(1205, 1, me, "systemd", "/usr/lib/systemd/systemd"),
+         std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,
+         "Your session's service manager (systemd --user) \xE2\x80\x94 it starts and supervises your desktop's "
+         "background services.",
+         initStarted, "Every service of your session stops; the desktop breaks until you log in again.", Safety::risky,
+         false},
+
+        {"the init system", proc(1, 0, 0, "systemd", "/usr/lib/systemd/systemd"), std::nullopt, std::nullopt, false,
          std::nullopt, std::nullopt,
-         "A command-line program or server installed with Homebrew (/opt/homebrew/bin/redis-server).", onDemand,
-         "That program stops. If it's a `brew services` server, it restarts at next login.", Safety::safe, true},
+         "systemd, the init system \xE2\x80\x94 the first process; it starts and supervises every system service.",
+         kernelStarted, "Owned by the system (root) \xE2\x80\x94 can't be quit from here. Can't be quit.",
+         Safety::risky, false},
 
-        {"built-in daemon under /usr/", proc(1040, 1, me, "cfprefsd", "/usr/sbin/cfprefsd"), std::nullopt, std::nullopt,
-         false, std::nullopt, std::nullopt, "A built-in macOS component (/usr/sbin/cfprefsd).", macosService,
-         "macOS usually restarts it immediately \xE2\x80\x94 quitting rarely saves memory.", Safety::caution, true},
+        {"a browser's content process: the row's child texts",
+         proc(3001, 3000, me, "firefox-esr", "/usr/lib/firefox-esr/firefox-esr"),
+         proc(3000, 1205, me, "firefox-esr", "/usr/lib/firefox-esr/firefox-esr"), std::nullopt, false, std::nullopt,
+         std::nullopt, "A Firefox content process \xE2\x80\x94 the pages of one or more tabs, or an extension.",
+         "firefox-esr (PID 3000) started it.", "Those tabs crash and offer to reload.", Safety::caution, true},
 
-        {"tool in the home folder typed in a shell", proc(1050, 800, me, "tool", "/Users/ann/dev/tool/build/tool"),
+        {"tool in the home folder typed in a shell", proc(1050, 800, me, "tool", "/home/ann/dev/tool/build/tool"),
          proc(800, 790, me, "zsh", "/bin/zsh"), std::nullopt, false, std::nullopt, std::nullopt,
          "A program running from your home folder (~/dev/tool/build/tool) \xE2\x80\x94 likely a dev "
          "tool or something you built.",
@@ -169,17 +221,17 @@ TEST(Explanation, RulesInOrder) {
          "(/Library/LaunchAgents/agent.plist). It starts automatically at login.",
          "Whatever it is doing stops.", Safety::safe, true},
 
-        {"another user's process with a hidden path and its parent gone", proc(1080, 777, 502, "x", ""), std::nullopt,
+        {"another user's process with a hidden path and its parent gone", proc(1080, 777, 1001, "x", ""), std::nullopt,
          std::nullopt, false, std::nullopt, std::nullopt, "Process at (path hidden).", "Parent PID 777.",
          "Owned by another user \xE2\x80\x94 can't be quit from here. Whatever it is doing stops.", Safety::risky,
          false},
 
         {"the program's own process", proc(ownPid, 1, me, "harrowfen-dev", "/opt/hf/harrowfen-dev"), std::nullopt,
-         std::nullopt, false, std::nullopt, std::nullopt, "Process at /opt/hf/harrowfen-dev.", onDemand,
+         std::nullopt, false, std::nullopt, std::nullopt, "Process at /opt/hf/harrowfen-dev.", initStarted,
          "Whatever it is doing stops.", Safety::risky, false},
 
         {"pid 1 of the user is never offered", proc(1, 0, me, "myinit", "/opt/myinit"), std::nullopt, std::nullopt,
-         false, std::nullopt, std::nullopt, "Process at /opt/myinit.", onDemand, "Whatever it is doing stops.",
+         false, std::nullopt, std::nullopt, "Process at /opt/myinit.", kernelStarted, "Whatever it is doing stops.",
          Safety::risky, false},
     };
 
@@ -207,4 +259,36 @@ TEST(Explanation, EmptyHomeFolderMatchesNoPath) {
     const ProcInfo p = proc(1110, 1, me, "tool", "/opt/tool");
     const auto e = PK::explain(p, nullptr, nullptr, false, std::nullopt, nullptr, {me, ownPid, ""});
     EXPECT_EQ(e.what, "Process at /opt/tool.");
+}
+
+// Whatever rule explains it, a Linux process (no launchd job names it; its
+// name is not a macOS one) is never told about macOS, launchd or Homebrew.
+TEST(Explanation, NoLinuxProcessIsToldAboutMacOS) {
+    std::vector<std::string> names = {"x", "bash", "sshd", "gimp", "redis-server", "at-spi-bus-launcher"};
+    for (const PK::LinuxRow& row : PK::linuxRows()) names.emplace_back(std::string(row.name) + (row.prefix ? "1" : ""));
+    const std::vector<std::string> folders = {"/usr/bin/", "/usr/libexec/", "/usr/local/bin/", "/bin/",    "/sbin/",
+                                              "/lib/",     "/opt/app/",     "/home/ann/bin/",  "/snap/x/", ""};
+    const ProcInfo init = proc(1, 0, 0, "systemd", "/usr/lib/systemd/systemd");
+    const ProcInfo userManager = proc(1205, 1, me, "systemd", "/usr/lib/systemd/systemd");
+    const ProcInfo shell = proc(1045, 1205, me, "bash", "/usr/bin/bash");
+    const ProcInfo program = proc(1046, 1205, me, "make", "/usr/bin/make");
+    const std::vector<const ProcInfo*> parents = {nullptr, &init, &userManager, &shell, &program};
+    const char* const macWords[] = {"macOS", "launchd",   "Homebrew", "brew ", "Finder", "Dock ",
+                                    "Dock,", "Spotlight", "iCloud",   "Mac ",  "Mac."};
+    int explained = 0;
+    for (const std::string& name : names)
+        for (const std::string& folder : folders)
+            for (const ProcInfo* parent : parents)
+                for (std::uint32_t uid : {0u, 101u, me, 1001u}) {
+                    const std::int32_t ppid = parent ? parent->pid : 0;
+                    const ProcInfo p = proc(2000, ppid, uid, name, folder.empty() ? "" : folder + name);
+                    for (bool isApp : {false, true}) {
+                        const auto e = PK::explain(p, parent, nullptr, isApp, std::nullopt, nullptr, facts);
+                        ++explained;
+                        for (const std::string* text : {&e.what, &e.who, &e.loss})
+                            for (const char* word : macWords)
+                                EXPECT_EQ(text->find(word), std::string::npos) << *text << " (" << p.path << ")";
+                    }
+                }
+    EXPECT_GT(explained, 1000);
 }

@@ -1,40 +1,108 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
 
+#include "model/ProtectedProcesses.h"
 #include "process/ProcessTable.h"
+#include "support/TempFolder.h"
 
 using namespace harrowfen;
 using namespace harrowfen::ProcessTable;
+using harrowfen::testing::TempFolder;
 
 namespace {
 
-constexpr std::uint32_t kMe = 501;
+constexpr std::uint32_t kMe = 1000;
+const std::string kFixtures = HARROWFEN_FIXTURES;
 
-// Fake /proc: paths, footprints and stat records per pid; a pid not listed
-// cannot be read.
-struct FakeProc {
-    std::map<std::int32_t, std::string> paths;
-    std::map<std::int32_t, std::uint64_t> footprints;
-    std::map<std::int32_t, platform::ProcStat> stats;
+// A /proc made of the canned samples in tests/fixtures: "proc", and
+// "proc-later", the same machine three seconds later. Each process entry is a
+// symbolic link into the sample shown, so a pass can be shown the later
+// sample while it waits. Every read is counted.
+class FakeProc : public platform::ProcFolder {
+public:
+    explicit FakeProc(const TempFolder& folder) : ProcFolder(folder.path()), m_path(folder.path()) {}
 
-    Readers readers() const {
-        Readers r;
-        r.executablePath = [this](std::int32_t pid) -> std::optional<std::string> {
-            auto it = paths.find(pid);
-            return it == paths.end() ? std::nullopt : std::optional(it->second);
+    void show(const std::string& sample) const {
+        if (DIR* dir = ::opendir(m_path.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_name[0] != '.') ::unlink((m_path + "/" + entry->d_name).c_str());
+            ::closedir(dir);
+        }
+        const std::string from = kFixtures + "/" + sample;
+        DIR* dir = ::opendir(from.c_str());
+        ASSERT_NE(dir, nullptr) << from;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            ASSERT_EQ(::symlink((from + "/" + entry->d_name).c_str(), (m_path + "/" + entry->d_name).c_str()), 0);
+        }
+        ::closedir(dir);
+    }
+
+    std::optional<platform::ProcStat> stat(std::int32_t pid) const override {
+        ++statReads[pid];
+        return ProcFolder::stat(pid);
+    }
+    // A fixture's files belong to whoever wrote them: the owner is the
+    // effective uid its status file names.
+    std::optional<std::uint32_t> owner(std::int32_t pid) const override {
+        ++ownerReads[pid];
+        return effectiveUid(pid);
+    }
+    std::optional<std::string> executable(std::int32_t pid) const override {
+        ++executableReads[pid];
+        return ProcFolder::executable(pid);
+    }
+    std::optional<std::string> commandLine(std::int32_t pid) const override {
+        ++commandLineReads[pid];
+        return ProcFolder::commandLine(pid);
+    }
+    std::optional<std::uint64_t> footprint(std::int32_t pid) const override {
+        ++memoryReads[pid];
+        return ProcFolder::footprint(pid);
+    }
+    std::optional<std::uint64_t> anonymousResident(std::int32_t pid, std::uint64_t pageSize) const override {
+        ++memoryReads[pid];
+        return ProcFolder::anonymousResident(pid, pageSize);
+    }
+
+    void clearCounts() const {
+        statReads.clear();
+        ownerReads.clear();
+        executableReads.clear();
+        commandLineReads.clear();
+        memoryReads.clear();
+    }
+
+    using Counts = std::map<std::int32_t, int>;
+    mutable Counts statReads, ownerReads, executableReads, commandLineReads, memoryReads;
+
+private:
+    std::string m_path;
+};
+
+// The fixture's machine: 100 ticks a second, 4 KiB pages, no swap, user 1000,
+// a clock the test moves.
+struct FakeMachine {
+    double now = 10'000.0;
+    std::vector<double> waits;
+    std::function<void()> onWait;
+
+    Machine machine() {
+        Machine m;
+        m.secondsSinceBoot = [this] { return now; };
+        m.wait = [this](double seconds) {
+            waits.push_back(seconds);
+            if (onWait) onWait();
         };
-        r.footprint = [this](std::int32_t pid) -> std::optional<std::uint64_t> {
-            auto it = footprints.find(pid);
-            return it == footprints.end() ? std::nullopt : std::optional(it->second);
-        };
-        r.procStat = [this](std::int32_t pid) -> std::optional<platform::ProcStat> {
-            auto it = stats.find(pid);
-            return it == stats.end() ? std::nullopt : std::optional(it->second);
-        };
-        r.currentUid = kMe;
-        return r;
+        m.ticksPerSecond = 100;
+        m.pageSize = 4096;
+        m.currentUid = kMe;
+        m.swapConfigured = false;
+        return m;
     }
 };
 
@@ -44,121 +112,197 @@ const ProcInfo* findPid(const Snapshot& s, std::int32_t pid) {
     return nullptr;
 }
 
+std::vector<std::int32_t> pidsOf(const Snapshot& s) {
+    std::vector<std::int32_t> pids;
+    for (const ProcInfo& p : s.processes) pids.push_back(p.pid);
+    return pids;
+}
+
+struct Expected {
+    std::int32_t pid;
+    const char* name;
+    const char* path;
+    std::uint32_t uid;
+    std::int32_t ppid;
+    double cpu;
+    std::uint64_t memory;
+    std::int64_t elapsed;
+    std::uint64_t startTime;
+    const char* why;
+};
+
+// proc-later as a pass three seconds after proc sees it.
+const std::vector<Expected> laterSample = {
+    {1, "systemd", "/usr/lib/systemd/systemd", 0, 0, 1.0, 3000u * 4096u, 10'002, 1,
+     "3 ticks in 3 s; another user's process: its resident size"},
+    {420, "at-spi-bus-launcher", "/usr/libexec/at-spi-bus-launcher", 120, 1, 0.0, 1500u * 4096u, 9983, 2000,
+     "executable unreadable: the full name from the command line, not the cut \"at-spi-bus-laun\""},
+    {431, "sshd", "sshd", 0, 1, 0.0, 2000u * 4096u, 9982, 2100,
+     "a command line rewritten into a title names no program: the kernel's name"},
+    {1205, "systemd", "/usr/lib/systemd/systemd", kMe, 1, 1.0, 1200u * 4096u, 9503, 50'000,
+     "the user's own process: resident less shared (statm, no swap)"},
+    {1310, "bash", "/usr/bin/bash", kMe, 1205, 0.0, 300u * 4096u, 9403, 60'000, "idle"},
+    {1320, "python3.11", "/usr/bin/python3.11", kMe, 1310, 0.0, 7000u * 4096u, 103, 990'000,
+     "idle now after 35.2 s of CPU in its 100 s: 0, not its lifetime's 35.2 %"},
+    {1330, "python3.11", "/usr/bin/python3.11", kMe, 1310, 100.0, 87'700u * 4096u, 53, 995'000,
+     "300 ticks in 3 s: one whole core"},
+    {1340, "tool", "/home/ann/dev/tool/build/tool", kMe, 1310, 0.0, 200u * 4096u, 43, 996'000,
+     "the deleted mark is not part of the path"},
+    {1350, "worker", "worker", kMe, 1310, 0.0, 0, 33, 997'000, "a zombie: no executable, no command line"},
+    {1370, "cc1", "/usr/lib/gcc/x86_64-linux-gnu/12/cc1", kMe, 1310, 50.0 / 3.0, 600u * 4096u, 2, 1'000'100,
+     "a new process under a reused pid, started after the previous pass: its ticks over the interval"},
+    {1380, "node", "/usr/bin/node", kMe, 1310, 10.0, 4000u * 4096u, 1, 1'000'200,
+     "new since the previous pass: its ticks over the interval"},
+    {1390, "code", "/usr/share/code/code", 1001, 1, 0.0, 30'000u * 4096u, 1003, 900'000,
+     "another user's renderer, named from its command line"},
+    {1400, "gnome-session-binary", "/usr/libexec/gnome-session-binary", 120, 1, 0.0, 4000u * 4096u, 9973, 3000,
+     "a 15-byte kernel name that the command line completes"},
+    {1410, "tracker-miner-f", "tracker-miner-f", kMe, 1205, 0.0, 2000u * 4096u, 9963, 4000,
+     "a cut kernel name that the command line does not continue"},
+};
+
+void expectSample(const Snapshot& snapshot, const std::vector<Expected>& rows) {
+    std::vector<std::int32_t> expectedPids;
+    for (const Expected& row : rows) expectedPids.push_back(row.pid);
+    EXPECT_EQ(pidsOf(snapshot), expectedPids) << "pid order; kernel threads 2 and 17 and the ended 1360 left out";
+    for (const Expected& row : rows) {
+        const ProcInfo* p = findPid(snapshot, row.pid);
+        ASSERT_NE(p, nullptr) << row.pid;
+        EXPECT_EQ(p->name, row.name) << row.why;
+        EXPECT_EQ(p->path, row.path) << row.why;
+        EXPECT_EQ(p->uid, row.uid) << row.why;
+        EXPECT_EQ(p->ppid, row.ppid) << row.why;
+        EXPECT_NEAR(p->cpu, row.cpu, 1e-9) << row.why;
+        EXPECT_EQ(p->memory, row.memory) << row.why;
+        EXPECT_EQ(p->elapsed, row.elapsed) << row.why;
+        EXPECT_EQ(p->responsiblePID, p->pid);
+        EXPECT_FALSE(p->bundlePath);
+        EXPECT_FALSE(p->appName);
+        ASSERT_TRUE(snapshot.startTimes.count(row.pid)) << row.pid;
+        EXPECT_EQ(snapshot.startTimes.at(row.pid), row.startTime) << row.why;
+    }
+    EXPECT_EQ(snapshot.startTimes.size(), rows.size());
+}
+
 }  // namespace
 
-TEST(ProcessTable, SplitsSixFieldsThenKeepsTheRest) {
-    struct Case {
-        std::string line;
-        std::vector<std::string> fields;
+TEST(ProcessTable, TheFirstSnapshotMeasuresCpuOverAShortFirstInterval) {
+    TempFolder folder;
+    FakeProc proc(folder);
+    proc.show("proc");
+    FakeMachine machine;
+    // While the first pass waits, three seconds pass and the machine moves on.
+    machine.onWait = [&] {
+        proc.show("proc-later");
+        machine.now = 10'003.0;
     };
-    const std::vector<Case> cases = {
-        {"  42     1   501  2048  0.0    05:06 /Applications/My App.app/Contents/MacOS/My App",
-         {"42", "1", "501", "2048", "0.0", "05:06", "/Applications/My App.app/Contents/MacOS/My App"}},
-        // Extra spaces before the command stay part of it.
-        {"1 0 0 10 0.0 01:00   sleep", {"1", "0", "0", "10", "0.0", "01:00", "  sleep"}},
-        {"1 0 0 10 0.0 01:00", {"1", "0", "0", "10", "0.0", "01:00"}},
-        {"1 0 0 10 0.0 01:00 ", {"1", "0", "0", "10", "0.0", "01:00"}},  // empty rest: no seventh
-        {"   ", {}},
-    };
-    for (const Case& c : cases) {
-        auto fields = splitFields(c.line);
-        std::vector<std::string> got(fields.begin(), fields.end());
-        EXPECT_EQ(got, c.fields) << c.line;
+    KnownProcesses known;
+    EXPECT_FALSE(known.measured());
+    const Snapshot snapshot = read(proc, machine.machine(), known);
+    EXPECT_EQ(machine.waits, std::vector<double>{firstIntervalSeconds});
+    EXPECT_TRUE(known.measured());
+    expectSample(snapshot, laterSample);
+    // Session processes are protected by their real names, also when the
+    // kernel's name is cut.
+    EXPECT_TRUE(ProcessKnowledge::isProtected(findPid(snapshot, 1400)->name));
+}
+
+TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnce) {
+    TempFolder folder;
+    FakeProc proc(folder);
+    proc.show("proc");
+    FakeMachine machine;  // the first interval passes in no time: CPU 0 throughout
+    KnownProcesses known;
+    const Snapshot first = read(proc, machine.machine(), known);
+    for (const ProcInfo& p : first.processes) EXPECT_EQ(p.cpu, 0.0) << p.pid;
+    ASSERT_TRUE(findPid(first, 1360));
+    EXPECT_EQ(findPid(first, 1370)->name, "make");
+
+    // Executables and command lines are read once per process; own memory
+    // where the process runs; owners where it runs or is new.
+    const FakeProc::Counts once = {{1, 1},    {420, 1},  {431, 1},  {1205, 1}, {1310, 1}, {1320, 1}, {1330, 1},
+                                   {1340, 1}, {1350, 1}, {1360, 1}, {1370, 1}, {1390, 1}, {1400, 1}, {1410, 1}};
+    EXPECT_EQ(proc.executableReads, once);
+    EXPECT_EQ(proc.commandLineReads,
+              (FakeProc::Counts{{420, 1}, {431, 1}, {1350, 1}, {1390, 1}, {1400, 1}, {1410, 1}}));
+    EXPECT_EQ(proc.statReads.at(1330), 2) << "the first pass notes CPU times, then reads";
+
+    EXPECT_EQ(machine.waits.size(), 1u);
+    machine.waits.clear();
+    proc.clearCounts();
+    proc.show("proc-later");
+    machine.now = 10'003.0;
+    const Snapshot second = read(proc, machine.machine(), known);
+    EXPECT_TRUE(machine.waits.empty()) << "only a pass with nothing to measure from waits";
+    expectSample(second, laterSample);
+    EXPECT_EQ(proc.executableReads, (FakeProc::Counts{{1370, 1}, {1380, 1}}))
+        << "only the process under a reused pid and the new one";
+    EXPECT_TRUE(proc.commandLineReads.empty());
+    EXPECT_EQ(proc.ownerReads, (FakeProc::Counts{{1, 1}, {1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}}))
+        << "those that ran, and the new ones";
+    EXPECT_EQ(proc.memoryReads, (FakeProc::Counts{{1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}}))
+        << "the user's own that ran, and the new ones";
+
+    // Nothing runs any more: CPU 0 everywhere, and within ten passes every
+    // owner and own footprint has been read again once.
+    proc.clearCounts();
+    for (int pass = 0; pass < 10; ++pass) {
+        machine.now += 3.0;
+        const Snapshot idle = read(proc, machine.machine(), known);
+        for (const ProcInfo& p : idle.processes) EXPECT_EQ(p.cpu, 0.0) << p.pid;
+    }
+    for (const Expected& row : laterSample) {
+        EXPECT_EQ(proc.ownerReads[row.pid], 1) << row.pid;
+        EXPECT_EQ(proc.memoryReads[row.pid], row.uid == kMe ? 1 : 0) << row.pid;
+        EXPECT_EQ(proc.executableReads[row.pid], 0) << row.pid;
     }
 }
 
-TEST(ProcessTable, ParsesLinesAndDropsTheBadOnes) {
-    FakeProc proc;
-    proc.paths[43] = "/usr/bin/sleep";
-    proc.footprints[43] = 4096;  // own process: footprint instead of rss
-    proc.footprints[44] = 4096;  // another user's: not asked, rss stays
-    proc.stats[43] = {false, 777};
-    proc.stats[2] = {true, 1};  // kernel thread
-    const std::string ps =
-        "  42     1   502  2048  1,5    05:06 /Applications/My App.app/Contents/MacOS/My App\n"
-        "\n"
-        "  43     1   501  2048  nan  2-01:00:00   comm ignored when the path is read\n"
-        "  44     1   502  2048  abc       12 tool\n"
-        "   2     0     0     0  0.0    05:06 kthreadd\n"
-        "   0     0     0    16  0.0    05:06 /sbin/whatever\n"
-        "   7     1     0    16  0.0    05:06\n"                  // six columns
-        "  x8     1     0    16  0.0    05:06 badpid\n"           // pid not a number
-        "  -9     1     0    16  0.0    05:06 negative\n"         // pid below 0
-        "2147483648 1   0    16  0.0    05:06 bigpid\n"           // outside 32 bits
-        "  10     1 4294967296 16 0.0   05:06 biguid\n"           // outside 32 bits
-        "  11     1     0 18014398509481984 0.0 05:06 hugerss\n"  // x 1,024 overflows
-        "  12     1     0 18014398509481983 0.0 05:06 largestrss\n"
-        "  13    +1    -0    +5  -0.5 00:01 signs\n";
-    const Snapshot s = parse(ps, proc.readers());
-
-    std::vector<std::int32_t> pids;
-    for (const ProcInfo& p : s.processes) pids.push_back(p.pid);
-    EXPECT_EQ(pids, (std::vector<std::int32_t>{42, 43, 44, 0, 12, 13}));
-
-    const ProcInfo* app = findPid(s, 42);
-    ASSERT_TRUE(app);
-    EXPECT_EQ(app->path, "/Applications/My App.app/Contents/MacOS/My App");
-    EXPECT_EQ(app->name, "My App");
-    EXPECT_EQ(app->bundlePath, std::optional<std::string>("/Applications/My App.app"));
-    EXPECT_DOUBLE_EQ(app->cpu, 1.5);
-    EXPECT_EQ(app->elapsed, 306);
-    EXPECT_EQ(app->memory, 2'097'152u);  // another user's: rss x 1,024
-    EXPECT_EQ(app->responsiblePID, 42);
-    EXPECT_EQ(app->ppid, 1);
-    EXPECT_EQ(app->uid, 502u);
-    EXPECT_FALSE(app->appName);
-
-    const ProcInfo* sleep = findPid(s, 43);
-    ASSERT_TRUE(sleep);
-    EXPECT_EQ(sleep->path, "/usr/bin/sleep");
-    EXPECT_EQ(sleep->name, "sleep");
-    EXPECT_EQ(sleep->cpu, 0.0);  // "nan" is no figure
-    EXPECT_EQ(sleep->elapsed, 176'400);
-    EXPECT_EQ(sleep->memory, 4096u);
-    EXPECT_FALSE(sleep->bundlePath);
-
-    EXPECT_EQ(findPid(s, 44)->memory, 2'097'152u);
-    EXPECT_EQ(findPid(s, 44)->cpu, 0.0);
-    EXPECT_EQ(findPid(s, 44)->name, "tool");
-    EXPECT_EQ(findPid(s, 0)->name, "kernel_task");
-    EXPECT_EQ(findPid(s, 12)->memory, 18'446'744'073'709'550'592u);
-    EXPECT_EQ(findPid(s, 13)->uid, 0u);
-    EXPECT_EQ(findPid(s, 13)->memory, 5u * 1024u);
-
-    // Start times only where /proc could be read.
-    EXPECT_EQ(s.startTimes.size(), 1u);
-    EXPECT_EQ(s.startTimes.at(43), 777u);
+TEST(ProcessTable, AnUnreadableProcGivesAnEmptySnapshot) {
+    const platform::ProcFolder missing("/nonexistent/proc");
+    EXPECT_FALSE(missing.valid());
+    FakeMachine machine;
+    KnownProcesses known;
+    const Snapshot snapshot = read(missing, machine.machine(), known);
+    EXPECT_TRUE(snapshot.processes.empty());
+    EXPECT_TRUE(snapshot.startTimes.empty());
 }
 
-TEST(ProcessTable, ElapsedTimeTable) {
-    const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"05:06", 306},
-        {"01:02:03", 3'723},
-        {"2-01:00:00", 176'400},
-        {"", 0},
-        {"3-00:00:05", 259'205},
-        {"x:05", 5},
-        {"12", 12},
-        {"-05:00", 300},  // empty day part counts 0
-        {"x-00:10", 10},
-        {"1-", 86'400},
-        {"::7::", 7},
-        {"106751991167301-00:00:00", 0},  // days x 86,400 overflow
-        {"9223372036854775807:00", 0},    // the fold overflows
-        {"99999999999999999999:05", 5},   // no number in range: dropped
-        {"106751991167300-00:00:00", 9'223'372'036'854'720'000},
-        {"106751991167300-15:30:07", 9'223'372'036'854'775'807},
-        {"106751991167300-15:30:08", 0},  // the day sum overflows
+TEST(ProcessTable, ProgramPathFromTheExecutableElseTheCommandLine) {
+    struct Case {
+        std::optional<std::string> executable;
+        const char* command;
+        std::optional<std::string> commandLine;
+        const char* path;
     };
-    for (const auto& [text, seconds] : cases) EXPECT_EQ(parseElapsed(text), seconds) << text;
+    using namespace std::string_literals;
+    const std::vector<Case> cases = {
+        {"/usr/bin/python3.11", "python3", "python3\0x.py\0"s, "/usr/bin/python3.11"},
+        {"", "bash", "/bin/bash\0"s, "/bin/bash"},  // an empty link counts as none
+        {std::nullopt, "at-spi-bus-laun", "/usr/libexec/at-spi-bus-launcher\0--launch-immediately\0"s,
+         "/usr/libexec/at-spi-bus-launcher"},
+        {std::nullopt, "cron", "/usr/sbin/cron\0-f\0"s, "/usr/sbin/cron"},
+        {std::nullopt, "python3", "python3\0job.py\0"s, "python3"},
+        {std::nullopt, "sshd", "sshd: ann@pts/0\0"s, "sshd"},  // a title, not a program
+        {std::nullopt, "sshd", "sshd: ann@pts/0"s, "sshd"},    // the same without a NUL
+        {std::nullopt, "bash", "-bash\0"s, "bash"},            // a login shell's "-"
+        {std::nullopt, "foo", "/usr/bin/foobar\0"s, "foo"},    // a short name must match whole
+        {std::nullopt, "tracker-miner-f", "/usr/bin/tracker\0"s, "tracker-miner-f"},
+        {std::nullopt, "worker", ""s, "worker"},           // a zombie
+        {std::nullopt, "worker", std::nullopt, "worker"},  // unreadable
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathOf(c.executable, c.command, c.commandLine), c.path) << c.command << " / " << c.path;
 }
 
-TEST(ProcessTable, CpuFigures) {
-    const std::vector<std::pair<std::string, double>> cases = {
-        {"1,5", 1.5}, {"12.25", 12.25}, {"+2", 2.0}, {"-0.5", -0.5}, {"nan", 0.0},   {"inf", 0.0},
-        {"abc", 0.0}, {"", 0.0},        {" 1", 0.0}, {"1.5x", 0.0},  {"1e400", 0.0},
-    };
-    for (const auto& [text, cpu] : cases) EXPECT_EQ(parseCPU(text), cpu) << text;
+TEST(ProcessTable, CpuIsTheShareOfOneCore) {
+    EXPECT_DOUBLE_EQ(cpuPercent(300, 3.0, 100), 100.0);
+    EXPECT_DOUBLE_EQ(cpuPercent(600, 3.0, 100), 200.0);  // two busy threads
+    EXPECT_DOUBLE_EQ(cpuPercent(1, 0.5, 100), 2.0);      // one tick over the first interval
+    EXPECT_DOUBLE_EQ(cpuPercent(0, 3.0, 100), 0.0);
+    EXPECT_DOUBLE_EQ(cpuPercent(300, 0.0, 100), 0.0);
+    EXPECT_DOUBLE_EQ(cpuPercent(300, -1.0, 100), 0.0);
+    EXPECT_DOUBLE_EQ(cpuPercent(300, 3.0, 0), 0.0);
 }
 
 TEST(ProcessTable, NamesAndBundles) {
@@ -170,78 +314,4 @@ TEST(ProcessTable, NamesAndBundles) {
               std::optional<std::string>("/A/Outer.app"));
     EXPECT_EQ(bundlePathOf("/opt/tool.app"), std::nullopt);
     EXPECT_EQ(bundlePathOf("/opt/x.App/y"), std::nullopt);
-}
-
-TEST(ProcessTable, PsRunsWithCFormatsAndNoUserColumns) {
-    const Shell::Environment env = psEnvironment();
-    EXPECT_EQ(env.set, (std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}}));
-    EXPECT_EQ(env.unset, (std::vector<std::string>{"PS_PERSONALITY", "PS_FORMAT", "CMD_ENV"}));
-    EXPECT_EQ(psArguments, (std::vector<std::string>{"-axo", "pid=,ppid=,uid=,rss=,%cpu=,etime=,comm="}));
-}
-
-TEST(ProcessTable, ImmutableFactsAreReadOncePerProcess) {
-    // Boot 1,000 s ago; process 42 started at 400 s (40,000 ticks), 7 is a
-    // kernel thread started at 1 s.
-    FakeProc proc;
-    proc.paths = {{42, "/usr/bin/editor"}};
-    proc.footprints = {{42, 8192}};
-    proc.stats = {{42, {false, 40'000}}, {7, {true, 100}}};
-    std::map<std::int32_t, int> statReads, pathReads;
-    int footprintReads = 0;
-    double now = 1000.0;
-    Readers readers = proc.readers();
-    readers.procStat = [&, inner = readers.procStat](std::int32_t pid) { return ++statReads[pid], inner(pid); };
-    readers.executablePath = [&, inner = readers.executablePath](std::int32_t pid) {
-        return ++pathReads[pid], inner(pid);
-    };
-    readers.footprint = [&, inner = readers.footprint](std::int32_t pid) { return ++footprintReads, inner(pid); };
-    readers.secondsSinceBoot = [&now] { return now; };
-
-    KnownProcesses known;
-    const std::string ps = "42 1 501 100 0.0 10:00 editor\n7 2 0 0 0.0 16:39 kworker/0:1\n";
-    const Snapshot first = parse(ps, readers, &known);
-    now = 1003.5;  // three seconds later ps prints an elapsed time one to three seconds longer
-    const Snapshot second = parse("42 1 501 120 0.0 10:02 editor\n7 2 0 0 0.0 16:42 kworker/0:1\n", readers, &known);
-    EXPECT_EQ(statReads, (std::map<std::int32_t, int>{{42, 1}, {7, 1}}));
-    EXPECT_EQ(pathReads, (std::map<std::int32_t, int>{{42, 1}}));
-    EXPECT_EQ(footprintReads, 2);  // what changes is read every time
-    ASSERT_EQ(second.processes.size(), 1u);
-    EXPECT_EQ(second.processes[0].path, "/usr/bin/editor");
-    EXPECT_EQ(second.processes[0].memory, 8192u);
-    EXPECT_EQ(second.startTimes, first.startTimes);
-
-    // Another process under the same pid (started just now), or the same one
-    // after it executed another program: read again.
-    struct Row {
-        const char* line;
-        const char* why;
-    };
-    const Row rows[] = {
-        {"42 1 501 100 0.0 00:01 editor\n", "a new process with the same pid and name"},
-        {"42 1 501 100 0.0 10:03 shell\n", "another command name"},
-    };
-    for (const Row& row : rows) {
-        const int before = statReads[42];
-        parse(row.line, readers, &known);
-        EXPECT_EQ(statReads[42], before + 1) << row.why;
-    }
-}
-
-// ps lists itself; the snapshot leaves that one process out and keeps
-// everything else, its own parent (this program) included.
-TEST(ProcessTable, TheSnapshotLeavesOutItsOwnPs) {
-    FakeProc proc;
-    proc.stats = {{1, {false, 1}}, {900, {false, 2}}, {4242, {false, 3}}};
-    Shell::Result ps;
-    ps.status = 0;
-    ps.pid = 4242;
-    ps.output = "1 0 0 100 0.0 01:00 init\n900 1 501 100 0.0 00:10 Harrowfen\n4242 900 501 100 0.0 00:00 ps\n";
-    const Snapshot snapshot = fromPs(ps, proc.readers());
-    ASSERT_EQ(snapshot.processes.size(), 2u);
-    EXPECT_EQ(findPid(snapshot, 4242), nullptr);
-    EXPECT_NE(findPid(snapshot, 900), nullptr);
-    EXPECT_EQ(snapshot.startTimes.count(4242), 0u);
-
-    ps.status = 1;  // a failed ps gives nothing
-    EXPECT_TRUE(fromPs(ps, proc.readers()).processes.empty());
 }

@@ -39,19 +39,15 @@ TEST(Snapshot, FindsAChildOfThisTest) {
     EXPECT_EQ(found->uid, static_cast<std::uint32_t>(::geteuid()));
     EXPECT_EQ(found->responsiblePID, found->pid);
     EXPECT_TRUE(snapshot.startTimes.count(child.pid()));
-    for (const ProcInfo& p : snapshot.processes) EXPECT_NE(p.name, "kthreadd");
-    // The ps that took the snapshot is a child of this process too, and is left out.
+    for (const ProcInfo& p : snapshot.processes) {
+        EXPECT_NE(p.name, "kthreadd");
+        EXPECT_GE(p.cpu, 0.0) << p.name;
+    }
+    // The snapshot starts no process of its own: the sleeper is this
+    // process's only child.
     for (const ProcInfo& p : snapshot.processes) {
         if (p.ppid == ::getpid()) {
             EXPECT_EQ(p.pid, child.pid()) << p.name;
         }
-    }
-}
-
-TEST(Snapshot, PsThatCannotRunGivesNothing) {
-    for (const char* ps : {"/nonexistent/ps", "/bin/false"}) {
-        platform::SystemContext context = thisProcess();
-        context.tools.ps = ps;
-        EXPECT_TRUE(ProcessTable::take(context).processes.empty()) << ps;
     }
 }

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -290,6 +292,75 @@ TEST(ProcessesView, RefreshFilterAndSwitchKeepMarksExpansionFocusAndScroll) {
     EXPECT_EQ(s.view->findChild<QListView*>(QStringLiteral("list"))->currentIndex().row(), s.row("p:2030"));
     EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{2030}));
     EXPECT_EQ(resets.count(), 0);
+}
+
+// The list re-sorts at every refresh. A press and its click act on the row
+// that was under the pointer at the press: a refresh that comes in between
+// does not move the rows under the held pointer, and applies at the release.
+TEST(ProcessesView, APressAndItsClickActOnTheRowUnderThePointerAtThePress) {
+    // node grows past Web: the next refresh puts it first.
+    std::vector<ProcInfo> later = machine();
+    later[3].memory = 2000 * MB;
+    struct Case {
+        const char* about;
+        bool onCheckbox;
+        bool alreadyFocused;  // Qt selects on the release when the pressed row was selected
+    };
+    for (const Case& c : {Case{"a press on the row", false, false}, Case{"a press on the focused row", false, true},
+                          Case{"a click on the row's checkbox", true, false}}) {
+        SCOPED_TRACE(c.about);
+        Screen s;
+        auto* list = s.view->findChild<QListView*>(QStringLiteral("list"));
+        const std::string node = "g:name:node";
+        if (c.alreadyFocused) s.view->setFocused(node);
+        s.view->flush();
+        ASSERT_EQ(s.row(node), 1);
+        const QRect rect = list->visualRect(s.model().index(1));
+        const QPoint at = c.onCheckbox ? ProcessRowDelegate::groupLayout(rect).checkbox.center()
+                                       : QPoint(rect.left() + rect.width() / 2, rect.center().y());
+
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        s.refresh(snapshotOf(later));
+        EXPECT_EQ(s.row(node), 1) << "the rows stay still under the held pointer";
+        EXPECT_EQ(s.model().key(list->indexAt(at).row()), node);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        s.view->flush();
+
+        EXPECT_EQ(s.row(node), 0) << "the refresh applies at the release";
+        if (c.onCheckbox) {
+            EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
+            EXPECT_EQ(s.view->focused(), std::nullopt) << "a checkbox click never moves the focus";
+        } else {
+            EXPECT_TRUE(s.marked().empty());
+            EXPECT_EQ(s.view->focused(), std::optional<std::string>(node));
+            const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(s.model().key(selected.first().row()), node);
+        }
+    }
+}
+
+// Without a pressed button, a refresh re-sorts at once; a release the list
+// never saw ends the hold at the next hover.
+TEST(ProcessesView, RowsFollowTheMonitorWhenNoButtonIsHeld) {
+    std::vector<ProcInfo> later = machine();
+    later[3].memory = 2000 * MB;
+    Screen s;
+    s.refresh(snapshotOf(later));
+    EXPECT_EQ(s.row("g:name:node"), 0);
+
+    Screen lost;
+    auto* lostList = lost.view->findChild<QListView*>(QStringLiteral("list"));
+    const QPoint at = lostList->visualRect(lost.model().index(2)).center();
+    QTest::mousePress(lostList->viewport(), Qt::LeftButton, {}, at);
+    lost.refresh(snapshotOf(later));
+    EXPECT_EQ(lost.row("g:name:node"), 1);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(at), lostList->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(lostList->viewport(), &hover);
+    lost.view->flush();
+    EXPECT_EQ(lost.row("g:name:node"), 0);
 }
 
 TEST(ProcessesView, SummaryWithATotalOfZero) {

@@ -15,6 +15,7 @@
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
 #include "views/kit/InspectorSplit.h"
+#include "views/kit/PointerHold.h"
 #include "views/kit/Theme.h"
 #include "views/memory/MemorySummary.h"
 #include "views/memory/ProcessInspector.h"
@@ -57,6 +58,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     m_list->setMouseTracking(true);
     m_list->installEventFilter(this);
     m_list->setAccessibleName(QStringLiteral("Processes"));
+    m_hold = new PointerHold(*m_list, [this] { schedule(0); });
     column->addWidget(m_list, 1);
     column->addWidget(m_quitBar);
     m_quitBar->hide();
@@ -90,7 +92,10 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     m_inspector->setObjectName(QStringLiteral("inspector"));
 }
 
-ProcessesView::~ProcessesView() = default;
+ProcessesView::~ProcessesView() {
+    // Its call back must not reach a screen that is going.
+    delete m_hold;
+}
 
 void ProcessesView::setSearch(const QString& text) {
     if (text == m_search) return;
@@ -135,8 +140,14 @@ void ProcessesView::schedule(unsigned parts) {
 }
 
 void ProcessesView::refresh() {
-    const unsigned dirty = m_dirty;
+    unsigned dirty = m_dirty;
     m_dirty = 0;
+    // The monitor's new groups would move the rows under a pressed pointer:
+    // they wait for the release (the user's own changes do not).
+    if (m_hold && m_hold->held() && (dirty & source)) {
+        m_dirty = source | rows;
+        dirty &= ~source;
+    }
     if (dirty & stats) m_summary->setStats(m_state.processes().stats());
     if (dirty & (rows | source)) updateRows(dirty & source);
     if (dirty & (rows | marks)) updateMarks();

@@ -7,7 +7,10 @@
 // search, switch, pending confirmation), by identity: group ids and pids, never
 // copies. It follows the monitor's refreshes by itself: one coalesced update
 // per burst of change signals rebuilds the filter and updates the list model
-// in place, so marks, expansion, focus and the scroll position survive.
+// in place, so marks, expansion, focus and the scroll position survive. While
+// the left button is held down on the list, new groups from the monitor wait
+// for its release: the row under a pointer that does not move stays the same,
+// and a press and its click act on the row that was under it at the press.
 //
 // The main window places the search field in its toolbar and forwards its
 // text to setSearch(); the field's prompt is searchPrompt(). Main thread only.
@@ -32,6 +35,7 @@ class DesktopActions;
 class InspectorSplit;
 class MemorySummary;
 class ProcessInspector;
+class PointerHold;
 class ProcessListModel;
 class QuitBar;
 
@@ -118,6 +122,7 @@ private:
     MemorySummary* m_summary;
     ProcessListModel* m_model;
     QListView* m_list;
+    PointerHold* m_hold = nullptr;  // rows stay still under a pressed pointer
     QuitBar* m_quitBar;
     ProcessInspector* m_inspector;
     InspectorSplit* m_split = nullptr;
