@@ -4,6 +4,7 @@
 
 #include "BusFakes.h"
 #include "app/SingleInstance.h"
+#include "support/ParamName.h"
 
 namespace harrowfen {
 namespace {
@@ -40,11 +41,7 @@ const Impostor kImpostors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Each, SingleInstanceOnPrivateBus, ::testing::ValuesIn(kImpostors),
                          [](const ::testing::TestParamInfo<Impostor>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             }
-                             return name;
+                             return testing::paramName(info.param.name);
                          });
 
 }  // namespace

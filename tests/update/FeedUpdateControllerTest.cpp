@@ -18,6 +18,7 @@
 #include "UpdateTestSupport.h"
 #include "platform/Process.h"
 #include "platform/TerminationWatch.h"
+#include "support/ParamName.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
 #include "update/Updater.h"
@@ -523,11 +524,7 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Each, FeedUpdateRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             }
-                             return name;
+                             return testing::paramName(info.param.name);
                          });
 
 }  // namespace
