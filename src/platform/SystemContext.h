@@ -17,7 +17,6 @@
 namespace harrowfen::platform {
 
 struct ToolPaths {
-    std::string ps = "/bin/ps";
     std::string simulatorTool = "/usr/bin/xcrun";
 };
 

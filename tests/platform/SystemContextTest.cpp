@@ -47,7 +47,7 @@ TEST(SystemContext, UserFoldersFromTheEnvironmentElseBelowTheHomeFolder) {
     EXPECT_EQ(forAnn.configHome, "/home/ann/.config");
     EXPECT_EQ(forAnn.cacheHome, "/home/ann/.cache");
     EXPECT_FALSE(forAnn.bundle.runsFromBundle);
-    EXPECT_EQ(forAnn.tools.ps, "/bin/ps");
+    EXPECT_EQ(forAnn.tools.simulatorTool, "/usr/bin/xcrun");
     const SystemContext forRoot = SystemContext::forHome("/");
     EXPECT_EQ(forRoot.home, "");
     EXPECT_EQ(forRoot.dataHome, "");
