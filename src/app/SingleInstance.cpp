@@ -8,6 +8,7 @@
 #include <QDBusReply>
 
 #include "app/Log.h"
+#include "platform/ProgramImage.h"
 
 namespace harrowfen {
 
@@ -63,7 +64,11 @@ bool SingleInstance::holderIsHarrowfen() {
         QDBusMessage::createMethodCall(service, QString::fromLatin1(objectPath), service, QStringLiteral("Identify"));
     const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("xs")) return false;
-    return reply.arguments().at(0).toLongLong() == static_cast<qint64>(ownerPid.value());
+    if (reply.arguments().at(0).toLongLong() != static_cast<qint64>(ownerPid.value())) return false;
+    // Any program can name its own process: it must also run this program.
+    const auto holder = platform::programImage(static_cast<std::int32_t>(ownerPid.value()));
+    const auto own = platform::programImage(static_cast<std::int32_t>(::getpid()));
+    return holder && own && platform::sameProgram(*holder, *own);
 }
 
 void SingleInstance::Activate() {

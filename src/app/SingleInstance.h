@@ -2,7 +2,9 @@
 // One Harrowfen per user session: the first start takes a well-known name on
 // the session bus; a later start finds the name taken, makes sure its holder
 // is a running Harrowfen (it must answer Identify with the process id the bus
-// knows for it), asks it to bring its main window forward, and ends. Any
+// knows for it, and that process must run this program: the same executable
+// file, or the one installed at its path before it was replaced there), asks
+// it to bring its main window forward, and ends. Any
 // other holder (a program that took the name, one that does not answer) does
 // not stop this start: it runs, and says why on standard error. Without a
 // session bus every start runs on its own.

@@ -29,7 +29,7 @@ ssize_t readAt(int fd, unsigned char* into, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-bool sameBytes(int a, int b) {
+bool sameBytes(int a, int b, const ComparedBytes& compared) {
     struct stat infoA {
     }, infoB{};
     if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0) return false;
@@ -42,6 +42,7 @@ bool sameBytes(int a, int b) {
         if (n == 0) return offset == infoA.st_size;
         if (std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0) return false;
         offset += n;
+        if (compared) compared(offset);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 #include <cerrno>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -24,19 +25,33 @@ QtSettingsStore QtSettingsStore::atFile(const QString& file) {
     return store;
 }
 
+void QtSettingsStore::reportUnusable(const QString& why) const {
+    if (std::exchange(m_reportedUnusable, true)) return;
+    qCDebug(logPlatform).noquote()
+        << QStringLiteral("the settings file %1 %2; it counts as absent and is never opened").arg(m_file, why);
+}
+
 bool QtSettingsStore::fileUsable() const {
     if (m_file.isEmpty()) return false;
     // stat, unlike open, never waits on a named pipe or a device; a link to a regular file is fine.
     struct ::stat info {};
-    const bool usable =
-        ::stat(QFile::encodeName(m_file).constData(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
-    if (!usable && !m_reportedUnusable) {
-        m_reportedUnusable = true;
-        qCDebug(logPlatform) << "the settings file" << m_file
-                             << "is not a regular file (or cannot be examined); it counts as absent and is never "
-                                "opened";
+    if (::stat(QFile::encodeName(m_file).constData(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        reportUnusable(QStringLiteral("cannot be examined"));
+        return false;
     }
-    return usable;
+    if (!S_ISREG(info.st_mode)) {
+        reportUnusable(QStringLiteral("is not a regular file"));
+        return false;
+    }
+    // The length a reader sees: a sparse file counts whole.
+    if (info.st_size > maxFileBytes) {
+        reportUnusable(QStringLiteral("holds %1 bytes, more than the %2 a settings file may hold")
+                           .arg(info.st_size)
+                           .arg(maxFileBytes));
+        return false;
+    }
+    return true;
 }
 
 QVariant QtSettingsStore::value(const QString& key) const {

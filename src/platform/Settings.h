@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,11 +29,18 @@ public:
 // The settings file in the settings folder `configHome`, opened afresh for
 // every read and write. With no settings folder (no home folder either) the
 // values live in memory for the run and nothing is written. Only a regular
-// file (or none yet) is ever opened: a named pipe, a device or a folder at
-// its place counts as no settings file (logged), and is neither read, which
-// could block for ever, nor written; changes then live for the run only.
+// file (or none yet) of at most maxFileBytes is ever opened: a named pipe, a
+// device or a folder at its place, or a larger file, counts as no settings
+// file (logged), and is neither read, which could block for ever or take
+// seconds and gigabytes of memory (every read parses the whole file), nor
+// written; changes then live for the run only.
 class QtSettingsStore final : public SettingsStore {
 public:
+    // The program's few keys take a few hundred bytes, and a file edited by
+    // hand with comments stays far below this; a file this large is still
+    // read and parsed in a few milliseconds at each use.
+    static constexpr std::int64_t maxFileBytes = 256 * 1024;
+
     explicit QtSettingsStore(const std::string& configHome);
     // A store over the INI file at `file` itself (for tests and tools).
     static QtSettingsStore atFile(const QString& file);
@@ -45,8 +53,10 @@ public:
 private:
     QtSettingsStore() = default;
 
-    // Whether the settings file may be opened: none yet, or a regular file.
+    // Whether the settings file may be opened: none yet, or a regular file of at most maxFileBytes.
     bool fileUsable() const;
+    // Logs, once per store, why the settings file is not used.
+    void reportUnusable(const QString& why) const;
 
     QString m_file;
     QVariantMap m_unsaved;  // without a usable file

@@ -45,6 +45,13 @@ struct Context {
     }
 };
 
+// Whether the entry `name` of `folder` is still the file `before` describes,
+// unchanged (identity, length, modification and change time).
+bool stillAsBefore(int folder, const std::string& name, const platform::FileStat& before) {
+    const std::optional<platform::FileStat> now = platform::statAt(folder, name.c_str());
+    return now && platform::sameFileUnchanged(*now, before);
+}
+
 // Whether the copy at `keptPath` still is the file the scan listed (when it
 // has a record) and holds the same bytes as the entry about to go.
 bool keptCopyHolds(const Context& context, const std::string& keptPath, const platform::AnchoredFolder::Entry& going) {
@@ -59,7 +66,13 @@ bool keptCopyHolds(const Context& context, const std::string& keptPath, const pl
     if (listed && !platform::sameFileUnchanged(*keptNow, listed->stat)) return false;
     // Two names of one file: the other name keeps it.
     if (keptNow->id == goingNow->id) return true;
-    return platform::sameBytes(kept.get(), goingFd.get());
+    if (!platform::sameBytes(kept.get(), goingFd.get(), context.tools.seams.comparingBytes)) return false;
+    // Reading both copies whole takes a while, and a write into either
+    // meanwhile may have come after the part it changed was read: both names
+    // must still lead to the files described before, unchanged.
+    const std::optional<platform::AnchoredFolder::Entry> keptEntry = context.home.entry(keptPath);
+    return keptEntry && stillAsBefore(keptEntry->folder.get(), keptEntry->name, *keptNow) &&
+           stillAsBefore(going.folder.get(), going.name, *goingNow);
 }
 
 Failure removeLocation(const CleanItem& item, const Context& context, bool& sentToTrash) {

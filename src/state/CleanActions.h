@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Models.h"
+#include "platform/FileContent.h"
 #include "platform/SystemContext.h"
 #include "platform/Trash.h"
 #include "state/ListedLocations.h"
@@ -25,6 +26,10 @@ struct CleanSeams {
     // Empties the Trash below a data folder; empty means platform::emptyTrash.
     // For tests that need an entry which cannot be deleted.
     std::function<platform::FileOpResult(const std::string& dataHome)> emptyTrash;
+    // Told the progress of each byte comparison of a duplicate with its kept
+    // copy (platform::sameBytes); for tests that write into a copy while it
+    // is being read.
+    platform::ComparedBytes comparingBytes;
 };
 
 // Where a clean acts and with what.
@@ -58,7 +63,8 @@ struct CleanGuards {
     // For a duplicate (by item id): the path of the copy of its set that
     // stays (LastCopyPlan::keptCopyOf). Before the duplicate goes, that copy
     // must still be the file the scan listed (its record in `listed`, when
-    // there is one) and hold the same bytes as the duplicate; otherwise the
+    // there is one) and hold the same bytes as the duplicate, and neither
+    // copy may have changed while their bytes were compared; otherwise the
     // duplicate is kept, with the note of the last-copy rule.
     std::unordered_map<std::string, std::string> keptCopyOf;
     // Called between items with the number of items done so far; background thread.

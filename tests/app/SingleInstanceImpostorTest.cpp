@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QProcess>
 
 #include "BusFakes.h"
 #include "app/SingleInstance.h"
@@ -43,6 +44,28 @@ INSTANTIATE_TEST_SUITE_P(Each, SingleInstanceOnPrivateBus, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<Impostor>& info) {
                              return testing::paramName(info.param.name);
                          });
+
+// Another program holds the name and answers Identify with its own process
+// id, which is the one the bus knows for it: it still runs another program,
+// so this start runs and says why.
+TEST(SingleInstanceImpostorOnPrivateBus, AnotherProgramThatNamesItsOwnProcessDoesNotEndThisStart) {
+    if (!testing::onPrivateBus()) GTEST_SKIP() << "needs a private session bus";
+    QProcess impostor;
+    impostor.start(QStringLiteral(HARROWFEN_BUS_IMPOSTOR),
+                   {QString::fromLatin1(SingleInstance::serviceName), QString::fromLatin1(SingleInstance::objectPath)});
+    ASSERT_TRUE(impostor.waitForStarted());
+    ASSERT_TRUE(impostor.waitForReadyRead(10'000)) << impostor.readAllStandardError().toStdString();
+    ASSERT_EQ(impostor.readLine().trimmed(), QByteArray("ready"));
+
+    SingleInstance second(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second")),
+                          QStringLiteral("1.0"));
+    EXPECT_EQ(second.claim(), SingleInstance::Outcome::first);
+    EXPECT_TRUE(second.notice().contains(QLatin1String("not a running Harrowfen"))) << second.notice().toStdString();
+
+    impostor.closeWriteChannel();
+    EXPECT_TRUE(impostor.waitForFinished(10'000));
+    EXPECT_EQ(impostor.exitCode(), 0);
+}
 
 }  // namespace
 }  // namespace harrowfen

@@ -13,6 +13,7 @@
 #include "platform/Trash.h"
 #include "state/CleanActions.h"
 #include "support/BindMount.h"
+#include "support/ParamName.h"
 #include "support/ReadFile.h"
 #include "support/Tampering.h"
 #include "support/TempFolder.h"
@@ -20,6 +21,8 @@
 using namespace harrowfen;
 using harrowfen::testing::BindMount;
 using harrowfen::testing::overwriteKeepingTimes;
+using harrowfen::testing::overwriteStart;
+using harrowfen::testing::paramName;
 using harrowfen::testing::readFile;
 using harrowfen::testing::swapForLinkUntil;
 using harrowfen::testing::TempFolder;
@@ -294,6 +297,82 @@ TEST_F(CleanActionsFixture, ADuplicateGoesOnlyWhileItsKeptCopyHoldsTheSameBytes)
         }
     }
 }
+
+namespace {
+
+// Another program writes into a copy while the clean compares the two: the
+// comparison pauses after its first stretch, the writer changes bytes that
+// were read already, and the comparison goes on to find the rest equal.
+struct WriteDuringComparison {
+    const char* what;
+    std::function<void(const std::string& kept, const std::string& copy)> write;
+    bool removed;
+};
+
+void PrintTo(const WriteDuringComparison& c, std::ostream* out) { *out << c.what; }
+
+const std::string kOtherBytes(4096, 'w');
+
+const WriteDuringComparison kWritesDuringComparison[] = {
+    {"nothing written", [](auto&, auto&) {}, true},
+    {"4 KiB of other bytes at the start of the kept copy",
+     [](const std::string& kept, auto&) { ASSERT_TRUE(overwriteStart(kept, kOtherBytes)); }, false},
+    {"the same with the kept copy's dates put back",
+     [](const std::string& kept, auto&) { ASSERT_TRUE(overwriteKeepingTimes(kept, kOtherBytes)); }, false},
+    {"4 KiB of other bytes at the start of the duplicate",
+     [](auto&, const std::string& copy) { ASSERT_TRUE(overwriteStart(copy, kOtherBytes)); }, false},
+    {"the kept copy replaced by another file of the same bytes",
+     [](const std::string& kept, auto&) {
+         const std::string other = kept + ".new";
+         fs::copy_file(kept, other);
+         fs::rename(other, kept);
+     },
+     false},
+};
+
+class CleanWhileComparing : public CleanActionsFixture,
+                            public ::testing::WithParamInterface<std::tuple<WriteDuringComparison, bool>> {};
+
+}  // namespace
+
+TEST_P(CleanWhileComparing, ADuplicateStaysWhenEitherCopyChangesWhileTheyAreCompared) {
+    const auto& [c, permanently] = GetParam();
+    // Three stretches of the comparison's reads.
+    const std::string content(3 << 20, 'd');
+    const std::string kept = home.writeFile("a/kept.bin", content);
+    const std::string copy = home.writeFile("b/copy.bin", content);
+    CleanItem item = pathItem(copy, static_cast<std::int64_t>(content.size()));
+    item.keeperPath = kept;
+    ListedLocations listed;
+    recordListedLocations({item}, listed);
+    std::vector<std::int64_t> pauses;
+    tools.seams.comparingBytes = [&](std::int64_t compared) {
+        if (pauses.empty()) c.write(kept, copy);
+        pauses.push_back(compared);
+    };
+
+    CleanGuards guards;
+    guards.keptCopyOf = {{item.id, kept}};
+    const CleanOutcome outcome = performCleanActions({item}, permanently, tools, listed, guards);
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(pauses.front(), std::int64_t{1} << 20);
+    if (c.removed) {
+        EXPECT_EQ(outcome.removedIds, std::vector<std::string>{item.id});
+        EXPECT_FALSE(fs::exists(copy));
+        return;
+    }
+    EXPECT_TRUE(outcome.removedIds.empty());
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Kept copy.bin \u2014 it would have been the last copy"});
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(outcome.bytesSentToTrash, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, CleanWhileComparing,
+                         ::testing::Combine(::testing::ValuesIn(kWritesDuringComparison), ::testing::Bool()),
+                         [](const auto& info) {
+                             return paramName(std::get<0>(info.param).what) +
+                                    (std::get<1>(info.param) ? "_deleted" : "_toTrash");
+                         });
 
 TEST_F(CleanActionsFixture, AStoppedCleanLeavesTheRestAndReportsProgressBetweenItems) {
     std::vector<CleanItem> items;

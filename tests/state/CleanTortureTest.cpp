@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "TreeSnapshot.h"
 #include "platform/Trash.h"
@@ -61,6 +62,10 @@ struct Scenario {
     std::string toast;                     // HOME stands for the home folder's path; kAnyToast: not checked
     // While the clean runs, on a thread of its own, until `done`.
     std::function<void(Places&, const std::atomic<bool>& done)> during = {};
+    // Once, in the middle of the clean's byte comparison of a duplicate with its kept copy.
+    std::function<void(Places&)> whileComparing = {};
+    // Below the home folder: the files that whileComparing writes; they stay, as it left them.
+    std::vector<std::string> writtenDuringClean = {};
 };
 
 const std::string kAnyToast = "*";
@@ -189,6 +194,26 @@ std::vector<Scenario> scenarios() {
          true,
          {},
          "Cleaned 0 items.\n1 failed: Kept data (1).bin \u2014 it would have been the last copy"},
+        {"the kept copy of a duplicate set is written while the copies are compared, Move to Trash",
+         duplicatePair,
+         nothing,
+         {"b/data (1).bin"},
+         false,
+         {},
+         "Cleaned 0 items.\n1 failed: Kept data (1).bin \u2014 it would have been the last copy",
+         {},
+         [](Places& p) { ASSERT_TRUE(overwriteStart(p.home / "a/data.bin", std::string(4096, 'w'))); },
+         {"a/data.bin"}},
+        {"the kept copy of a duplicate set is written while the copies are compared, Delete Immediately",
+         duplicatePair,
+         nothing,
+         {"b/data (1).bin"},
+         true,
+         {},
+         "Cleaned 0 items.\n1 failed: Kept data (1).bin \u2014 it would have been the last copy",
+         {},
+         [](Places& p) { ASSERT_TRUE(overwriteStart(p.home / "a/data.bin", std::string(4096, 'w'))); },
+         {"a/data.bin"}},
         {"a parent folder is flipped to a link to an outside folder while the clean runs",
          [](Places& p) {
              for (int i = 0; i < kRacedProjects; ++i) {
@@ -238,6 +263,12 @@ TEST_P(CleanTorture, NothingIsLost) {
     deps.system.home = places.home.path();
     deps.system.dataHome = places.home / ".local/share";
     deps.scanner = AppState::Dependencies::runDiskScanner;
+    bool written = false;
+    if (scenario.whileComparing) {
+        deps.cleanSeams.comparingBytes = [&](std::int64_t) {
+            if (!std::exchange(written, true)) scenario.whileComparing(places);
+        };
+    }
     AppState state(std::move(deps));
     state.setLargeFileMinMB(1);
     state.scan();
@@ -277,7 +308,14 @@ TEST_P(CleanTorture, NothingIsLost) {
     restoreFromTrash(places.trash());
     TreeSnapshot expected = before;
     for (const std::string& gone : scenario.goneForGood) expected = withoutSubtree(std::move(expected), gone);
-    EXPECT_EQ(snapshotTree(places.home.path(), skip), expected);
+    TreeSnapshot after = snapshotTree(places.home.path(), skip);
+    EXPECT_EQ(written, !scenario.writtenDuringClean.empty());
+    for (const std::string& path : scenario.writtenDuringClean) {
+        ASSERT_TRUE(after.contains(path)) << path;
+        EXPECT_NE(after[path], expected[path]) << path;
+        expected[path] = after[path];
+    }
+    EXPECT_EQ(after, expected);
     EXPECT_EQ(snapshotTree(places.outside.path()), outsideBefore);
     // The Trash emptied by the clean held only what was there before it.
     if (std::find(scenario.chosen.begin(), scenario.chosen.end(), "trash") != scenario.chosen.end()) {

@@ -5,15 +5,16 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <string>
 
 extern char** environ;
 
 namespace harrowfen::testing {
 
-SleepingChild::SleepingChild() {
-    char program[] = "/bin/sleep";
+SleepingChild::SleepingChild(const char* program) {
+    std::string name = program;
     char seconds[] = "300";
-    char* argv[] = {program, seconds, nullptr};
+    char* argv[] = {name.data(), seconds, nullptr};
     if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) m_pid = -1;
 }
 

@@ -10,7 +10,8 @@ namespace harrowfen::testing {
 
 class SleepingChild {
 public:
-    SleepingChild();  // /bin/sleep 300; pid() <= 0 when it could not start
+    // `program` (a copy of sleep, or sleep itself) with the argument 300; pid() <= 0 when it could not start.
+    explicit SleepingChild(const char* program = "/bin/sleep");
     ~SleepingChild();
     SleepingChild(const SleepingChild&) = delete;
     SleepingChild& operator=(const SleepingChild&) = delete;

@@ -10,11 +10,15 @@
 
 namespace harrowfen::testing {
 
+bool overwriteStart(const std::string& path, const std::string& bytes) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return static_cast<bool>(std::ofstream(path, std::ios::in | std::ios::out | std::ios::binary) << bytes);
+}
+
 bool overwriteKeepingTimes(const std::string& path, const std::string& bytes) {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!(std::ofstream(path, std::ios::in | std::ios::out | std::ios::binary) << bytes)) return false;
+    if (!overwriteStart(path, bytes)) return false;
     const timespec times[2] = {before.st_atim, before.st_mtim};
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }

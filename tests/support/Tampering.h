@@ -7,9 +7,12 @@
 namespace harrowfen::testing {
 
 // Writes `bytes` over the start of the file at `path` (its length stays when
-// they are fewer) and puts its access and modification times back: only the
-// change time tells. Waits past a coarse clock's tick first, so that the
-// change time moves on any kernel. False when any step fails.
+// they are fewer). Waits past a coarse clock's tick first, so that the
+// modification and change times move on any kernel. False when it fails.
+bool overwriteStart(const std::string& path, const std::string& bytes);
+
+// The same, then puts the file's access and modification times back: only
+// the change time tells. False when any step fails.
 bool overwriteKeepingTimes(const std::string& path, const std::string& bytes);
 
 // Until `done`: swaps the folder at `folder` for a symbolic link to `target`

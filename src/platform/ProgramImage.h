@@ -1,0 +1,35 @@
+#pragma once
+// Which program file a process runs, as the kernel tells it, so that one
+// process can tell whether another runs this same program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/FileStat.h"
+
+namespace harrowfen::platform {
+
+struct ProgramImage {
+    // The executable file itself (st_dev, st_ino), also after it was removed.
+    FileId file;
+    // The path it was started from, the kernel's deleted mark removed.
+    std::string path;
+    // The kernel marks the path deleted: the file was removed there, or
+    // replaced by another, since the process started.
+    bool replaced = false;
+    // The process's tree of mounts, in which `path` names the file.
+    FileId mountNamespace;
+};
+
+// The program image of process `pid`, from /proc; none when it cannot be read
+// (the process has ended, is a kernel thread, or belongs to another user).
+std::optional<ProgramImage> programImage(std::int32_t pid);
+
+// Whether `a` and `b` run the same program: the same file, or files that
+// stood at the same path in the same tree of mounts, one of them since
+// replaced there (the program was installed anew while the older process ran
+// on).
+bool sameProgram(const ProgramImage& a, const ProgramImage& b);
+
+}  // namespace harrowfen::platform

@@ -1,0 +1,93 @@
+#include "platform/ProgramImage.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace harrowfen::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SleepingChild;
+using testing::TempFolder;
+
+std::int32_t ownPid() { return static_cast<std::int32_t>(::getpid()); }
+
+// A copy of sleep at `path`, put there in one step, as an installer puts a program.
+void install(const std::string& path) {
+    fs::copy_file("/bin/sleep", path + ".new", fs::copy_options::overwrite_existing);
+    fs::rename(path + ".new", path);
+}
+
+TEST(ProgramImage, AProcessOfThisProgramRunsTheSameFileAndAnotherProgramDoesNot) {
+    const std::optional<ProgramImage> own = programImage(ownPid());
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->replaced);
+    EXPECT_EQ(fs::path(own->path), fs::canonical("/proc/self/exe"));
+
+    const pid_t forked = ::fork();
+    ASSERT_GE(forked, 0);
+    if (forked == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::optional<ProgramImage> sibling = programImage(static_cast<std::int32_t>(forked));
+    ::kill(forked, SIGKILL);
+    ::waitpid(forked, nullptr, 0);
+    ASSERT_TRUE(sibling);
+    EXPECT_TRUE(sameProgram(*sibling, *own));
+
+    const SleepingChild other;
+    ASSERT_GT(other.pid(), 0);
+    const std::optional<ProgramImage> sleeping = programImage(static_cast<std::int32_t>(other.pid()));
+    ASSERT_TRUE(sleeping);
+    EXPECT_FALSE(sameProgram(*sleeping, *own));
+    EXPECT_FALSE(programImage(-1));
+    EXPECT_FALSE(programImage(0));
+}
+
+// A program installed anew while an older process of it runs on: the older
+// one still counts as the same program; one that ran elsewhere, or whose
+// file was merely removed elsewhere, does not.
+TEST(ProgramImage, AProgramReplacedAtItsPathIsStillTheSameProgram) {
+    const TempFolder folder;
+    const std::string path = folder / "prog";
+    install(path);
+    const SleepingChild older(path.c_str());
+    ASSERT_GT(older.pid(), 0);
+    install(path);
+    const SleepingChild newer(path.c_str());
+    ASSERT_GT(newer.pid(), 0);
+    const std::string elsewhere = folder / "other";
+    install(elsewhere);
+    const SleepingChild removed(elsewhere.c_str());
+    ASSERT_GT(removed.pid(), 0);
+    fs::remove(elsewhere);
+
+    const auto olderImage = programImage(static_cast<std::int32_t>(older.pid()));
+    const auto newerImage = programImage(static_cast<std::int32_t>(newer.pid()));
+    const auto removedImage = programImage(static_cast<std::int32_t>(removed.pid()));
+    ASSERT_TRUE(olderImage && newerImage && removedImage);
+    EXPECT_TRUE(olderImage->replaced);
+    EXPECT_EQ(olderImage->path, path);
+    EXPECT_FALSE(newerImage->replaced);
+    EXPECT_NE(olderImage->file, newerImage->file);
+    EXPECT_TRUE(sameProgram(*olderImage, *newerImage));
+    EXPECT_TRUE(sameProgram(*newerImage, *olderImage));
+    EXPECT_TRUE(removedImage->replaced);
+    EXPECT_FALSE(sameProgram(*removedImage, *newerImage));
+
+    // The same path in another tree of mounts names another file.
+    ProgramImage elsewhereMounted = *olderImage;
+    elsewhereMounted.mountNamespace.inode += 1;
+    EXPECT_FALSE(sameProgram(elsewhereMounted, *newerImage));
+}
+
+}  // namespace
+}  // namespace harrowfen::platform
