@@ -175,6 +175,8 @@ void HarrowfenApp::askForTray() {
 
 bool HarrowfenApp::trayAnswered() const { return m_trayProbe && m_trayProbe->hasAnswered(); }
 
+bool HarrowfenApp::trayShown() const { return m_tray && m_tray->isVisible(); }
+
 void HarrowfenApp::makeTray() {
     m_tray = new QSystemTrayIcon;
     m_trayMenu = std::make_unique<QMenu>();

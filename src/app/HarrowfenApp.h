@@ -52,6 +52,8 @@ public:
     QSystemTrayIcon* tray() const { return m_tray; }
     // Whether the desktop has said if it shows tray icons (never waited for).
     bool trayAnswered() const;
+    // Whether the program's icon is in the tray now.
+    bool trayShown() const;
     QAction* quitAction() const { return m_quit; }
     QAction* checkForUpdatesAction() const { return m_checkForUpdates; }
     // How often the main window's launch task ran.

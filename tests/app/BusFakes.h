@@ -40,6 +40,8 @@ public:
                  std::optional<QVariantList> reply);
     ~BusNeighbour();
     bool holdsName() const { return m_holds; }
+    // Sends `message` (a signal, say) from this neighbour's connection.
+    bool send(const QDBusMessage& message) const { return m_bus.send(message); }
     BusObject object;
 
 private:
