@@ -23,7 +23,7 @@ TEST(HarrowfenAppOnPrivateBus, TheFirstWindowIsShownAtOnceBesideATrayWatcherThat
     ASSERT_NE(app.mainWindow(), nullptr);
     EXPECT_TRUE(app.mainWindow()->isVisible());
     EXPECT_FALSE(app.trayAnswered());
-    EXPECT_EQ(app.tray(), nullptr);
+    EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());  // until a tray is known
 
     QEventLoop loop;
@@ -35,7 +35,7 @@ TEST(HarrowfenAppOnPrivateBus, TheFirstWindowIsShownAtOnceBesideATrayWatcherThat
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(app.trayAnswered());
-    EXPECT_EQ(app.tray(), nullptr);
+    EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(hung.object.calls, 1);
 }

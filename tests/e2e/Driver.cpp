@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -163,11 +162,10 @@ private:
         // The tray is asked for in the background and never waited for: wait here for its answer.
         add([this] { return m_app.trayAnswered(); });
         once([this] {
-            const QSystemTrayIcon* tray = m_app.tray();
-            report(QStringLiteral("trayAvailable"), tray ? QStringLiteral("yes") : QStringLiteral("no"));
-            report(QStringLiteral("trayVisible"),
-                   tray && tray->isVisible() ? QStringLiteral("yes") : QStringLiteral("no"));
-            report(QStringLiteral("trayToolTip"), tray ? tray->toolTip() : QString());
+            const bool shown = m_app.trayShown();
+            report(QStringLiteral("trayAvailable"), shown ? QStringLiteral("yes") : QStringLiteral("no"));
+            report(QStringLiteral("trayVisible"), shown ? QStringLiteral("yes") : QStringLiteral("no"));
+            report(QStringLiteral("trayToolTip"), m_app.trayToolTip());
             report(QStringLiteral("available"), qText(Fmt::bytes(m_app.state().disk().available)));
         });
         finish();

@@ -35,9 +35,14 @@ marker="$tmp/started"; touch "$marker"
 real_home=${HOME:-/root}
 home="$tmp/home"; mkdir -p "$home"
 fail() { echo "FAIL: $*"; for f in "$out"/*.log; do echo "== $f"; tail -20 "$f"; done; exit 1; }
-program() {
-  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-      XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$@"
+# Starts the program in the background as program_pid (the program's own
+# process: the run finds its windows by it), its output into the log $1.
+start_program() {
+  local log=$1; shift
+  (exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+      XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1) &
+  program_pid=$!
+  pids+=("$program_pid")
 }
 # Starts a stand-in service and waits for its "ready".
 serve() {
@@ -63,9 +68,7 @@ wait_line() {
 
 look() {
   serve "$tmp/portal.out" "$portal" "$out/portal.txt" 1
-  program "$driver" look "$out" --demo >"$out/program.log" 2>&1 &
-  local program_pid=$!
-  pids+=("$program_pid")
+  start_program "$out/program.log" "$driver" look "$out" --demo
   # Light, dark, light: each switch once the driver has reported the look before it.
   local step=1
   for scheme in 2 1 2; do
@@ -93,9 +96,7 @@ answer_beside() {
   serve "$tmp/watcher-$name.out" "$watcher" "$out/tray-$name.txt" "$@"
   local watcher_pid=${pids[-1]}
   local start; start=$(now)
-  program "$shipped" --demo >"$out/program-$name.log" 2>&1 &
-  local program_pid=$!
-  pids+=("$program_pid")
+  start_program "$out/program-$name.log" "$shipped" --demo
   local window=""
   for _ in $(seq 200); do
     window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Harrowfen$' 2>/dev/null | head -1) &&
@@ -103,9 +104,14 @@ answer_beside() {
     sleep 0.05
   done
   [ -n "$window" ] || fail "no main window beside the $name watcher"
-  # Typed through XTEST into the focused window (there is no window manager).
+  # Typed through XTEST into the focused window (there is no window manager),
+  # 3 s after the start and at least 1.5 s after the watcher's first call, when
+  # the watcher's first answer has come and the registration goes on.
   xdotool windowfocus --sync "$window"
-  local wait; wait=$(awk -v s="$start" -v n="$(now)" 'BEGIN { w = 3 - (n - s); print (w > 0 ? w : 0) }')
+  wait_line 20 '^call=' "$out/tray-$name.txt" || fail "the program never called the $name watcher"
+  local asked; asked=$(now)
+  local wait
+  wait=$(awk -v s="$start" -v a="$asked" -v n="$(now)" 'BEGIN { t = s + 3; if (a + 1.5 > t) t = a + 1.5; w = t - n; print (w > 0 ? w : 0) }')
   sleep "$wait"
   local pressed; pressed=$(now)
   xdotool key ctrl+comma
@@ -118,7 +124,8 @@ answer_beside() {
   local answered; answered=$(now)
   [ -n "$settings" ] || fail "Ctrl+, opened no settings window beside the $name watcher"
   local took; took=$(seconds "$pressed" "$answered")
-  echo "answer-$name=$took pressed-after=$(seconds "$start" "$pressed")" | tee -a "$out/answer.txt"
+  echo "answer-$name=$took pressed-after=$(seconds "$start" "$pressed") watcher-first-asked-after=$(seconds "$start" "$asked")" |
+    tee -a "$out/answer.txt"
   wait_line 20 '^item=' "$out/tray-$name.txt" || fail "the tray item did not register with the $name watcher"
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true
@@ -135,9 +142,7 @@ slowtray() {
 }
 
 latetray() {
-  program "$driver" latetray "$out" --demo >"$out/program.log" 2>&1 &
-  local program_pid=$!
-  pids+=("$program_pid")
+  start_program "$out/program.log" "$driver" latetray "$out" --demo
   sleep 3
   serve "$tmp/watcher.out" "$watcher" "$out/tray.txt"
   local status=0
