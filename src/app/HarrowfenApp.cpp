@@ -160,7 +160,7 @@ void HarrowfenApp::askForTray() {
     // a tray nothing would be left to reach the program by.
     QApplication::setQuitOnLastWindowClosed(true);
     m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction(QStringLiteral("Open Harrowfen"), this, [this] { openMainWindow(); });
+    m_trayMenu->addAction(QStringLiteral("Open Harrowfen"), this, &HarrowfenApp::openMainWindow);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_quit);
     connect(m_state.get(), &AppState::diskChanged, this, &HarrowfenApp::refreshTray);

@@ -48,9 +48,9 @@ public:
     // Shows the settings window (one at most) with the settings as stored now.
     void openSettings();
     QWidget* settingsWindow() const;
-    // Opens the tray's panel as a popup below the tray icon, else at `at`
-    // (where the tray says it was clicked), else at the pointer.
-    void openPanel(QPoint at = QPoint());
+    // Opens the tray's panel as a popup below the tray icon, else at
+    // `clicked` (where the tray says it was clicked), else at the pointer.
+    void openPanel(QPoint clicked = QPoint());
     MenuBarView* panel() const;
     // Whether the desktop has said if it shows tray icons (never waited for).
     bool trayAnswered() const;
