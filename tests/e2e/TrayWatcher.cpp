@@ -2,7 +2,9 @@
 // watcher's name on the (private) session bus, says a tray host is present,
 // and writes every item that registers, with the item's tooltip texts, to the
 // file named by its first argument ("item=NAME", then "tooltip=TEXT" lines),
-// and every call it gets as "call=MEMBER".
+// and every call it gets as "call=MEMBER"; the item's icon pictures, as the
+// host reads them, go beside that file as tray-icon-SIDE.png ("icon=SIDE"
+// lines).
 //   harrowfen_tray_watcher OUT            answers at once
 //   harrowfen_tray_watcher OUT --hang     takes the name and never answers anything, as a stuck tray host would
 //   harrowfen_tray_watcher OUT --slow MS  answers every call MS milliseconds late, as a busy tray host does
@@ -13,7 +15,10 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -126,6 +131,40 @@ private:
         arg >> title >> description;
         arg.endStructure();
         write(QStringLiteral("tooltip=") + title + QLatin1Char(' ') + description);
+        saveIcon(connection, name, path);
+    }
+
+    // a(iiay): each picture's width, height and ARGB pixels in network byte order.
+    void saveIcon(QDBusConnection connection, const QString& name, const QString& path) {
+        QDBusMessage get = QDBusMessage::createMethodCall(name, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+        const QDBusMessage reply = connection.call(get, QDBus::Block, 3000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            write(QStringLiteral("icon-error=") + reply.errorMessage());
+            return;
+        }
+        const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().at(0).value<QDBusVariant>().variant());
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            int w = 0, h = 0;
+            QByteArray bytes;
+            arg.beginStructure();
+            arg >> w >> h >> bytes;
+            arg.endStructure();
+            if (w <= 0 || h <= 0 || bytes.size() != qsizetype(w) * h * 4) {
+                write(QStringLiteral("icon-error=%1x%2 with %3 bytes").arg(w).arg(h).arg(bytes.size()));
+                continue;
+            }
+            QImage image(w, h, QImage::Format_ARGB32);
+            const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x, in += 4) image.setPixel(x, y, qRgba(in[1], in[2], in[3], in[0]));
+            }
+            image.save(QFileInfo(m_out).dir().filePath(QStringLiteral("tray-icon-%1.png").arg(w)));
+            write(QStringLiteral("icon=%1").arg(w));
+        }
+        arg.endArray();
     }
 
     void write(const QString& line) {
