@@ -21,6 +21,8 @@ PACKAGES=(
   # end-to-end runs of the real program: a virtual X server, a private session bus (dbus-run-session),
   # input from outside where needed; the X plugin's libraries come with qt6-qpa-plugins
   xvfb xauth dbus dbus-daemon xdotool util-linux
+  # dbus-send: the end-to-end run switches the stand-in desktop portal with it
+  dbus-bin
   # scripts/make-release signs update archives with it; the update tests run that script
   openssl
 )

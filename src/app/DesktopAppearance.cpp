@@ -37,9 +37,13 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, bool fixedFont, QObjec
     connect(&m_followSoon, &QTimer::timeout, this, &DesktopAppearance::follow);
     qApp->installEventFilter(this);
     if (!m_bus.isConnected()) return;
+    // The bus finds the slot's argument types by their names, and Qt knows a
+    // type's name only once the type was registered: unregistered, the
+    // variant of the signal's (ssv) leaves the watch unconnected.
+    qRegisterMetaType<QDBusVariant>();
     if (!m_bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
                        SLOT(portalSettingChanged(QString, QString, QDBusVariant))))
-        qCDebug(logApp) << "cannot watch the desktop portal's settings:" << m_bus.lastError().message();
+        qCWarning(logApp) << "cannot watch the desktop portal's settings";
     readPortal();
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/LaunchChecks.h"
 #include "app/Log.h"
-#include "app/TrayProbe.h"
+#include "app/StatusNotifierItem.h"
 #include "state/AppState.h"
 #include "update/BundleRename.h"
 #include "update/UpdateControllers.h"
@@ -74,6 +74,7 @@ HarrowfenApp::~HarrowfenApp() {
     if (m_window) m_window->removeEventFilter(this);
     delete m_window;
     delete m_tray;
+    delete m_item;
     m_trayMenu.reset();
     m_updater.reset();
     m_state.reset();
@@ -158,46 +159,95 @@ void HarrowfenApp::askForTray() {
     // Until the desktop says it shows a tray, closing the window quits: without
     // a tray nothing would be left to reach the program by.
     QApplication::setQuitOnLastWindowClosed(true);
-    m_trayProbe = new TrayProbe(
-        QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        TrayProbe::defaultTimeout, this);
-    connect(m_trayProbe, &TrayProbe::answered, this, [this](bool available) {
-        if (!available) {
-            qCDebug(logApp)
-                << "no tray on this desktop, or its watcher did not answer in time: closing the window quits";
-            return;
-        }
-        QApplication::setQuitOnLastWindowClosed(false);
-        makeTray();
-    });
-    m_trayProbe->start();
-}
-
-bool HarrowfenApp::trayAnswered() const { return m_trayProbe && m_trayProbe->hasAnswered(); }
-
-void HarrowfenApp::makeTray() {
-    m_tray = new QSystemTrayIcon;
     m_trayMenu = std::make_unique<QMenu>();
     m_trayMenu->addAction(QStringLiteral("Open Harrowfen"), this, &HarrowfenApp::openMainWindow);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_quit);
+    connect(m_state.get(), &AppState::diskChanged, this, &HarrowfenApp::refreshTray);
+    m_trayProbe = new TrayProbe(
+        QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        TrayProbe::defaultTimeout, this);
+    connect(m_trayProbe, &TrayProbe::answered, this, &HarrowfenApp::trayFound);
+    m_trayProbe->start();
+}
+
+void HarrowfenApp::trayFound(TrayProbe::Tray tray) {
+    switch (tray) {
+        case TrayProbe::Tray::statusNotifier:
+            // At start, or a watcher that came later or anew: the item registers
+            // with it, and closing the window leaves the program in the tray
+            // once the watcher took the item.
+            if (m_tray) return;
+            if (!m_item) makeStatusNotifierItem();
+            m_item->registerWithWatcher();
+            return;
+        case TrayProbe::Tray::displayServer:
+            if (m_tray || m_item) return;
+            QApplication::setQuitOnLastWindowClosed(false);
+            makeTray();
+            return;
+        case TrayProbe::Tray::none:
+            if (m_tray) return;
+            if (m_item) m_item->watcherGone();
+            QApplication::setQuitOnLastWindowClosed(true);
+            qCDebug(logApp)
+                << "no tray on this desktop, or its watcher did not answer in time: closing the window quits";
+            return;
+    }
+}
+
+bool HarrowfenApp::trayAnswered() const { return m_trayProbe && m_trayProbe->hasAnswered(); }
+
+bool HarrowfenApp::trayShown() const { return (m_tray && m_tray->isVisible()) || (m_item && m_item->isRegistered()); }
+
+QString HarrowfenApp::trayToolTip() const {
+    if (m_tray) return m_tray->toolTip();
+    return m_item ? m_item->toolTip() : QString();
+}
+
+void HarrowfenApp::makeTray() {
+    m_tray = new QSystemTrayIcon;
     m_tray->setContextMenu(m_trayMenu.get());
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) openPanel();
     });
-    connect(m_state.get(), &AppState::diskChanged, this, &HarrowfenApp::refreshTray);
     refreshTray();
     m_tray->show();
 }
 
-void HarrowfenApp::refreshTray() {
-    if (!m_tray) return;
-    const TrayLabel label = TrayLabel::of(m_state->disk());
-    m_tray->setIcon(QIcon(QPixmap::fromImage(trayIconImage(label.symbol, trayIconSide, qApp->devicePixelRatio()))));
-    m_tray->setToolTip(label.toolTip);
+void HarrowfenApp::makeStatusNotifierItem() {
+    m_item = new StatusNotifierItem(QDBusConnection::sessionBus(), QStringLiteral("harrowfen"),
+                                    QStringLiteral("Harrowfen"), TrayProbe::defaultTimeout, this);
+    m_item->setMenu({{QStringLiteral("Open Harrowfen"), [this] { openMainWindow(); }},
+                     {QString(), {}},
+                     {m_quit->text(), [this] { m_quit->trigger(); }}});
+    connect(m_item, &StatusNotifierItem::registered, this, [] { QApplication::setQuitOnLastWindowClosed(false); });
+    connect(m_item, &StatusNotifierItem::activated, this, [this](QPoint at) { openPanel(at); });
+    connect(m_item, &StatusNotifierItem::contextMenuRequested, this,
+            [this](QPoint at) { m_trayMenu->popup(at.isNull() ? QCursor::pos() : at); });
+    refreshTray();
 }
 
-void HarrowfenApp::openPanel() {
+void HarrowfenApp::refreshTray() {
+    if (!m_tray && !m_item) return;
+    const TrayLabel label = TrayLabel::of(m_state->disk());
+    if (m_tray) {
+        m_tray->setIcon(QIcon(QPixmap::fromImage(trayIconImage(label.symbol, trayIconSide, qApp->devicePixelRatio()))));
+        m_tray->setToolTip(label.toolTip);
+    }
+    if (m_item) {
+        if (label.symbol != m_itemSymbol) {
+            // The host picks the size its panel needs.
+            QList<QImage> pictures;
+            for (const int side : {16, 22, 32, 44, 64}) pictures << trayIconImage(label.symbol, side, 1.0);
+            m_itemSymbol = label.symbol;
+            m_item->setIcon(pictures);
+        }
+        m_item->setToolTip(label.toolTip);
+    }
+}
+
+void HarrowfenApp::openPanel(QPoint clicked) {
     if (m_panel) {
         m_panel->raise();
         return;
@@ -213,10 +263,10 @@ void HarrowfenApp::openPanel() {
                                        },
                                        [] { QApplication::quit(); }}));
     popup->adjustSize();
-    // Below the tray icon when the tray says where it is, else at the pointer;
-    // kept on the screen.
+    // Below the tray icon when the tray says where it is, else where it was
+    // clicked, else at the pointer; kept on the screen.
     const QRect icon = m_tray ? m_tray->geometry() : QRect();
-    QPoint at = icon.isValid() ? icon.bottomLeft() : QCursor::pos();
+    QPoint at = icon.isValid() ? icon.bottomLeft() : !clicked.isNull() ? clicked : QCursor::pos();
     if (const QScreen* screen = QGuiApplication::screenAt(at)) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));

@@ -10,11 +10,14 @@
 // the QApplication.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/TrayProbe.h"
 #include "platform/Settings.h"
 #include "platform/SystemContext.h"
 
@@ -45,13 +48,15 @@ public:
     // Shows the settings window (one at most) with the settings as stored now.
     void openSettings();
     QWidget* settingsWindow() const;
-    // Opens the tray's panel as a popup below the tray icon (or the pointer).
-    void openPanel();
+    // Opens the tray's panel as a popup below the tray icon, else at
+    // `clicked` (where the tray says it was clicked), else at the pointer.
+    void openPanel(QPoint clicked = QPoint());
     MenuBarView* panel() const;
-    // The tray icon once the desktop said it shows one; none before or without.
-    QSystemTrayIcon* tray() const { return m_tray; }
     // Whether the desktop has said if it shows tray icons (never waited for).
     bool trayAnswered() const;
+    // Whether the program's icon is in the tray now, and its tooltip.
+    bool trayShown() const;
+    QString trayToolTip() const;
     QAction* quitAction() const { return m_quit; }
     QAction* checkForUpdatesAction() const { return m_checkForUpdates; }
     // How often the main window's launch task ran.
@@ -63,7 +68,9 @@ protected:
 private:
     void makeMenu(MainView& window);
     void askForTray();
+    void trayFound(TrayProbe::Tray tray);
     void makeTray();
+    void makeStatusNotifierItem();
     void refreshTray();
     void launchTask();
     void showAbout();
@@ -78,8 +85,12 @@ private:
     QPointer<QWidget> m_settingsWindow;
     SettingsView* m_settingsView = nullptr;
     QPointer<QWidget> m_panel;
+    // The tray icon: Qt's for a tray of the display server, or the item the
+    // program serves itself for a StatusNotifierWatcher; at most one.
     QSystemTrayIcon* m_tray = nullptr;
-    class TrayProbe* m_trayProbe = nullptr;
+    class StatusNotifierItem* m_item = nullptr;
+    std::string_view m_itemSymbol;  // the symbol the item's pictures show
+    TrayProbe* m_trayProbe = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;
     QAction* m_about = nullptr;
     QAction* m_checkForUpdates = nullptr;

@@ -1,5 +1,7 @@
 #include "BusFakes.h"
 
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QtGlobal>
 
 namespace harrowfen::testing {
@@ -15,6 +17,14 @@ BusNeighbour::BusNeighbour(const QString& connectionName, const QString& service
       m_connectionName(connectionName),
       m_service(service) {
     m_holds = m_bus.registerVirtualObject(path, &object, QDBusConnection::SubPath) && m_bus.registerService(service);
+}
+
+QDBusMessage BusNeighbour::call(const QDBusMessage& message) const {
+    QDBusPendingCallWatcher pending(m_bus.asyncCall(message, 10000));
+    QEventLoop loop;
+    QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!pending.isFinished()) loop.exec();
+    return pending.reply();
 }
 
 BusNeighbour::~BusNeighbour() {

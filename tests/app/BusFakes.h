@@ -24,10 +24,12 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         ++calls;
+        last = message;
         if (m_reply) connection.send(message.createReply(*m_reply));
         return true;  // handled, answered or not
     }
     int calls = 0;
+    QDBusMessage last;  // the last call
 
 private:
     std::optional<QVariantList> m_reply;
@@ -40,6 +42,12 @@ public:
                  std::optional<QVariantList> reply);
     ~BusNeighbour();
     bool holdsName() const { return m_holds; }
+    // Sends `message` (a signal, say) from this neighbour's connection.
+    bool send(const QDBusMessage& message) const { return m_bus.send(message); }
+    // Calls from this neighbour's connection and waits up to 10 s for the
+    // answer, serving the event loop meanwhile (the callee may live on this
+    // thread).
+    QDBusMessage call(const QDBusMessage& message) const;
     BusObject object;
 
 private:

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QLabel>
 
+#include "BusFakes.h"
 #include "app/DesktopAppearance.h"
 #include "views/kit/Theme.h"
 
@@ -77,6 +81,39 @@ TEST_F(DesktopAppearanceTest, ThePortalPreferenceWinsOverThePlatformPalette) {
     QApplication::sendEvent(&window, &themeChange);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::palette(), theme::palette(Appearance::dark));
+}
+
+// The program watches the portal's signal on the bus: a switch made on the
+// desktop while the program runs reaches the look, both ways.
+TEST(DesktopAppearanceOnPrivateBus, ThePortalsSwitchIsFollowedBothWays) {
+    if (!testing::onPrivateBus()) GTEST_SKIP() << "needs a private session bus";
+    const QPalette saved = QApplication::palette();
+    // Made first, as in the program: nothing else has used the bus's types yet.
+    DesktopAppearance desktop(QDBusConnection::sessionBus(), true);
+    // The portal appears, says "light" to every Read (in the variant in a
+    // variant it sends), and switches twice.
+    testing::BusNeighbour portal(
+        QStringLiteral("portal"), QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QVariantList{QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(2u)))))});
+    ASSERT_TRUE(portal.holdsName());
+    desktop.setPortalScheme(2u);
+    const auto switchTo = [&](unsigned scheme, Appearance appearance) {
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                          QStringLiteral("org.freedesktop.portal.Settings"),
+                                                          QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant(scheme)));
+        if (!portal.send(changed)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && QApplication::palette() != theme::palette(appearance))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QApplication::palette() == theme::palette(appearance);
+    };
+    EXPECT_TRUE(switchTo(1, Appearance::dark));
+    EXPECT_TRUE(switchTo(2, Appearance::light));
+    QApplication::setPalette(saved);
 }
 
 }  // namespace

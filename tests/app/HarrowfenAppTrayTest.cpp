@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 
 #include "BusFakes.h"
 #include "app/HarrowfenApp.h"
@@ -23,7 +25,7 @@ TEST(HarrowfenAppOnPrivateBus, TheFirstWindowIsShownAtOnceBesideATrayWatcherThat
     ASSERT_NE(app.mainWindow(), nullptr);
     EXPECT_TRUE(app.mainWindow()->isVisible());
     EXPECT_FALSE(app.trayAnswered());
-    EXPECT_EQ(app.tray(), nullptr);
+    EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());  // until a tray is known
 
     QEventLoop loop;
@@ -35,9 +37,40 @@ TEST(HarrowfenAppOnPrivateBus, TheFirstWindowIsShownAtOnceBesideATrayWatcherThat
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(app.trayAnswered());
-    EXPECT_EQ(app.tray(), nullptr);
+    EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(hung.object.calls, 1);
+}
+
+// A panel that starts after the program: its watcher gets the item, and from
+// then on closing the window leaves the program in the tray.
+TEST(HarrowfenAppOnPrivateBus, AWatcherThatComesLaterGetsTheItemAndClosingTheWindowNoLongerQuits) {
+    if (!testing::onPrivateBus()) GTEST_SKIP() << "needs a private session bus";
+    const testing::TempFolder home;
+    HarrowfenApp app(platform::SystemContext::forHome(home.path()), {"Harrowfen", "--demo"});
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (!done()) loop.exec();
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return app.trayAnswered(); }));
+    EXPECT_FALSE(app.trayShown());
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+
+    // Says a host is there, and takes the item.
+    testing::BusNeighbour watcher(QStringLiteral("late watcher"), TrayProbe::watcherService, TrayProbe::watcherPath,
+                                  QVariantList{QVariant::fromValue(QDBusVariant(true))});
+    ASSERT_TRUE(watcher.holdsName());
+    EXPECT_TRUE(waitFor([&] { return app.trayShown(); }));
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(watcher.object.last.member(), QLatin1String("RegisterStatusNotifierItem"));
+    EXPECT_EQ(app.trayToolTip(), QLatin1String("11.4 GB free"));
 }
 
 }  // namespace

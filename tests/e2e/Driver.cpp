@@ -10,7 +10,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSystemTrayIcon>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -69,6 +69,10 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &Drive::next);
         if (m_plan.mode == QLatin1String("tour"))
             tour();
+        else if (m_plan.mode == QLatin1String("look"))
+            look();
+        else if (m_plan.mode == QLatin1String("latetray"))
+            lateTray();
         else
             clean();
         m_timer.start(stepMs);
@@ -158,11 +162,10 @@ private:
         // The tray is asked for in the background and never waited for: wait here for its answer.
         add([this] { return m_app.trayAnswered(); });
         once([this] {
-            const QSystemTrayIcon* tray = m_app.tray();
-            report(QStringLiteral("trayAvailable"), tray ? QStringLiteral("yes") : QStringLiteral("no"));
-            report(QStringLiteral("trayVisible"),
-                   tray && tray->isVisible() ? QStringLiteral("yes") : QStringLiteral("no"));
-            report(QStringLiteral("trayToolTip"), tray ? tray->toolTip() : QString());
+            const bool shown = m_app.trayShown();
+            report(QStringLiteral("trayAvailable"), shown ? QStringLiteral("yes") : QStringLiteral("no"));
+            report(QStringLiteral("trayVisible"), shown ? QStringLiteral("yes") : QStringLiteral("no"));
+            report(QStringLiteral("trayToolTip"), m_app.trayToolTip());
             report(QStringLiteral("available"), qText(Fmt::bytes(m_app.state().disk().available)));
         });
         finish();
@@ -279,6 +282,57 @@ private:
         finish();
     }
 
+    // The main window as the display server shows it: its mean luminance
+    // (0 black to 255 white), read back from the screen, not from the
+    // program's palette.
+    int shownLuminance() const {
+        MainView* window = m_app.mainWindow();
+        const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+        if (picture.isNull()) return -1;
+        qint64 sum = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) sum += qGray(picture.pixel(x, y));
+        }
+        return static_cast<int>(sum / (qint64(picture.width()) * picture.height()));
+    }
+
+    // The look as shown at start, then after each change the run makes on the
+    // desktop; the program follows the desktop on its own.
+    void look() {
+        add([this] { return windowOnScreen(); });
+        for (int step = 1; step <= 4; ++step) {
+            add([this, step] {
+                const int luminance = shownLuminance();
+                const QString shown = luminance < 128 ? QStringLiteral("dark") : QStringLiteral("light");
+                if (step > 1 && shown == m_lastLook) return false;
+                m_lastLook = shown;
+                shot(m_app.mainWindow(), QStringLiteral("look-%1-%2").arg(step).arg(shown));
+                report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(shown).arg(luminance));
+                return true;
+            });
+        }
+        finish();
+    }
+
+    // A tray watcher that starts after the program: once the tray icon is
+    // there, closing the window leaves the program running.
+    void lateTray() {
+        add([this] { return windowOnScreen(); });
+        add([this] { return m_app.trayShown(); });
+        once([this] {
+            report(QStringLiteral("trayVisible"), QStringLiteral("yes"));
+            m_app.mainWindow()->close();
+        });
+        add([this] {
+            // A second after the close: a program that quit never gets here.
+            if (++m_afterClose < 1000 / pollMs) return false;
+            report(QStringLiteral("afterClose"),
+                   m_app.mainWindow()->isVisible() ? QStringLiteral("window shown") : QStringLiteral("running"));
+            return true;
+        });
+        finish();
+    }
+
     void finish() {
         once([this] {
             report(QStringLiteral("quit"), QStringLiteral("menu"));
@@ -292,6 +346,8 @@ private:
     std::deque<Step> m_steps;
     int m_waited = 0;
     int m_done = 0;
+    QString m_lastLook;
+    int m_afterClose = 0;
 };
 
 }  // namespace

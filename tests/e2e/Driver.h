@@ -10,6 +10,12 @@
 // clean: waits for the scan started with "--scan", selects every safe item,
 //        moves them to the Trash through the clean bar's dialog and waits for
 //        the toast.
+// look:  reads the window's colours back from the display server, once at
+//        start and after each of three changes of its look ("look=N dark|light
+//        LUMINANCE"); the run switches the desktop's appearance in between.
+// latetray: waits for a tray icon (its watcher starts late), closes the main
+//        window and reports whether the program is still running a moment
+//        later ("afterClose=running").
 
 #include <QString>
 
@@ -18,11 +24,13 @@ namespace harrowfen {
 class HarrowfenApp;
 
 struct DrivePlan {
-    QString mode;    // "tour" or "clean"
+    QString mode;    // "tour", "clean", "look" or "latetray"
     QString folder;  // where the screenshots and the report go
 
     bool valid() const {
-        return (mode == QLatin1String("tour") || mode == QLatin1String("clean")) && !folder.isEmpty();
+        return (mode == QLatin1String("tour") || mode == QLatin1String("clean") || mode == QLatin1String("look") ||
+                mode == QLatin1String("latetray")) &&
+               !folder.isEmpty();
     }
 };
 

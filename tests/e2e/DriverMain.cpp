@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s tour|clean FOLDER [program arguments...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s tour|clean|look|latetray FOLDER [program arguments...]\n", argv[0]);
         return 64;
     }
     const harrowfen::DrivePlan plan{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])};

@@ -80,6 +80,8 @@ if [ "$mode" = tour ]; then
   grep -q '^item=' "$out/tray.txt" || fail "the tray item did not register with the watcher"
   grep -qF "tooltip=$available" "$out/tray.txt" || grep -qF "$available" "$out/tray.txt" ||
     fail "the tray tooltip does not hold the available space ($available)"
+  grep -qx 'icon=22' "$out/tray.txt" || fail "the tray host read no 22 px icon from the item"
+  if grep -q '^icon-error=' "$out/tray.txt"; then fail "the tray host could not read the item's icon"; fi
   for f in settings panel; do [ -s "$out/$f.png" ] || fail "no screenshot $f"; done
   # Keyboard and screen readers.
   grep -qx 'focusRing=visible' "$out/report.txt" || fail "a focused prominent button shows no ring"
