@@ -118,22 +118,15 @@ ShotList processesShots() {
             marked(screen);
             return nullptr;
         }));
-        list.push_back(shot("memory-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
-            marked(screen);
-            screen.view()
-                .findChild<QuitBar*>(QStringLiteral("quitBar"))
-                ->findChild<QPushButton*>(QStringLiteral("forceQuitButton"))
-                ->click();
-            return screen.view().confirmation();
-        }));
-        list.push_back(shot("memory-quit-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
-            marked(screen);
-            screen.view()
-                .findChild<QuitBar*>(QStringLiteral("quitBar"))
-                ->findChild<QPushButton*>(QStringLiteral("quitButton"))
-                ->click();
-            return screen.view().confirmation();
-        }));
+        // The force-quit confirmation, and the quit one.
+        for (const auto& [name, button] :
+             {std::pair{"memory-confirm", "forceQuitButton"}, std::pair{"memory-quit-confirm", "quitButton"}}) {
+            list.push_back(shot(name + s, size, [button = QString(button)](MemoryScreen& screen) -> QWidget* {
+                marked(screen);
+                screen.view().findChild<QuitBar*>(QStringLiteral("quitBar"))->findChild<QPushButton*>(button)->click();
+                return screen.view().confirmation();
+            }));
+        }
         // A process of the user that calls itself a protected program on its
         // command line, its executable unreadable.
         list.push_back(shot("memory-self-named" + s, size, [](MemoryScreen& screen) -> QWidget* {
