@@ -171,9 +171,9 @@ struct ProcInfo {
     bool nameTrusted(std::uint32_t currentUid) const { return pathChecked() || uid != currentUid; }
 
     // The one quit test: owned by `currentUid`, not a protected name (a
-    // trusted one: see nameTrusted), not the program itself
-    // (`ownPid`), and never pid 0, 1 or below (a signal to pid 0 or -1 reaches
-    // whole process groups).
+    // trusted one: see nameTrusted), not the program itself (`ownPid`), and
+    // never pid 0, 1 or below (a signal to pid 0 or -1 reaches whole process
+    // groups).
     bool isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const;
 
     bool operator==(const ProcInfo&) const = default;

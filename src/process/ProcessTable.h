@@ -3,9 +3,9 @@
 // /proc in one pass, with no child process. Per process it reads stat; the
 // owner (of the process's folder) and, for the user's own processes, the
 // memory the process alone holds when it ran since the previous pass; the
-// executable's path once per program the process runs. CPU is the share of one core the
-// process used since the previous pass, as top shows it. Kernel threads are
-// left out.
+// executable's path once per program the process runs. CPU is the share of
+// one core the process used since the previous pass, as top shows it. Kernel
+// threads are left out.
 //
 // Nothing here touches shared state but the KnownProcesses it is given; call
 // from any thread. Nothing throws.
