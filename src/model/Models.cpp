@@ -189,6 +189,7 @@ std::size_t hashValue(const ProcInfo& process) {
     combineOptional(seed, process.bundlePath);
     combineValue(seed, process.responsiblePID);
     combineOptional(seed, process.appName);
+    combineValue(seed, static_cast<std::uint8_t>(process.pathSource));
     return seed;
 }
 

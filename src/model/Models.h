@@ -130,8 +130,19 @@ CleanItem makeFileItem(const std::string& path, DiskCategory category, std::int6
 // ------------------------------------------------------------------ processes
 // Process records are declared below this line.
 
+// Where a process record's path comes from. Only the executable's link is the
+// kernel's word on which program runs. The first argument of the command line
+// and the kernel's process name are what the process calls itself: any
+// program can set both (and make its link unreadable to its own user with
+// prctl(PR_SET_DUMPABLE, 0)).
+enum class PathSource : std::uint8_t {
+    executable,   // the executable's link
+    commandLine,  // the first argument of the command line
+    processName,  // the kernel's process name
+};
+
 // One running process as one snapshot saw it. Identity (lists, selections) is
-// `pid` alone; equality and hashing take all eleven fields in declaration
+// `pid` alone; equality and hashing take all twelve fields in declaration
 // order (`cpu` by value, so 0 and -0 are equal).
 struct ProcInfo {
     std::int32_t pid = 0;
@@ -145,13 +156,24 @@ struct ProcInfo {
     std::optional<std::string> bundlePath;  // outermost "X.app" holding the executable
     std::int32_t responsiblePID = 0;        // equal to `pid` when unknown
     std::optional<std::string> appName;     // filled in by the grouping
+    PathSource pathSource = PathSource::executable;
 
     std::int32_t id() const { return pid; }
 
-    // The one quit test: owned by `currentUid`, not a protected name, not the
-    // program itself (`ownPid`), and never pid 0, 1 or below (a signal to
-    // pid 0 or -1 reaches whole process groups). The first form asks the
-    // system for the real user id and own pid.
+    // True when `path` and `name` are the executable's. Otherwise they are
+    // what the process calls itself.
+    bool pathChecked() const { return pathSource == PathSource::executable; }
+    // Whether `name` and `path` may stand for the program: when checked, and
+    // for other users' processes (mostly the system's accounts; none of them
+    // can be quit from here). A process of `currentUid` that names itself can
+    // pass for no other program: its name neither protects it nor picks its
+    // explanation.
+    bool nameTrusted(std::uint32_t currentUid) const { return pathChecked() || uid != currentUid; }
+
+    // The one quit test: owned by `currentUid`, not a protected name (a
+    // trusted one: see nameTrusted), not the program itself (`ownPid`), and
+    // never pid 0, 1 or below (a signal to pid 0 or -1 reaches whole process
+    // groups).
     bool isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const;
 
     bool operator==(const ProcInfo&) const = default;

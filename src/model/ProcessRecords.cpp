@@ -4,7 +4,8 @@
 namespace harrowfen {
 
 bool ProcInfo::isQuittable(std::uint32_t currentUid, std::int32_t ownPid) const {
-    return pid > 1 && uid == currentUid && !ProcessKnowledge::isProtected(name) && pid != ownPid;
+    return pid > 1 && uid == currentUid && !(nameTrusted(currentUid) && ProcessKnowledge::isProtected(name)) &&
+           pid != ownPid;
 }
 
 const ProcInfo& ProcGroup::main() const {

@@ -21,12 +21,15 @@ namespace {
 
 constexpr std::uint64_t kPfKthread = 0x00200000;  // PF_KTHREAD of include/linux/sched.h
 // Fields counted from field 3 (the state), the first after the command name.
-constexpr std::size_t kPpidIndex = 1;        // field 4
-constexpr std::size_t kFlagsIndex = 6;       // field 9
-constexpr std::size_t kUtimeIndex = 11;      // field 14
-constexpr std::size_t kStimeIndex = 12;      // field 15
-constexpr std::size_t kStartTimeIndex = 19;  // field 22
-constexpr std::size_t kRssIndex = 21;        // field 24
+constexpr std::size_t kPpidIndex = 1;         // field 4
+constexpr std::size_t kFlagsIndex = 6;        // field 9
+constexpr std::size_t kUtimeIndex = 11;       // field 14
+constexpr std::size_t kStimeIndex = 12;       // field 15
+constexpr std::size_t kStartTimeIndex = 19;   // field 22
+constexpr std::size_t kRssIndex = 21;         // field 24
+constexpr std::size_t kCodeStartIndex = 23;   // field 26
+constexpr std::size_t kCodeEndIndex = 24;     // field 27
+constexpr std::size_t kStackStartIndex = 25;  // field 28
 constexpr std::size_t kCommandLineLimit = 4096;
 
 // The text after "Key:" on the line that starts with it; none without one.
@@ -60,10 +63,10 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     const std::size_t close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
     std::string_view rest = text.substr(close + 1);
-    std::optional<std::uint64_t> figures[kRssIndex + 1];
+    std::optional<std::uint64_t> figures[kStackStartIndex + 1];
     std::size_t index = 0;
     std::size_t pos = 0;
-    while (pos < rest.size() && index <= kRssIndex) {
+    while (pos < rest.size() && index <= kStackStartIndex) {
         while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\n')) ++pos;
         if (pos >= rest.size()) break;
         std::size_t end = pos;
@@ -75,6 +78,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
             case kStimeIndex:
             case kStartTimeIndex:
             case kRssIndex:
+            case kCodeStartIndex:
+            case kCodeEndIndex:
+            case kStackStartIndex:
                 figures[index] = wholeNumber<std::uint64_t>(rest.substr(pos, end - pos));
                 break;
             default:
@@ -93,6 +99,8 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     if (__builtin_add_overflow(*figures[kUtimeIndex], *figures[kStimeIndex], &stat.cpuTicks)) return std::nullopt;
     stat.residentPages = *figures[kRssIndex];
     stat.command = std::string(text.substr(open + 1, close - open - 1));
+    stat.image = {figures[kCodeStartIndex].value_or(0), figures[kCodeEndIndex].value_or(0),
+                  figures[kStackStartIndex].value_or(0)};
     return stat;
 }
 

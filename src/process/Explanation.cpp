@@ -23,9 +23,23 @@ bool isSystemPath(std::string_view path) {
 // Software installed on this machine outside the system's packages.
 bool isLocalPath(std::string_view path) { return path.starts_with("/usr/local"); }
 
+// A systemd: the init system or a service manager of a user.
+bool isSystemd(const ProcInfo* process, std::uint32_t currentUid) {
+    return process && process->name == "systemd" && process->nameTrusted(currentUid);
+}
+
 // The user's own service manager (`systemd --user`), which also takes over
-// the user's processes whose parent ended.
-bool isUserServiceManager(const ProcInfo* parent) { return parent && parent->name == "systemd" && parent->pid != 1; }
+// the user's processes whose parent ended. Another account's (the login
+// screen's) is not "your session's".
+bool isUserServiceManager(const ProcInfo* parent, std::uint32_t currentUid) {
+    return isSystemd(parent, currentUid) && parent->pid != 1 && parent->uid == currentUid;
+}
+
+// What systemd started: a service. A program that a shell, cron or another
+// program of the system started is no service, whoever owns it.
+bool isService(const ProcInfo& process, const ProcInfo* parent, std::uint32_t currentUid) {
+    return process.ppid == 1 || isSystemd(parent, currentUid);
+}
 
 // An empty home folder would be a prefix of every path.
 bool isInHome(std::string_view path, std::string_view home) { return !home.empty() && path.starts_with(home); }
@@ -56,38 +70,64 @@ std::optional<Texts> helperDescription(std::string_view name, const std::optiona
     return std::nullopt;
 }
 
+// The last rule: the path as it is known. A path the process gave itself
+// must not read as the place of its program.
+std::string unknownProcess(const ProcInfo& process) {
+    if (process.path.empty()) return "Process at (path hidden).";
+    switch (process.pathSource) {
+        case PathSource::commandLine:
+            return "A process that calls itself " + process.path +
+                   " on its command line \u2014 its program file can't be read, so the name is unchecked.";
+        case PathSource::processName:
+            return "A process that calls itself " + process.path +
+                   " \u2014 its program file can't be read, so the name is unchecked.";
+        case PathSource::executable:
+            break;
+    }
+    return "Process at " + process.path + ".";
+}
+
 Texts whatAndLoss(const ProcInfo& process, const ProcInfo* parent, bool isApp,
-                  const std::optional<std::string>& appName, const std::string& home) {
-    if (auto row = knownProcessOf(process, parent)) return {std::string(row->what), std::string(row->loss)};
-    if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
+                  const std::optional<std::string>& appName, const SystemFacts& facts) {
+    if (process.pid == facts.ownPid)
+        return {"Harrowfen \u2014 the app you have open, showing you this list.",
+                "Harrowfen closes, and its scan results are gone until you scan again."};
+    // Names and paths a process of the user gave itself pick no row and no
+    // place: it is explained as a process that calls itself so.
+    const bool trusted = process.nameTrusted(facts.uid);
+    if (trusted) {
+        if (auto row = knownProcessOf(process, parent)) return {std::string(row->what), std::string(row->loss)};
+        if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
+    }
     if (isApp)
         return {appName.value_or(process.name) + " \u2014 an app you have open.",
                 "The app closes. It's asked to quit politely, so it can prompt you to save."};
+    if (!trusted) return {unknownProcess(process), "Whatever it is doing stops."};
     if (appName && process.bundlePath)
         return {"A background part of " + *appName + " (helper, service or extension).",
                 *appName + " may lose a feature or restart this helper automatically."};
     if (isLocalPath(process.path))
         return {"A command-line program or server installed locally, outside the system's packages (" +
-                    Fmt::displayPath(process.path, home) + ").",
+                    Fmt::displayPath(process.path, facts.home) + ").",
                 "That program stops. If it's an enabled systemd service, it starts again at next boot or login."};
     if (isSystemPath(process.path)) {
-        if (isSystemAccount(process.uid))
+        if (isSystemAccount(process.uid) && isService(process, parent, facts.uid))
             return {"A system service from the system's packages (" + process.path + ").",
                     "The service stops. systemd starts it again only if the service is set to restart, so quitting "
                     "may not save memory."};
         return {"A program installed by the system's packages (" + process.path + ").",
                 "That program stops and its memory is freed."};
     }
-    if (isInHome(process.path, home))
-        return {"A program running from your home folder (" + Fmt::displayPath(process.path, home) +
+    if (isInHome(process.path, facts.home))
+        return {"A program running from your home folder (" + Fmt::displayPath(process.path, facts.home) +
                     ") \u2014 likely a dev tool or something you built.",
                 "That program stops."};
-    return {"Process at " + (process.path.empty() ? std::string("(path hidden)") : process.path) + ".",
-            "Whatever it is doing stops."};
+    return {unknownProcess(process), "Whatever it is doing stops."};
 }
 
 std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
-                       const LaunchItem* launch, const std::string& home) {
+                       const LaunchItem* launch, const SystemFacts& facts) {
+    const std::string& home = facts.home;
     if (launch) {
         const bool atBoot = launch->scope.find("Daemon") != std::string::npos;
         return "launchd, from the " + launch->scope + " \u201C" + launch->label + "\u201D (" +
@@ -98,7 +138,7 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
         return "Spawned for " + responsible->appName.value_or(responsible->name) + " (PID " +
                std::to_string(responsible->pid) + ") \u2014 it counts toward that app.";
     if (process.ppid == 0) return "The kernel started it: it is the system's first process.";
-    const bool userManager = isUserServiceManager(parent);
+    const bool userManager = isUserServiceManager(parent, facts.uid);
     if (process.ppid == 1 || userManager) {
         if (isApp)
             return "You \u2014 opened as an app (the desktop's launcher, the file manager or an autostart entry "
@@ -123,21 +163,24 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,
                            const SystemFacts& facts) {
-    Texts texts = whatAndLoss(process, parent, isApp, appName, facts.home);
+    Texts texts = whatAndLoss(process, parent, isApp, appName, facts);
     ProcessExplanation result;
     result.what = std::move(texts.what);
-    result.who = whoStarted(process, parent, responsible, isApp, launch, facts.home);
+    result.who = whoStarted(process, parent, responsible, isApp, launch, facts);
     result.loss = std::move(texts.loss);
 
     if (process.uid != facts.uid) {
         result.loss = std::string("Owned by ") + (process.uid == 0 ? "the system (root)" : "another user") +
                       " \u2014 can't be quit from here. " + result.loss;
         result.safety = Safety::risky;
-    } else if (isProtected(process.name)) {
+    } else if (process.nameTrusted(facts.uid) && isProtected(process.name)) {
         result.safety = Safety::risky;
     } else if (process.pid == facts.ownPid || process.pid <= 1) {
         // The program itself, and pids that would signal whole process groups.
         result.safety = Safety::risky;
+    } else if (!process.pathChecked()) {
+        // What it is can't be told: review before quitting.
+        result.safety = Safety::caution;
     } else if (isSystemPath(process.path) || isApp) {
         result.safety = Safety::caution;
     } else if (process.name.find("Renderer") != std::string::npos ||

@@ -127,6 +127,11 @@ struct SystemFacts {
 // are the snapshot's records for the process's ppid and responsiblePID (null
 // when absent); `appName` is the process's appName, else the responsible
 // process's; `launch` is the launch item keyed by the process's path.
+// The program's own process is the app the user has open. A process of the
+// user whose name is its own word (ProcInfo::nameTrusted) takes no row of
+// the tables and no place from its path: it is said to call itself so. A
+// system account's process is a service only when systemd started it (its
+// parent is PID 1 or a systemd).
 // `canQuit` always equals ProcInfo::isQuittable(facts.uid, facts.ownPid).
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,

@@ -18,10 +18,6 @@ namespace harrowfen::ProcessTable {
 
 namespace {
 
-// Every process's owner and footprint are read again at least every this many
-// passes (30 s at the monitor's 3 s), also when it seems not to have run.
-constexpr std::uint64_t kRecheckPasses = 10;
-
 using Facts = KnownProcesses::Facts;
 
 // The CPU share of a process over the interval since `before` was read, or,
@@ -67,16 +63,17 @@ bool KnownProcesses::measured() const {
     return m_lastPass.has_value();
 }
 
-std::string pathOf(const std::optional<std::string>& executable, std::string_view command,
+ProgramPath pathOf(const std::optional<std::string>& executable, std::string_view command,
                    const std::optional<std::string>& commandLine) {
-    if (executable && !executable->empty()) return *executable;
+    if (executable && !executable->empty()) return {*executable, PathSource::executable};
     if (commandLine) {
         const std::string_view first = platform::firstArgument(*commandLine);
         const std::string_view program = lastPathComponent(first);
         const bool cut = command.size() == platform::kernelCommandLength;
-        if (!first.empty() && (program == command || (cut && program.starts_with(command)))) return std::string(first);
+        if (!first.empty() && (program == command || (cut && program.starts_with(command))))
+            return {std::string(first), PathSource::commandLine};
     }
-    return std::string(command);
+    return {std::string(command), PathSource::processName};
 }
 
 double cpuPercent(std::uint64_t ticks, double seconds, double ticksPerSecond) {
@@ -127,11 +124,12 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
             it != known.m_facts.end() && it->second.startTime == stat->startTime ? &it->second : nullptr;
         // A process that did not run since the previous pass cannot have
         // changed its owner or memory (a few rare ways aside, which the
-        // recheck every kRecheckPasses passes catches): what was read for it
-        // stands. The rechecks are spread over the passes by pid.
-        const bool recheck = (static_cast<std::uint64_t>(pid) + known.m_passes) % kRecheckPasses == 0;
-        const bool quiet =
-            before && !recheck && before->uid && before->cpuTicks == stat->cpuTicks && before->command == stat->command;
+        // recheck every recheckPasses passes catches): what was read for it
+        // stands. The same goes for its path while it runs the same program.
+        // The rechecks are spread over the passes by pid.
+        const bool recheck = (static_cast<std::uint64_t>(pid) + known.m_passes) % recheckPasses == 0;
+        const bool sameProgram = before && before->command == stat->command && before->image == stat->image;
+        const bool quiet = sameProgram && !recheck && before->uid && before->cpuTicks == stat->cpuTicks;
         facts.uid = quiet ? before->uid : proc.owner(pid);
         if (!facts.uid) continue;  // ended since its stat was read
         facts.startTime = stat->startTime;
@@ -142,7 +140,7 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
         info.pid = pid;
         info.ppid = stat->ppid;
         info.uid = *facts.uid;
-        if (before && before->path && before->command == stat->command) {
+        if (sameProgram && !recheck && before->path) {
             facts.path = before->path;
         } else {
             const auto executable = proc.executable(pid);
@@ -150,7 +148,9 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
                                 executable && !executable->empty() ? std::nullopt : proc.commandLine(pid));
         }
         facts.command = std::move(stat->command);
-        info.path = *facts.path;
+        facts.image = stat->image;
+        info.path = facts.path->path;
+        info.pathSource = facts.path->source;
         info.memory = bytesOfPages(stat->residentPages, machine.pageSize);
         if (info.uid == machine.currentUid) {
             // What the process alone holds moves with its resident size (pages
@@ -168,7 +168,7 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
         info.elapsed = age > 0 ? static_cast<std::int64_t>(age) : 0;
         info.name = info.pid == 0 ? std::string("kernel_task") : std::string(lastPathComponent(info.path));
         info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
-        info.bundlePath = bundlePathOf(info.path);
+        info.bundlePath = bundlePathOf(*facts.path);
         snapshot.startTimes.emplace(pid, facts.startTime);
         snapshot.processes.push_back(std::move(info));
         next.emplace(pid, std::move(facts));
@@ -215,6 +215,10 @@ std::optional<std::string> bundlePathOf(std::string_view path) {
     std::size_t at = path.find(".app/");
     if (at == std::string_view::npos) return std::nullopt;
     return std::string(path.substr(0, at)) + ".app";
+}
+
+std::optional<std::string> bundlePathOf(const ProgramPath& path) {
+    return path.source == PathSource::executable ? bundlePathOf(path.path) : std::nullopt;
 }
 
 }  // namespace harrowfen::ProcessTable

@@ -3,9 +3,9 @@
 // /proc in one pass, with no child process. Per process it reads stat; the
 // owner (of the process's folder) and, for the user's own processes, the
 // memory the process alone holds when it ran since the previous pass; the
-// executable's path once per process life. CPU is the share of one core the
-// process used since the previous pass, as top shows it. Kernel threads are
-// left out.
+// executable's path once per program the process runs. CPU is the share of
+// one core the process used since the previous pass, as top shows it. Kernel
+// threads are left out.
 //
 // Nothing here touches shared state but the KnownProcesses it is given; call
 // from any thread. Nothing throws.
@@ -59,12 +59,26 @@ struct Machine {
 // resolution of one clock tick per interval (2 % at 100 ticks a second).
 inline constexpr double firstIntervalSeconds = 0.5;
 
+// The path a record shows, and where it came from.
+struct ProgramPath {
+    std::string path;
+    PathSource source = PathSource::executable;
+    bool operator==(const ProgramPath&) const = default;
+};
+
+// Every process's owner, footprint and path are read again at least every
+// this many passes (30 s at the monitor's 3 s), also when nothing tells that
+// they changed.
+inline constexpr std::uint64_t recheckPasses = 10;
+
 // What one pass keeps for the next: per process (a pid with its start time,
 // so a reused pid is another process), its CPU time and when it was read, its
 // resident size and footprint, and the path found for it. A process that
-// executed another program changes its command name, and its path is found
-// again. Only the processes of the latest pass are kept. Passes may come from
-// any thread; they take turns.
+// executed another program changes its command name or its program image
+// (see platform::ProgramImage), and its path is found again; where neither
+// shows (a program of the same name, in a process whose image is hidden from
+// this user), the recheck finds it. Only the processes of the latest pass
+// are kept. Passes may come from any thread; they take turns.
 class KnownProcesses {
 public:
     struct Facts {
@@ -75,7 +89,8 @@ public:
         std::optional<std::uint32_t> uid;        // the owner; none until a full pass has read it
         std::optional<std::uint64_t> footprint;  // read for the user's own processes
         std::string command;                     // stat's command name when `path` was found
-        std::optional<std::string> path;         // none until a full pass has read it
+        platform::ProgramImage image;            // stat's program image when `path` was found
+        std::optional<ProgramPath> path;         // none until a full pass has read it
     };
 
     // True once a pass has been made.
@@ -108,8 +123,9 @@ Snapshot take(const platform::SystemContext& context, KnownProcesses* known = nu
 // which the kernel cut); else the command name. So a process whose
 // executable cannot be read (another user's) is "at-spi-bus-launcher", not
 // "at-spi-bus-laun", and one that rewrote its arguments into a title
-// ("sshd: ann@pts/0") keeps its command name.
-std::string pathOf(const std::optional<std::string>& executable, std::string_view command,
+// ("sshd: ann@pts/0") keeps its command name. The last two are the process's
+// own word, and say so in `source`.
+ProgramPath pathOf(const std::optional<std::string>& executable, std::string_view command,
                    const std::optional<std::string>& commandLine);
 
 // Share of one core in percent: `ticks` clock ticks of CPU over `seconds`;
@@ -124,5 +140,8 @@ using platform::lastPathComponent;
 
 // The path before its first ".app/" plus ".app"; none without ".app/".
 std::optional<std::string> bundlePathOf(std::string_view path);
+// The bundle of a checked path; a path the process named itself shows where
+// no executable is known to lie: none.
+std::optional<std::string> bundlePathOf(const ProgramPath& path);
 
 }  // namespace harrowfen::ProcessTable

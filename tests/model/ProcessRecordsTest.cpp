@@ -40,6 +40,9 @@ TEST(ProcInfo, IdentityIsPidButEqualityTakesEveryField) {
     ProcInfo d = a;
     d.appName = "";  // present but empty is not absent
     EXPECT_NE(a, d);
+    ProcInfo e = a;
+    e.pathSource = PathSource::commandLine;
+    EXPECT_NE(a, e);
 }
 
 TEST(ProcInfo, ZeroAndNegativeZeroCpuAreEqualAndHashAlike) {
@@ -100,6 +103,7 @@ TEST(ProcInfo, IsQuittable) {
         std::uint32_t uid;
         std::string name;
         bool quittable;
+        PathSource source = PathSource::executable;
     };
     const std::vector<Case> cases = {
         {"own user's ordinary process", 900, me, "node", true},
@@ -116,11 +120,19 @@ TEST(ProcInfo, IsQuittable) {
         {"pid 0", 0, me, "node", false},
         {"negative pid", -1, me, "node", false},
         {"pid 2 is an ordinary pid", 2, me, "node", true},
+        // A name the process gave itself (its executable unreadable) is no
+        // protected program's.
+        {"own user's process calling itself gnome-shell", 905, me, "gnome-shell", true, PathSource::commandLine},
+        {"own user's process with the kernel name Harrowfen", 906, me, "Harrowfen", true, PathSource::processName},
+        {"root's process calling itself gnome-shell", 907, 0, "gnome-shell", false, PathSource::commandLine},
+        {"own user's process calling itself the program, by pid", ownPid, me, "Harrowfen", false,
+         PathSource::commandLine},
     };
     for (const Case& c : cases) {
         ProcInfo p = process(c.pid, 1, std::nullopt);
         p.uid = c.uid;
         p.name = c.name;
+        p.pathSource = c.source;
         EXPECT_EQ(p.isQuittable(me, ownPid), c.quittable) << c.what;
     }
 }

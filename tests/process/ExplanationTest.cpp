@@ -29,6 +29,12 @@ ProcInfo proc(std::int32_t pid, std::int32_t ppid, std::uint32_t uid, std::strin
     return p;
 }
 
+// The same process as it names itself, its executable unreadable.
+ProcInfo selfNamed(ProcInfo p, PathSource source = PathSource::commandLine) {
+    p.pathSource = source;
+    return p;
+}
+
 struct Row {
     const char* about;
     ProcInfo process;
@@ -37,9 +43,9 @@ struct Row {
     bool isApp;
     std::optional<std::string> appName;
     std::optional<LaunchItem> launch;
-    const char* what;
-    const char* who;
-    const char* loss;
+    std::string what;
+    std::string who;
+    std::string loss;
     Safety safety;
     bool canQuit;
 };
@@ -51,6 +57,32 @@ const char* const kernelStarted = "The kernel started it: it is the system's fir
 const char* const packaged = "That program stops and its memory is freed.";
 const char* const localLoss =
     "That program stops. If it's an enabled systemd service, it starts again at next boot or login.";
+const char* const rootOwned = "Owned by the system (root) \xE2\x80\x94 can't be quit from here. ";
+const char* const serviceLoss =
+    "The service stops. systemd starts it again only if the service is set to restart, so quitting may not save "
+    "memory.";
+const char* const unknownLoss = "Whatever it is doing stops.";
+const char* const ownWhat = "Harrowfen \xE2\x80\x94 the app you have open, showing you this list.";
+const char* const ownLoss = "Harrowfen closes, and its scan results are gone until you scan again.";
+
+std::string calledOnCommandLine(const std::string& path) {
+    return "A process that calls itself " + path +
+           " on its command line \xE2\x80\x94 its program file can't be read, so the name is unchecked.";
+}
+
+void expectRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        const ProcessExplanation e =
+            PK::explain(row.process, row.parent ? &*row.parent : nullptr, row.responsible ? &*row.responsible : nullptr,
+                        row.isApp, row.appName, row.launch ? &*row.launch : nullptr, facts);
+        EXPECT_EQ(e.what, row.what) << row.about;
+        EXPECT_EQ(e.who, row.who) << row.about;
+        EXPECT_EQ(e.loss, row.loss) << row.about;
+        EXPECT_EQ(e.safety, row.safety) << row.about;
+        EXPECT_EQ(e.canQuit, row.canQuit) << row.about;
+        EXPECT_EQ(e.canQuit, row.process.isQuittable(facts.uid, facts.ownPid)) << row.about;
+    }
+}
 
 }  // namespace
 
@@ -226,26 +258,109 @@ TEST(Explanation, RulesInOrder) {
          "Owned by another user \xE2\x80\x94 can't be quit from here. Whatever it is doing stops.", Safety::risky,
          false},
 
-        {"the program's own process", proc(ownPid, 1, me, "harrowfen-dev", "/opt/hf/harrowfen-dev"), std::nullopt,
-         std::nullopt, false, std::nullopt, std::nullopt, "Process at /opt/hf/harrowfen-dev.", initStarted,
-         "Whatever it is doing stops.", Safety::risky, false},
+        {"the program's own process is the app the user has open",
+         proc(ownPid, 1, me, "harrowfen-dev", "/opt/hf/harrowfen-dev"), std::nullopt, std::nullopt, false, std::nullopt,
+         std::nullopt, ownWhat, initStarted, ownLoss, Safety::risky, false},
+
+        {"the program's own process in its bundle is no background part of itself",
+         proc(ownPid, 1, me, "Harrowfen", "/opt/Harrowfen.app/bin/Harrowfen", "/opt/Harrowfen.app", "Harrowfen"),
+         std::nullopt, std::nullopt, false, "Harrowfen", std::nullopt, ownWhat, initStarted, ownLoss, Safety::risky,
+         false},
 
         {"pid 1 of the user is never offered", proc(1, 0, me, "myinit", "/opt/myinit"), std::nullopt, std::nullopt,
          false, std::nullopt, std::nullopt, "Process at /opt/myinit.", kernelStarted, "Whatever it is doing stops.",
          Safety::risky, false},
     };
 
-    for (const Row& row : rows) {
-        const ProcessExplanation e =
-            PK::explain(row.process, row.parent ? &*row.parent : nullptr, row.responsible ? &*row.responsible : nullptr,
-                        row.isApp, row.appName, row.launch ? &*row.launch : nullptr, facts);
-        EXPECT_EQ(e.what, row.what) << row.about;
-        EXPECT_EQ(e.who, row.who) << row.about;
-        EXPECT_EQ(e.loss, row.loss) << row.about;
-        EXPECT_EQ(e.safety, row.safety) << row.about;
-        EXPECT_EQ(e.canQuit, row.canQuit) << row.about;
-        EXPECT_EQ(e.canQuit, row.process.isQuittable(facts.uid, facts.ownPid)) << row.about;
-    }
+    expectRows(rows);
+}
+
+// A process of a system account is a service only where systemd started it:
+// its parent is PID 1 or a systemd. Root's jobs from a shell, cron or make are
+// programs, not services.
+TEST(Explanation, ASystemAccountsProcessIsAServiceOnlyWhenSystemdStartedIt) {
+    const ProcInfo rootShell = proc(1499, 1400, 0, "bash", "/usr/bin/bash");
+    const ProcInfo rootMake = proc(1498, 1499, 0, "make", "/usr/bin/make");
+    const ProcInfo greeterManager = proc(900, 1, 120, "systemd", "/usr/lib/systemd/systemd");
+    const ProcInfo selfNamedManager = selfNamed(proc(1600, 1, me, "systemd", "/usr/lib/systemd/systemd"));
+    const std::string rootProgramLoss = std::string(rootOwned) + packaged;
+    const std::vector<Row> rows = {
+        {"root's compiler under a shell", proc(1500, 1499, 0, "cc1plus", "/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus"),
+         rootShell, std::nullopt, false, std::nullopt, std::nullopt,
+         "A program installed by the system's packages (/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus).",
+         "A command typed in a terminal (parent: bash, PID 1499).", rootProgramLoss, Safety::risky, false},
+        {"root's sleep under bash", proc(1501, 1499, 0, "sleep", "/usr/bin/sleep"), rootShell, std::nullopt, false,
+         std::nullopt, std::nullopt, "A program installed by the system's packages (/usr/bin/sleep).",
+         "A command typed in a terminal (parent: bash, PID 1499).", rootProgramLoss, Safety::risky, false},
+        {"root's archiver under make", proc(1502, 1498, 0, "ar", "/usr/bin/ar"), rootMake, std::nullopt, false,
+         std::nullopt, std::nullopt, "A program installed by the system's packages (/usr/bin/ar).",
+         "make (PID 1498) started it.", rootProgramLoss, Safety::risky, false},
+        {"a system account's program whose parent is gone", proc(1503, 777, 101, "worker", "/usr/libexec/worker"),
+         std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,
+         "A program installed by the system's packages (/usr/libexec/worker).", "Parent PID 777.",
+         "Owned by another user \xE2\x80\x94 can't be quit from here. That program stops and its memory is freed.",
+         Safety::risky, false},
+        {"a root service of the init system", proc(1504, 1, 0, "cron", "/usr/sbin/cron"), std::nullopt, std::nullopt,
+         false, std::nullopt, std::nullopt, "A system service from the system's packages (/usr/sbin/cron).",
+         systemService, (std::string(rootOwned) + serviceLoss), Safety::risky, false},
+        {"a service of a system account's own service manager (the login screen's)",
+         proc(1505, 900, 120, "at-spi2-registryd", "/usr/libexec/at-spi2-registryd"), greeterManager, std::nullopt,
+         false, std::nullopt, std::nullopt,
+         "A system service from the system's packages (/usr/libexec/at-spi2-registryd).",
+         "systemd (PID 900) started it.",
+         (std::string("Owned by another user \xE2\x80\x94 can't be quit from here. ") + serviceLoss), Safety::risky,
+         false},
+        {"a process of the user that calls itself systemd manages no services of the user",
+         proc(1601, 1600, me, "goa-daemon", "/usr/libexec/goa-daemon"), selfNamedManager, std::nullopt, false,
+         std::nullopt, std::nullopt, "A program installed by the system's packages (/usr/libexec/goa-daemon).",
+         "systemd (PID 1600) started it.", packaged, Safety::caution, true},
+    };
+    expectRows(rows);
+}
+
+// Where the executable can't be read, the path and name are what the process
+// calls itself. Said so; and for a process of the user they pick no row, no
+// place and no protection.
+TEST(Explanation, ANameTheProcessGaveItselfIsSaidToBeUnchecked) {
+    const ProcInfo shell = proc(1045, 1205, me, "bash", "/usr/bin/bash");
+    const std::string pipewire = calledOnCommandLine("/usr/bin/pipewire");
+    const std::string systemd = calledOnCommandLine("/usr/lib/systemd/systemd");
+    const std::string session = calledOnCommandLine("/usr/libexec/gnome-session-binary");
+    const std::string harrowfen = calledOnCommandLine("/opt/Harrowfen.app/bin/Harrowfen");
+    const std::string xvfb = calledOnCommandLine("Xvfb");
+    const std::vector<Row> rows = {
+        {"the user's process as /usr/bin/pipewire", selfNamed(proc(1700, 1045, me, "pipewire", "/usr/bin/pipewire")),
+         shell, std::nullopt, false, std::nullopt, std::nullopt, pipewire,
+         "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+        {"the user's process as systemd, under the init system",
+         selfNamed(proc(1701, 1, me, "systemd", "/usr/lib/systemd/systemd")), std::nullopt, std::nullopt, false,
+         std::nullopt, std::nullopt, systemd, initStarted, unknownLoss, Safety::caution, true},
+        {"the user's process as the session manager",
+         selfNamed(proc(1702, 1045, me, "gnome-session-binary", "/usr/libexec/gnome-session-binary")), shell,
+         std::nullopt, false, std::nullopt, std::nullopt, session,
+         "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+        {"the user's process as Harrowfen",
+         selfNamed(proc(1703, 1045, me, "Harrowfen", "/opt/Harrowfen.app/bin/Harrowfen")), shell, std::nullopt, false,
+         std::nullopt, std::nullopt, harrowfen, "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss,
+         Safety::caution, true},
+        {"the user's process known by its kernel name alone",
+         selfNamed(proc(1704, 1045, me, "pipewire", "pipewire"), PathSource::processName), shell, std::nullopt, false,
+         std::nullopt, std::nullopt,
+         "A process that calls itself pipewire \xE2\x80\x94 its program file can't be read, so the name is "
+         "unchecked.",
+         "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+        {"root's display server named on its command line", selfNamed(proc(1705, 1, 0, "Xvfb", "Xvfb")), std::nullopt,
+         std::nullopt, false, std::nullopt, std::nullopt, xvfb, systemService, (std::string(rootOwned) + unknownLoss),
+         Safety::risky, false},
+        {"the login screen's session manager: another user's names keep their rows",
+         selfNamed(proc(1706, 1, 120, "gnome-session-binary", "/usr/libexec/gnome-session-binary")), std::nullopt,
+         std::nullopt, false, std::nullopt, std::nullopt, "Manages your GNOME login session.", systemService,
+         "Owned by another user \xE2\x80\x94 can't be quit from here. Quitting logs you out.", Safety::risky, false},
+        {"an empty name is hidden", selfNamed(proc(1707, 1045, me, "", ""), PathSource::processName), shell,
+         std::nullopt, false, std::nullopt, std::nullopt, "Process at (path hidden).",
+         "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+    };
+    expectRows(rows);
 }
 
 TEST(Explanation, WebContentInTheNameIsCaution) {

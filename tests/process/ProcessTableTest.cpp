@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "model/ProtectedProcesses.h"
+#include "process/ProcessKnowledge.h"
 #include "process/ProcessTable.h"
 #include "support/TempFolder.h"
 
@@ -58,6 +58,7 @@ public:
     }
     std::optional<std::string> commandLine(std::int32_t pid) const override {
         ++commandLineReads[pid];
+        if (auto it = commandLines.find(pid); it != commandLines.end()) return it->second;
         return ProcFolder::commandLine(pid);
     }
     std::optional<std::uint64_t> footprint(std::int32_t pid) const override {
@@ -79,6 +80,8 @@ public:
 
     using Counts = std::map<std::int32_t, int>;
     mutable Counts statReads, ownerReads, executableReads, commandLineReads, memoryReads;
+    // Command lines that replace the sample's.
+    std::map<std::int32_t, std::string> commandLines;
 
 private:
     std::string m_path;
@@ -159,6 +162,10 @@ const std::vector<Expected> laterSample = {
      "a 15-byte kernel name that the command line completes"},
     {1410, "tracker-miner-f", "tracker-miner-f", kMe, 1205, 0.0, 2000u * 4096u, 9963, 4000,
      "a cut kernel name that the command line does not continue"},
+    {1420, "pipewire", "/usr/bin/pipewire", kMe, 1310, 0.0, 400u * 4096u, 23, 998'000,
+     "the user's own process with an unreadable executable: what its command line calls it"},
+    {1430, "bash", "/home/ann/bin/bash", kMe, 1310, 0.0, 300u * 4096u, 13, 999'000,
+     "executed another program of the same name: the new program's path"},
 };
 
 void expectSample(const Snapshot& snapshot, const std::vector<Expected>& rows) {
@@ -182,6 +189,13 @@ void expectSample(const Snapshot& snapshot, const std::vector<Expected>& rows) {
         EXPECT_EQ(snapshot.startTimes.at(row.pid), row.startTime) << row.why;
     }
     EXPECT_EQ(snapshot.startTimes.size(), rows.size());
+
+    // Where each path came from.
+    EXPECT_EQ(findPid(snapshot, 1310)->pathSource, PathSource::executable);
+    EXPECT_EQ(findPid(snapshot, 420)->pathSource, PathSource::commandLine);
+    EXPECT_EQ(findPid(snapshot, 431)->pathSource, PathSource::processName);
+    EXPECT_EQ(findPid(snapshot, 1420)->pathSource, PathSource::commandLine);
+    EXPECT_EQ(findPid(snapshot, 1430)->pathSource, PathSource::executable);
 }
 
 }  // namespace
@@ -207,6 +221,62 @@ TEST(ProcessTable, TheFirstSnapshotMeasuresCpuOverAShortFirstInterval) {
     EXPECT_TRUE(ProcessKnowledge::isProtected(findPid(snapshot, 1400)->name));
 }
 
+// A process of the user that hides its executable can call itself anything,
+// on its command line and as its kernel name: it passes for no protected
+// program and takes none of its texts. The user's real session processes,
+// whose executables can be read, stay protected.
+TEST(ProcessTable, AProcessOfTheUserThatNamesItselfPassesForNoProtectedProgram) {
+    TempFolder folder;
+    FakeProc proc(folder);
+    proc.show("proc-later");
+    FakeMachine machine;
+    KnownProcesses known;
+    const Snapshot snapshot = read(proc, machine.machine(), known);
+    constexpr std::int32_t ownPid = 4242;
+    const ProcessKnowledge::SystemFacts facts{kMe, ownPid, "/home/ann"};
+
+    const ProcInfo* impostor = findPid(snapshot, 1420);
+    ASSERT_NE(impostor, nullptr);
+    ASSERT_EQ(impostor->path, "/usr/bin/pipewire");
+    ASSERT_TRUE(ProcessKnowledge::isProtected(impostor->name));
+    EXPECT_TRUE(impostor->isQuittable(kMe, ownPid)) << "its own name protects nothing";
+    const ProcessExplanation e =
+        ProcessKnowledge::explain(*impostor, findPid(snapshot, 1310), nullptr, false, std::nullopt, nullptr, facts);
+    EXPECT_EQ(e.what,
+              "A process that calls itself /usr/bin/pipewire on its command line \u2014 its program file can't be "
+              "read, so the name is unchecked.");
+    EXPECT_EQ(e.loss, "Whatever it is doing stops.");
+    EXPECT_TRUE(e.canQuit);
+    EXPECT_EQ(e.safety, Safety::caution);
+
+    const ProcInfo* sessionManager = findPid(snapshot, 1205);
+    ASSERT_NE(sessionManager, nullptr);
+    EXPECT_FALSE(sessionManager->isQuittable(kMe, ownPid)) << "the real systemd --user";
+}
+
+// A program of the same name executed in a process whose program image the
+// user cannot see (another user's) shows in neither the kernel's name nor the
+// image: the recheck reads its path again.
+TEST(ProcessTable, ASameNamedProgramIsFoundByTheRecheckWhereNothingElseShowsIt) {
+    TempFolder folder;
+    FakeProc proc(folder);
+    proc.show("proc-later");
+    FakeMachine machine;
+    KnownProcesses known;
+    const Snapshot first = read(proc, machine.machine(), known);
+    ASSERT_EQ(findPid(first, 420)->path, "/usr/libexec/at-spi-bus-launcher");
+    using namespace std::string_literals;
+    proc.commandLines[420] = "/opt/at-spi/at-spi-bus-launcher\0"s;
+    std::uint64_t passes = 0;
+    std::string path;
+    while (passes < recheckPasses && path != "/opt/at-spi/at-spi-bus-launcher") {
+        machine.now += 3.0;
+        path = findPid(read(proc, machine.machine(), known), 420)->path;
+        ++passes;
+    }
+    EXPECT_EQ(path, "/opt/at-spi/at-spi-bus-launcher") << "after " << passes << " passes";
+}
+
 TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnce) {
     TempFolder folder;
     FakeProc proc(folder);
@@ -220,11 +290,13 @@ TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnc
 
     // Executables and command lines are read once per process; own memory
     // where the process runs; owners where it runs or is new.
-    const FakeProc::Counts once = {{1, 1},    {420, 1},  {431, 1},  {1205, 1}, {1310, 1}, {1320, 1}, {1330, 1},
-                                   {1340, 1}, {1350, 1}, {1360, 1}, {1370, 1}, {1390, 1}, {1400, 1}, {1410, 1}};
+    const FakeProc::Counts once = {{1, 1},    {420, 1},  {431, 1},  {1205, 1}, {1310, 1}, {1320, 1},
+                                   {1330, 1}, {1340, 1}, {1350, 1}, {1360, 1}, {1370, 1}, {1390, 1},
+                                   {1400, 1}, {1410, 1}, {1420, 1}, {1430, 1}};
     EXPECT_EQ(proc.executableReads, once);
     EXPECT_EQ(proc.commandLineReads,
-              (FakeProc::Counts{{420, 1}, {431, 1}, {1350, 1}, {1390, 1}, {1400, 1}, {1410, 1}}));
+              (FakeProc::Counts{{420, 1}, {431, 1}, {1350, 1}, {1390, 1}, {1400, 1}, {1410, 1}, {1420, 1}}));
+    EXPECT_EQ(findPid(first, 1430)->path, "/usr/bin/bash");
     EXPECT_EQ(proc.statReads.at(1330), 2) << "the first pass notes CPU times, then reads";
 
     EXPECT_EQ(machine.waits.size(), 1u);
@@ -235,18 +307,18 @@ TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnc
     const Snapshot second = read(proc, machine.machine(), known);
     EXPECT_TRUE(machine.waits.empty()) << "only a pass with nothing to measure from waits";
     expectSample(second, laterSample);
-    EXPECT_EQ(proc.executableReads, (FakeProc::Counts{{1370, 1}, {1380, 1}}))
-        << "only the process under a reused pid and the new one";
+    EXPECT_EQ(proc.executableReads, (FakeProc::Counts{{1370, 1}, {1380, 1}, {1430, 1}}))
+        << "only the process under a reused pid, the new one and the one with a new program image";
     EXPECT_TRUE(proc.commandLineReads.empty());
-    EXPECT_EQ(proc.ownerReads, (FakeProc::Counts{{1, 1}, {1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}}))
-        << "those that ran, and the new ones";
-    EXPECT_EQ(proc.memoryReads, (FakeProc::Counts{{1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}}))
-        << "the user's own that ran, and the new ones";
+    EXPECT_EQ(proc.ownerReads, (FakeProc::Counts{{1, 1}, {1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}, {1430, 1}}))
+        << "those that ran or run a new program, and the new ones";
+    EXPECT_EQ(proc.memoryReads, (FakeProc::Counts{{1205, 1}, {1330, 1}, {1370, 1}, {1380, 1}, {1430, 1}}))
+        << "the user's own that ran or run a new program, and the new ones";
 
     // Nothing runs any more: CPU 0 everywhere, and within ten passes every
-    // owner and own footprint has been read again once.
+    // owner, own footprint and path has been read again once.
     proc.clearCounts();
-    for (int pass = 0; pass < 10; ++pass) {
+    for (std::uint64_t pass = 0; pass < recheckPasses; ++pass) {
         machine.now += 3.0;
         const Snapshot idle = read(proc, machine.machine(), known);
         for (const ProcInfo& p : idle.processes) EXPECT_EQ(p.cpu, 0.0) << p.pid;
@@ -254,7 +326,7 @@ TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnc
     for (const Expected& row : laterSample) {
         EXPECT_EQ(proc.ownerReads[row.pid], 1) << row.pid;
         EXPECT_EQ(proc.memoryReads[row.pid], row.uid == kMe ? 1 : 0) << row.pid;
-        EXPECT_EQ(proc.executableReads[row.pid], 0) << row.pid;
+        EXPECT_EQ(proc.executableReads[row.pid], 1) << row.pid;
     }
 }
 
@@ -274,25 +346,28 @@ TEST(ProcessTable, ProgramPathFromTheExecutableElseTheCommandLine) {
         const char* command;
         std::optional<std::string> commandLine;
         const char* path;
+        PathSource source;
     };
     using namespace std::string_literals;
+    constexpr PathSource exe = PathSource::executable, line = PathSource::commandLine, name = PathSource::processName;
     const std::vector<Case> cases = {
-        {"/usr/bin/python3.11", "python3", "python3\0x.py\0"s, "/usr/bin/python3.11"},
-        {"", "bash", "/bin/bash\0"s, "/bin/bash"},  // an empty link counts as none
+        {"/usr/bin/python3.11", "python3", "python3\0x.py\0"s, "/usr/bin/python3.11", exe},
+        {"", "bash", "/bin/bash\0"s, "/bin/bash", line},  // an empty link counts as none
         {std::nullopt, "at-spi-bus-laun", "/usr/libexec/at-spi-bus-launcher\0--launch-immediately\0"s,
-         "/usr/libexec/at-spi-bus-launcher"},
-        {std::nullopt, "cron", "/usr/sbin/cron\0-f\0"s, "/usr/sbin/cron"},
-        {std::nullopt, "python3", "python3\0job.py\0"s, "python3"},
-        {std::nullopt, "sshd", "sshd: ann@pts/0\0"s, "sshd"},  // a title, not a program
-        {std::nullopt, "sshd", "sshd: ann@pts/0"s, "sshd"},    // the same without a NUL
-        {std::nullopt, "bash", "-bash\0"s, "bash"},            // a login shell's "-"
-        {std::nullopt, "foo", "/usr/bin/foobar\0"s, "foo"},    // a short name must match whole
-        {std::nullopt, "tracker-miner-f", "/usr/bin/tracker\0"s, "tracker-miner-f"},
-        {std::nullopt, "worker", ""s, "worker"},           // a zombie
-        {std::nullopt, "worker", std::nullopt, "worker"},  // unreadable
+         "/usr/libexec/at-spi-bus-launcher", line},
+        {std::nullopt, "cron", "/usr/sbin/cron\0-f\0"s, "/usr/sbin/cron", line},
+        {std::nullopt, "python3", "python3\0job.py\0"s, "python3", line},
+        {std::nullopt, "sshd", "sshd: ann@pts/0\0"s, "sshd", name},  // a title, not a program
+        {std::nullopt, "sshd", "sshd: ann@pts/0"s, "sshd", name},    // the same without a NUL
+        {std::nullopt, "bash", "-bash\0"s, "bash", name},            // a login shell's "-"
+        {std::nullopt, "foo", "/usr/bin/foobar\0"s, "foo", name},    // a short name must match whole
+        {std::nullopt, "tracker-miner-f", "/usr/bin/tracker\0"s, "tracker-miner-f", name},
+        {std::nullopt, "worker", ""s, "worker", name},           // a zombie
+        {std::nullopt, "worker", std::nullopt, "worker", name},  // unreadable
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pathOf(c.executable, c.command, c.commandLine), c.path) << c.command << " / " << c.path;
+        EXPECT_EQ(pathOf(c.executable, c.command, c.commandLine), (ProgramPath{c.path, c.source}))
+            << c.command << " / " << c.path;
 }
 
 TEST(ProcessTable, CpuIsTheShareOfOneCore) {

@@ -44,6 +44,14 @@ public:
 
     ProcessesView& view() { return *m_view; }
     void search(const QString& text) { m_search->setText(text); }
+    // The sample machine and `process` beside it.
+    void add(ProcInfo process) {
+        ProcessTable::Snapshot snapshot = testing::sampleSnapshot(ProcessScreenFixture::me);
+        snapshot.startTimes[process.pid] = 1000u + static_cast<std::uint64_t>(process.pid);
+        snapshot.processes.push_back(std::move(process));
+        m_fixture.refresh(*m_state, std::move(snapshot));
+        m_view->flush();
+    }
     // Marks through the list's own checkboxes (the delegate's action).
     void mark(const std::string& key) {
         const auto row = m_view->findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf(key);
@@ -110,13 +118,25 @@ ShotList processesShots() {
             marked(screen);
             return nullptr;
         }));
-        list.push_back(shot("memory-confirm" + s, size, [](MemoryScreen& screen) -> QWidget* {
-            marked(screen);
-            screen.view()
-                .findChild<QuitBar*>(QStringLiteral("quitBar"))
-                ->findChild<QPushButton*>(QStringLiteral("forceQuitButton"))
-                ->click();
-            return screen.view().confirmation();
+        // The force-quit confirmation, and the quit one.
+        for (const auto& [name, button] :
+             {std::pair{"memory-confirm", "forceQuitButton"}, std::pair{"memory-quit-confirm", "quitButton"}}) {
+            list.push_back(shot(name + s, size, [button = QString(button)](MemoryScreen& screen) -> QWidget* {
+                marked(screen);
+                screen.view().findChild<QuitBar*>(QStringLiteral("quitBar"))->findChild<QPushButton*>(button)->click();
+                return screen.view().confirmation();
+            }));
+        }
+        // A process of the user that calls itself a protected program on its
+        // command line, its executable unreadable.
+        list.push_back(shot("memory-self-named" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            ProcInfo impostor =
+                testing::process(2100, "pipewire", ProcessScreenFixture::me, 42'000'000, 0.3, "/usr/bin/pipewire");
+            impostor.pathSource = PathSource::commandLine;
+            impostor.ppid = 901;
+            screen.add(std::move(impostor));
+            screen.focus("p:2100");
+            return nullptr;
         }));
         list.push_back(shot("memory-group-inspector" + s, size, [](MemoryScreen& screen) -> QWidget* {
             screen.focus("g:" + chrome);

@@ -113,9 +113,10 @@ TEST(ProcessTexts, QuitBarDialogAndToast) {
     EXPECT_EQ(ProcessTexts::confirmTitle(2, true), "Force quit 2 processes?");
     EXPECT_EQ(ProcessTexts::confirmMessage(true),
               "Force quitting kills immediately — unsaved work in these apps is lost.");
+    // Every quit is a signal here: no program is asked to save first.
     EXPECT_EQ(ProcessTexts::confirmMessage(false),
-              "Apps are asked to quit normally and may prompt you to save. Background helpers receive a terminate "
-              "signal.");
+              "Each process is sent a terminate signal. Programs that handle it close cleanly; others end at once, "
+              "and unsaved work in them may be lost.");
     EXPECT_EQ(ProcessTexts::confirmButton(true), "Force Quit");
     EXPECT_EQ(ProcessTexts::confirmButton(false), "Quit");
     EXPECT_EQ(ProcessTexts::quitToast(1, 1), "Quit 1 process, 1 couldn't be quit.");
@@ -127,6 +128,17 @@ TEST(ProcessTexts, QuitBarDialogAndToast) {
     EXPECT_EQ(ProcessTexts::processCount(14), "14 processes");
     EXPECT_EQ(ProcessTexts::cpuWithUnit(3.25), "3.2% CPU");
     EXPECT_EQ(ProcessTexts::cpuPercent(0), "0.0%");
+}
+
+TEST(ProcessTexts, ExecutableSaysWhereAPathTheProcessGaveItselfCameFrom) {
+    ProcInfo p = process(7, "Xvfb", me, 1);
+    p.path = "/usr/bin/Xvfb";
+    EXPECT_EQ(ProcessTexts::executable(p), "/usr/bin/Xvfb");
+    p.path = "Xvfb";
+    p.pathSource = PathSource::commandLine;
+    EXPECT_EQ(ProcessTexts::executable(p), "Xvfb (from its command line)");
+    p.pathSource = PathSource::processName;
+    EXPECT_EQ(ProcessTexts::executable(p), "Xvfb (its process name)");
 }
 
 TEST(ProcessTexts, RingPercentIsTruncatedAndZeroTotalShowsNothing) {

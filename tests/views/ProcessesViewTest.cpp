@@ -180,8 +180,8 @@ TEST(ProcessesView, QuitBarAndDialogTextsThenCancelKeepsTheMarks) {
     EXPECT_EQ(s.view->confirm(), std::optional<bool>(false));
     EXPECT_EQ(s.dialog()->text(), "Quit 1 processes?");
     EXPECT_EQ(s.dialog()->informativeText(),
-              "Apps are asked to quit normally and may prompt you to save. Background helpers receive a terminate "
-              "signal.");
+              "Each process is sent a terminate signal. Programs that handle it close cleanly; others end at once, "
+              "and unsaved work in them may be lost.");
     s.cancel();
     EXPECT_FALSE(s.view->confirm());
     EXPECT_EQ(s.marked(), (std::vector<std::int32_t>{412}));
@@ -461,6 +461,29 @@ TEST(ProcessInspector, ProtectedProcessShowsTheLockAndNoButtons) {
     EXPECT_EQ(labelText(s.view->findChild<ProcessInspector*>(QStringLiteral("inspector")), "emptyTitle"),
               "Select a process");
     EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:777"));
+}
+
+// A process of the user whose executable can't be read and that calls itself
+// after a protected program: its path is shown as its own word, it offers no
+// "Reveal" of a file it may not run, and it can be quit.
+TEST(ProcessInspector, APathFromTheCommandLineIsShownAsSuchAndProtectsNothing) {
+    ProcInfo impostor = process(2100, "pipewire", ProcessScreenFixture::me, 40'000'000, 0, "/usr/bin/pipewire");
+    impostor.pathSource = PathSource::commandLine;
+    Screen s({impostor});
+    s.view->setFocused("p:2100");
+    s.view->flush();
+    ProcessInspector* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
+    EXPECT_EQ(labelText(inspector, "meta:Executable"), "/usr/bin/pipewire (from its command line)");
+    QStringList sections;
+    for (auto* body : inspector->findChildren<WrappingText*>(QStringLiteral("bodyLabel")))
+        sections << body->toPlainText();
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_EQ(sections.front(),
+              "A process that calls itself /usr/bin/pipewire on its command line — its program file can't be read, "
+              "so the name is unchecked.");
+    EXPECT_EQ(labelText(inspector, "protected"), "<none>");
+    EXPECT_TRUE(inspector->findChild<QPushButton*>("quit"));
+    EXPECT_FALSE(inspector->findChild<QPushButton*>("reveal"));
 }
 
 TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {

@@ -165,7 +165,7 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(6);
-    facts->addWidget(new FactRow(QStringLiteral("Executable"), qText(process.path)));
+    facts->addWidget(new FactRow(QStringLiteral("Executable"), ProcessTexts::executable(process)));
     facts->addWidget(new FactRow(QStringLiteral("Running for"), ProcessTexts::runningTime(process.elapsed)));
     facts->addWidget(new FactRow(QStringLiteral("User"), ProcessTexts::user(process.uid, currentUid)));
     facts->addWidget(new FactRow(QStringLiteral("Parent PID"), QString::number(process.ppid)));
@@ -193,7 +193,8 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
     auto* revealSlot = new QWidget;
     auto* revealRow = new QHBoxLayout(revealSlot);
     revealRow->setContentsMargins(0, 0, 0, 0);
-    if (!process.path.empty()) {
+    // A path the process gave itself may name another program's file.
+    if (process.pathChecked() && !process.path.empty()) {
         auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Reveal"));
         reveal->setObjectName("reveal");
         theme::styleButton(reveal, theme::ButtonStyle::bordered);

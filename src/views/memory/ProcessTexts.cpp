@@ -58,10 +58,12 @@ QString confirmTitle(std::int64_t count, bool force) {
 }
 
 QString confirmMessage(bool force) {
+    // Every quit is a signal on Linux: SIGTERM, which a program may handle,
+    // or SIGKILL, which none can.
     return force ? QStringLiteral("Force quitting kills immediately — unsaved work in these apps is lost.")
                  : QStringLiteral(
-                       "Apps are asked to quit normally and may prompt you to save. Background helpers receive a "
-                       "terminate signal.");
+                       "Each process is sent a terminate signal. Programs that handle it close cleanly; others end "
+                       "at once, and unsaved work in them may be lost.");
 }
 
 QString confirmButton(bool force) { return force ? QStringLiteral("Force Quit") : QStringLiteral("Quit"); }
@@ -89,6 +91,19 @@ QString runningTime(std::int64_t seconds) {
     if (big > 0) parts << QString::number(big) + large.suffix;
     if (rest > 0 || big == 0) parts << QString::number(rest) + small.suffix;
     return parts.join(' ');
+}
+
+QString executable(const ProcInfo& process) {
+    const QString path = qText(process.path);
+    switch (process.pathSource) {
+        case PathSource::commandLine:
+            return path + QStringLiteral(" (from its command line)");
+        case PathSource::processName:
+            return path + QStringLiteral(" (its process name)");
+        case PathSource::executable:
+            break;
+    }
+    return path;
 }
 
 QString user(std::uint32_t uid, std::uint32_t currentUid) {

@@ -43,6 +43,10 @@ QString quitToast(std::int64_t ok, std::int64_t failed);
 // "3h 20m", "2d 4h"; units that are zero are left out (all zero: "0s").
 QString runningTime(std::int64_t seconds);
 
+// "Executable": the full path; a path the process gave itself is marked as
+// such: "/usr/bin/pipewire (from its command line)", "sshd (its process name)".
+QString executable(const ProcInfo& process);
+
 // "User": "root (system)", "you", or "uid 501".
 QString user(std::uint32_t uid, std::uint32_t currentUid);
 
