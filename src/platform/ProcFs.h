@@ -16,17 +16,17 @@
 
 namespace harrowfen::platform {
 
-// Where a program image lies in memory: fields 26 to 28 of stat, the start
+// Where the program image lies in memory: fields 26 to 28 of stat, the start
 // and end of its code and the start of its stack. Every execve places them
 // anew, at random addresses where address-space randomisation is on (the
 // default), so a change tells that the process runs a new program even when
 // its name stayed. Readers without the right to look at the process see
 // "1 1 0" (and a zombie "0 0 0"): no change, ever.
-struct ProgramImage {
+struct ImageAddresses {
     std::uint64_t codeStart = 0;
     std::uint64_t codeEnd = 0;
     std::uint64_t stackStart = 0;
-    bool operator==(const ProgramImage&) const = default;
+    bool operator==(const ImageAddresses&) const = default;
 };
 
 // What /proc/PID/stat tells about one process.
@@ -37,7 +37,7 @@ struct ProcStat {
     std::uint64_t cpuTicks = 0;       // fields 14 + 15, utime + stime: clock ticks of CPU used so far
     std::uint64_t residentPages = 0;  // field 24: resident set, in pages
     std::string command;              // field 2 without its parentheses: the kernel's name, at most 15 bytes
-    ProgramImage image;               // fields 26 to 28; zero when the text ends before them
+    ImageAddresses image;             // fields 26 to 28; zero when the text ends before them
 };
 
 // The kernel keeps a command name of at most this many bytes: the first 15

@@ -75,7 +75,7 @@ inline constexpr std::uint64_t recheckPasses = 10;
 // so a reused pid is another process), its CPU time and when it was read, its
 // resident size and footprint, and the path found for it. A process that
 // executed another program changes its command name or its program image
-// (see platform::ProgramImage), and its path is found again; where neither
+// (see platform::ImageAddresses), and its path is found again; where neither
 // shows (a program of the same name, in a process whose image is hidden from
 // this user), the recheck finds it. Only the processes of the latest pass
 // are kept. Passes may come from any thread; they take turns.
@@ -89,7 +89,7 @@ public:
         std::optional<std::uint32_t> uid;        // the owner; none until a full pass has read it
         std::optional<std::uint64_t> footprint;  // read for the user's own processes
         std::string command;                     // stat's command name when `path` was found
-        platform::ProgramImage image;            // stat's program image when `path` was found
+        platform::ImageAddresses image;          // stat's program image when `path` was found
         std::optional<ProgramPath> path;         // none until a full pass has read it
     };
 

@@ -30,10 +30,10 @@ TEST(ProcFs, StatFieldsCountedAfterTheLastParenthesis) {
     EXPECT_EQ(stat->ppid, 1);
     EXPECT_EQ(stat->cpuTicks, 4u);  // utime 3 + stime 1
     EXPECT_EQ(stat->residentPages, 409u);
-    EXPECT_EQ(stat->image, (ProgramImage{1, 1, 0})) << "the image as shown to a reader without the right to look";
+    EXPECT_EQ(stat->image, (ImageAddresses{1, 1, 0})) << "the image as shown to a reader without the right to look";
     auto cut = parseProcStat("1 (x) S 1 1 1 0 -1 0 0 0 0 0 3 1 0 0 20 0 1 0 5 0 9\n");
     ASSERT_TRUE(cut) << "a text that ends after the resident size";
-    EXPECT_EQ(cut->image, ProgramImage{});
+    EXPECT_EQ(cut->image, ImageAddresses{});
 
     auto kthread = parseProcStat(statLine("kworker/0:1", 0x00208040, 7));
     ASSERT_TRUE(kthread);
