@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -98,6 +99,8 @@ public:
         for (const char* signal : {"NewIcon", "NewToolTip"})
             m_bus.connect(service, QString::fromLatin1(StatusNotifierItem::itemPath), itemInterface,
                           QString::fromLatin1(signal), this, SLOT(changed(QDBusMessage)));
+        // A round trip: the bus has the listener's match rules before the item sends.
+        m_bus.interface()->isServiceRegistered(service);
     }
     ~ChangeListener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listening host")); }
     QStringList heard;
