@@ -498,7 +498,10 @@ void StatusNotifierItem::setMenu(QList<MenuEntry> entries) {
 
 void StatusNotifierItem::send(const QString& path, const char* interface, const char* signal,
                               const QVariantList& arguments) {
-    if (!m_registered) return;  // a host reads everything when the item registers
+    // Until the name is ours no host knows the item. From then on one may:
+    // a watcher hands the item to its host before it answers the item, and
+    // one that is slow to answer leaves the host showing what it read then.
+    if (!m_holdsName) return;
     QDBusMessage message =
         QDBusMessage::createSignal(path, QString::fromLatin1(interface), QString::fromLatin1(signal));
     message.setArguments(arguments);

@@ -31,7 +31,16 @@ std::optional<ProgramImage> programImage(std::int32_t pid) {
     if (n <= 0) return std::nullopt;
     const std::string marked(buffer, static_cast<std::size_t>(n));
     std::string path = withoutDeletedMark(marked);
-    const bool replaced = path.size() != marked.size();
+    bool replaced = path.size() != marked.size();
+    // A file whose name merely ends like the kernel's mark is still there
+    // under that name.
+    if (replaced) {
+        const std::optional<FileStat> named = statNoFollow(marked);
+        if (named && named->id == file->id) {
+            path = marked;
+            replaced = false;
+        }
+    }
     return ProgramImage{file->id, std::move(path), replaced, mounts->id};
 }
 

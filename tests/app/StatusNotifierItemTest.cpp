@@ -7,10 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <optional>
 
 #include "BusFakes.h"
 #include "app/TrayProbe.h"
@@ -86,6 +89,29 @@ QStringList readMenuLabels(const QDBusArgument& arg, QList<int>* ids) {
     return labels;
 }
 
+// A tray host's connection that counts the item's change signals, as a host
+// that follows the item listens for them under the item's name.
+class ChangeListener : public QObject {
+    Q_OBJECT
+public:
+    explicit ChangeListener(const QString& service)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listening host"))) {
+        for (const char* signal : {"NewIcon", "NewToolTip"})
+            m_bus.connect(service, QString::fromLatin1(StatusNotifierItem::itemPath), itemInterface,
+                          QString::fromLatin1(signal), this, SLOT(changed(QDBusMessage)));
+        // A round trip: the bus has the listener's match rules before the item sends.
+        m_bus.interface()->isServiceRegistered(service);
+    }
+    ~ChangeListener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listening host")); }
+    QStringList heard;
+
+private slots:
+    void changed(const QDBusMessage& message) { heard << message.member(); }
+
+private:
+    QDBusConnection m_bus;
+};
+
 class StatusNotifierItemOnPrivateBus : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,6 +150,29 @@ TEST_F(StatusNotifierItemOnPrivateBus, RegistersWithTheWatcherUnderItsOwnNameWit
     // The watcher gone, the item is in no tray until it registers again.
     item.watcherGone();
     EXPECT_FALSE(item.isRegistered());
+}
+
+// A busy watcher hands the item to its host at once and answers the item
+// late: the host shows the item from then on, and every change must reach it,
+// also before the watcher's answer comes.
+TEST_F(StatusNotifierItemOnPrivateBus, ChangesReachTheHostWhileTheWatcherHasNotAnsweredYet) {
+    testing::BusNeighbour watcher(QStringLiteral("watcher"), TrayProbe::watcherService, TrayProbe::watcherPath,
+                                  std::nullopt);
+    ASSERT_TRUE(watcher.holdsName());
+    StatusNotifierItem item(QDBusConnection::sessionBus(), QStringLiteral("harrowfen"), QStringLiteral("Harrowfen"),
+                            5s);
+    item.setToolTip(QStringLiteral("11.4 GB free"));
+    item.registerWithWatcher();
+    ASSERT_TRUE(waitUntil([&] { return watcher.object.calls == 1; }));
+    ASSERT_FALSE(item.isRegistered());
+
+    ChangeListener host(item.serviceName());
+    item.setToolTip(QStringLiteral("9.8 GB free"));
+    QImage warning(16, 16, QImage::Format_ARGB32);
+    warning.fill(Qt::red);
+    item.setIcon({warning});
+    EXPECT_TRUE(waitUntil([&] { return host.heard.size() == 2; }));
+    EXPECT_EQ(host.heard.join(QLatin1Char(' ')).toStdString(), "NewToolTip NewIcon");
 }
 
 TEST_F(StatusNotifierItemOnPrivateBus, AHostReadsTheIconTheToolTipAndTheMenu) {
@@ -221,3 +270,5 @@ TEST_F(StatusNotifierItemOnPrivateBus, AClickOnTheIconSaysWhere) {
 
 }  // namespace
 }  // namespace harrowfen
+
+#include "StatusNotifierItemTest.moc"

@@ -89,5 +89,36 @@ TEST(ProgramImage, AProgramReplacedAtItsPathIsStillTheSameProgram) {
     EXPECT_FALSE(sameProgram(elsewhereMounted, *newerImage));
 }
 
+// The kernel marks a removed program's path by appending " (deleted)"; a
+// file whose name merely ends so is still there under that name, and is
+// another program than the one at the name without the ending.
+TEST(ProgramImage, AFileNamedWithTheDeletedMarkIsNoReplacedProgram) {
+    const TempFolder folder;
+    const std::string path = folder / "prog";
+    const std::string named = path + " (deleted)";
+    install(path);
+    install(named);
+    const SleepingChild program(path.c_str());
+    const SleepingChild other(named.c_str());
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_GT(other.pid(), 0);
+
+    const auto image = programImage(static_cast<std::int32_t>(program.pid()));
+    const auto otherImage = programImage(static_cast<std::int32_t>(other.pid()));
+    ASSERT_TRUE(image && otherImage);
+    EXPECT_FALSE(otherImage->replaced);
+    EXPECT_EQ(otherImage->path, named);
+    EXPECT_FALSE(sameProgram(*otherImage, *image));
+    EXPECT_FALSE(sameProgram(*image, *otherImage));
+
+    // Removed, it is marked twice and counts as replaced at its own name.
+    fs::remove(named);
+    const auto removedImage = programImage(static_cast<std::int32_t>(other.pid()));
+    ASSERT_TRUE(removedImage);
+    EXPECT_TRUE(removedImage->replaced);
+    EXPECT_EQ(removedImage->path, named);
+    EXPECT_FALSE(sameProgram(*removedImage, *image));
+}
+
 }  // namespace
 }  // namespace harrowfen::platform
