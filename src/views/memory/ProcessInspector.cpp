@@ -194,7 +194,7 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
     auto* revealRow = new QHBoxLayout(revealSlot);
     revealRow->setContentsMargins(0, 0, 0, 0);
     if (!process.path.empty()) {
-        auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Reveal"));
+        auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Show in Folder"));
         reveal->setObjectName("reveal");
         theme::styleButton(reveal, theme::ButtonStyle::bordered);
         const std::string target = process.bundlePath ? *process.bundlePath : process.path;
