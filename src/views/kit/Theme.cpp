@@ -1,13 +1,13 @@
 #include "views/kit/Theme.h"
 
 #include "views/kit/LookChanges.h"
+#include "views/kit/Style.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,7 +25,7 @@ struct ColorRow {
 // opacity, so they keep working on any background. Every text colour reads at
 // least 4.5:1 on every surface it is drawn on, and every fill at least 3:1 on
 // the window, cards and bars (tests/views/ContrastTest.cpp checks the pairs).
-constexpr std::array<ColorRow, 19> colorTable = {{
+constexpr std::array<ColorRow, 20> colorTable = {{
     {ColorRole::primary, qRgba(0, 0, 0, 217), qRgba(255, 255, 255, 217)},
     {ColorRole::secondary, qRgba(0, 0, 0, 158), qRgba(255, 255, 255, 158)},
     {ColorRole::tertiary, qRgba(0, 0, 0, 148), qRgba(255, 255, 255, 148)},
@@ -34,6 +34,8 @@ constexpr std::array<ColorRow, 19> colorTable = {{
     {ColorRole::groupedPanel, qRgb(255, 255, 255), qRgb(44, 44, 46)},
     {ColorRole::bar, qRgb(246, 246, 248), qRgb(38, 38, 40)},
     {ColorRole::separator, qRgba(0, 0, 0, 30), qRgba(255, 255, 255, 30)},
+    // Opaque grey: at least 3:1 on the window, cards, bars and selected rows.
+    {ColorRole::controlBorder, qRgb(120, 120, 125), qRgb(136, 136, 142)},
     {ColorRole::selection, qRgba(0, 122, 255, 26), qRgba(10, 132, 255, 41)},
     {ColorRole::alternateRow, qRgba(0, 0, 0, 8), qRgba(255, 255, 255, 8)},
     {ColorRole::onAccent, qRgb(255, 255, 255), qRgb(255, 255, 255)},
@@ -223,7 +225,7 @@ QPalette palette(Appearance appearance) {
 }
 
 void applyLook(Appearance appearance, bool fixedFont) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Style);
     QApplication::setPalette(palette(appearance));
     QFont base = QApplication::font();
     if (fixedFont) base.setFamilies({QString::fromLatin1(fallbackFamily)});
