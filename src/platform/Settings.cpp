@@ -32,9 +32,9 @@ bool QtSettingsStore::fileUsable() const {
         ::stat(QFile::encodeName(m_file).constData(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
     if (!usable && !m_reportedUnusable) {
         m_reportedUnusable = true;
-        qCDebug(logPlatform) << "the settings file" << m_file
-                             << "is not a regular file (or cannot be examined); it counts as absent and is never "
-                                "opened";
+        qCWarning(logPlatform) << "the settings file" << m_file
+                               << "is not a regular file (or cannot be examined); it counts as absent and is never "
+                                  "opened";
     }
     return usable;
 }
@@ -46,7 +46,7 @@ QVariant QtSettingsStore::value(const QString& key) const {
 
 bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     if (!fileUsable()) {
-        qCDebug(logPlatform) << "no usable settings file; the setting" << key << "is kept for this run only";
+        qCWarning(logPlatform) << "no usable settings file; the setting" << key << "is kept for this run only";
         m_unsaved.insert(key, value);
         return false;
     }
@@ -54,8 +54,8 @@ bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        qCDebug(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
-                             << "is lost when the program ends";
+        qCWarning(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
+                               << "is lost when the program ends";
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/Settings.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace harrowfen {
@@ -32,6 +33,7 @@ TEST(SettingsFile, ANamedPipeOrFolderInItsPlaceCountsAsAbsentAndNeverBlocks) {
         {"folder", [](const std::string& file) { std::filesystem::create_directory(file); }},
     };
     for (const Case& c : cases) {
+        const testing::LogCapture log;
         const testing::TempFolder home;
         const std::string config = home.makeFolder("config/Harrowfen");
         const std::string file = config + "/Harrowfen.conf";
@@ -60,7 +62,23 @@ TEST(SettingsFile, ANamedPipeOrFolderInItsPlaceCountsAsAbsentAndNeverBlocks) {
         struct ::stat info {};
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_FALSE(S_ISREG(info.st_mode)) << c.name << ": replaced";
+        // A setting that is not stored is a warning, with the reason once.
+        const std::vector<QString> warnings = log.of("harrowfen.platform", QtWarningMsg);
+        ASSERT_EQ(warnings.size(), 2u) << c.name;
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("is not a regular file"))) << c.name;
+        EXPECT_TRUE(warnings[1].contains(QStringLiteral("is kept for this run only"))) << c.name;
     }
+}
+
+// A settings file that cannot be written (here below /proc, where not even
+// root can make a file): the change is not saved, and that is a warning.
+TEST(SettingsFile, AFailedWriteIsReportedAndLoggedAsAWarning) {
+    const testing::LogCapture log;
+    platform::QtSettingsStore store("/proc/harrowfen-test-config");
+    EXPECT_FALSE(store.setValue(QStringLiteral("largeFileMinMB"), 500));
+    const std::vector<QString> warnings = log.of("harrowfen.platform", QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("cannot be written"))) << warnings[0].toStdString();
 }
 
 TEST(SettingsFile, ALinkToARegularFileIsReadAndWritten) {
