@@ -122,7 +122,7 @@ TEST(Contrast, IndicatorsStandOutFromTheirGround) {
             expectContrast("focus ring on " + surface.name, focusRing(a), ground, minimumGraphicContrast, a);
             // Check boxes, text fields and pickers: their outline, and their
             // focus ring in the accent (above).
-            expectContrast("control outline on " + surface.name, color(ColorRole::controlBorder, a), ground,
+            expectContrast("control outline on " + surface.name, color(ColorRole::outline, a), ground,
                            minimumGraphicContrast, a);
         }
         // A category's symbol on its tinted tile on a card.

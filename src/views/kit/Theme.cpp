@@ -1,13 +1,17 @@
 #include "views/kit/Theme.h"
 
 #include "views/kit/LookChanges.h"
-#include "views/kit/Style.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,7 +39,7 @@ constexpr std::array<ColorRow, 20> colorTable = {{
     {ColorRole::bar, qRgb(246, 246, 248), qRgb(38, 38, 40)},
     {ColorRole::separator, qRgba(0, 0, 0, 30), qRgba(255, 255, 255, 30)},
     // Opaque grey: at least 3:1 on the window, cards, bars and selected rows.
-    {ColorRole::controlBorder, qRgb(120, 120, 125), qRgb(136, 136, 142)},
+    {ColorRole::outline, qRgb(120, 120, 125), qRgb(136, 136, 142)},
     {ColorRole::selection, qRgba(0, 122, 255, 26), qRgba(10, 132, 255, 41)},
     {ColorRole::alternateRow, qRgba(0, 0, 0, 8), qRgba(255, 255, 255, 8)},
     {ColorRole::onAccent, qRgb(255, 255, 255), qRgb(255, 255, 255)},
@@ -223,6 +227,65 @@ QPalette palette(Appearance appearance) {
     p.setColor(QPalette::Disabled, QPalette::Button, dark ? QColor(50, 50, 52) : QColor(240, 240, 240));
     return p;
 }
+
+namespace {
+
+// The outline of a control whose painted frame fills `rect` (Fusion draws
+// check boxes, line edits and buttons so): one pixel in the outline colour, or
+// with focus two pixels in the accent.
+void paintOutline(QPainter* painter, const QRect& rect, double radius, bool focused, bool enabled) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    if (focused) {
+        painter->setPen(QPen(color(ColorRole::accent), 2));
+        painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), radius, radius);
+    } else {
+        const QColor outline = color(ColorRole::outline);
+        painter->setPen(QPen(enabled ? outline : withOpacity(outline, 0.5), 1));
+        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+    painter->restore();
+}
+
+// The program's widget style: Fusion, with the outlines of the standard
+// controls in the theme's colours. Fusion derives a control's outline from
+// the window colour, which leaves check boxes, the search field and the picker
+// at about 1.2:1 against the window in the dark appearance; here each outline
+// reads at 3:1 or more on the window, cards and bars, and keyboard focus shows
+// as a ring in the accent (tests/views/ContrastTest.cpp measures both as
+// painted).
+class Style : public QProxyStyle {
+public:
+    Style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool enabled = option->state & State_Enabled;
+        const bool focused = option->state & State_HasFocus;
+        const bool keyboardFocus = focused && (option->state & State_KeyboardFocusChange);
+        switch (element) {
+            case PE_IndicatorCheckBox:
+                paintOutline(painter, option->rect, 0, keyboardFocus, enabled);
+                break;
+            case PE_FrameLineEdit:
+                // A text field shows its focus however it got it (the caret is in it).
+                paintOutline(painter, option->rect, 2, focused, enabled);
+                break;
+            case PE_PanelButtonCommand:
+                // The picker (a combo box) is drawn as a button; push buttons
+                // stand out by their fill and keep Fusion's look.
+                if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && !combo->isEditable())
+                    paintOutline(painter, option->rect, 2, keyboardFocus, enabled);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+}  // namespace
 
 void applyLook(Appearance appearance, bool fixedFont) {
     QApplication::setStyle(new Style);

@@ -23,18 +23,18 @@ enum class Appearance { light, dark };
 Appearance currentAppearance();
 
 enum class ColorRole {
-    primary,        // text and symbols
-    secondary,      // dimmed foreground for secondary text and symbols
-    tertiary,       // fainter still: identifiers, locks, hints
-    accent,         // prominent buttons, focus
-    window,         // the window and scrolling content behind cards
-    groupedPanel,   // the slightly contrasting fill of cards
-    bar,            // the material of bars at the bottom of a screen
-    separator,      // divider lines
-    controlBorder,  // the outline of check boxes, text fields and pickers
-    selection,      // the selected row of a list, over the list's ground
-    alternateRow,   // every other row of a list, over the list's ground
-    onAccent,       // text on a filled accent or tinted button
+    primary,       // text and symbols
+    secondary,     // dimmed foreground for secondary text and symbols
+    tertiary,      // fainter still: identifiers, locks, hints
+    accent,        // prominent buttons, focus
+    window,        // the window and scrolling content behind cards
+    groupedPanel,  // the slightly contrasting fill of cards
+    bar,           // the material of bars at the bottom of a screen
+    separator,     // divider lines
+    outline,       // the outline of check boxes, text fields and pickers
+    selection,     // the selected row of a list, over the list's ground
+    alternateRow,  // every other row of a list, over the list's ground
+    onAccent,      // text on a filled accent or tinted button
     blue,
     purple,
     teal,
@@ -77,8 +77,10 @@ QColor focusRing();
 QPalette palette(Appearance appearance);
 
 // The fixed look of the program, its tests and its screenshots: the Fusion
-// style with the theme's control outlines (Style.h), the palette of `appearance`, and DejaVu Sans at the body size when
-// `fixedFont` (otherwise the desktop's font family stays).
+// style with the outlines of check boxes, text fields and pickers in
+// ColorRole::outline and their focus ring in the accent, the palette of
+// `appearance`, and DejaVu Sans at the body size when `fixedFont` (otherwise
+// the desktop's font family stays).
 void applyLook(Appearance appearance, bool fixedFont);
 
 enum class TextRole { caption2, caption, callout, body, headline, title3, title2, title };
