@@ -65,11 +65,13 @@ void SystemDesktopActions::reveal(const std::string& path) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     // The URI is plain ASCII whatever bytes the path holds.
     call << QStringList{QString::fromLatin1(fileUri(path))} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    // The watcher belongs to the application, which outlives every answer
+    // (the process-wide desktop itself lives on past it).
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), qApp);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, path] {
         // No file manager on the bus, or it refused: open the folder instead.
         if (watcher->isError()) openParentFolder(path);
-        watcher->deleteLater();
     });
 }
 
