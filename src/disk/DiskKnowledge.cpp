@@ -141,7 +141,7 @@ const std::array<PathRule, pathRuleCount> pathRules = {{
      "Cache",
      "Data a program keeps in ~/.cache, the cache folder every Linux program shares (XDG): downloads and files it can rebuild.",
      "The program or tool named in the folder.",
-     "Usually just re-downloads. AI model caches can be many GB to download again.",
+     "Usually nothing: the program downloads or rebuilds it when it needs it again, slower the first time. AI model caches can be many GB to download again.",
      Safety::caution, "internaldrive", true},
     {".ollama/models",
      "Ollama AI models",
@@ -230,15 +230,24 @@ const CacheHintTable& cacheHints() {
 }
 
 const CacheHintTable& xdgCacheHints() {
+    // What a browser's disk cache loses: cookies and logins live in its
+    // profile (~/.mozilla, ~/.config/google-chrome, ~/.config/chromium).
+    constexpr std::string_view browserLoss =
+        "Nothing you keep: the cache fills again as you browse, and pages load slower at first. You stay signed in; "
+        "logins, history and bookmarks are kept in the browser's profile, not here.";
+    constexpr std::string_view shaderLoss =
+        "Nothing; shaders are compiled again as programs need them, so games and 3D programs may stutter at first.";
     // clang-format off
     static const CacheHintTable table = {
-        {"thumbnails", {"Thumbnails of your pictures, videos and documents, made by the file manager and image viewers; made again when needed.", Safety::safe}},
-        {"fontconfig", {"The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe}},
-        {"mesa_shader_cache", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe}},
-        {"mesa_shader_cache_db", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe}},
-        {"mozilla", {"Firefox's web cache.", Safety::safe}},
-        {"google-chrome", {"Chrome's web cache.", Safety::safe}},
-        {"chromium", {"Chromium's web cache.", Safety::safe}},
+        {"thumbnails", {"Thumbnails of your pictures, videos and documents, made by the file manager and image viewers; made again when needed.", Safety::safe,
+                        "Nothing; thumbnails are made again when you next open those folders (slower the first time)."}},
+        {"fontconfig", {"The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe,
+                        "Nothing; the font list is rebuilt when a program next starts, which makes that start slower."}},
+        {"mesa_shader_cache", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe, shaderLoss}},
+        {"mesa_shader_cache_db", {"Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.", Safety::safe, shaderLoss}},
+        {"mozilla", {"Firefox's web cache.", Safety::safe, browserLoss}},
+        {"google-chrome", {"Chrome's web cache.", Safety::safe, browserLoss}},
+        {"chromium", {"Chromium's web cache.", Safety::safe, browserLoss}},
     };
     // clang-format on
     return table;

@@ -39,6 +39,7 @@ inline constexpr std::int64_t locationFloor = 50'000'000;
 struct CacheHint {
     std::string_view description;
     Safety safety;
+    std::string_view loss = {};  // what deleting it loses; empty: the folder rule's `loss`
 };
 
 using CacheHintTable = std::map<std::string_view, CacheHint, std::less<>>;
@@ -48,8 +49,8 @@ const CacheHintTable& cacheHints();
 
 // Caches that programs keep in ~/.cache on Linux (XDG) and rebuild by
 // themselves: thumbnails, the font list, compiled shaders, browsers' disk
-// caches. Apply to entries of ".cache" only; no name is also in cacheHints.
-// Built once on first use, never changed.
+// caches, each with what deleting it loses. Apply to entries of ".cache"
+// only; no name is also in cacheHints. Built once on first use, never changed.
 const CacheHintTable& xdgCacheHints();
 
 // The hint for the entry `name` directly inside the known location

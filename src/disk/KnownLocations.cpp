@@ -34,6 +34,7 @@ CleanItem makeItem(const DiskKnowledge::PathRule& rule, const std::string& locat
         if (const DiskKnowledge::CacheHint* hint = DiskKnowledge::cacheHint(rule.path, component)) {
             item.whatItIs = hint->description;
             item.safety = hint->safety;
+            if (!hint->loss.empty()) item.lossIfDeleted = hint->loss;
         } else if (rule.path == "Library/Caches") {
             item.whatItIs = "Cache for " + DiskScanner::prettyBundleName(component) + ". " + std::string(rule.what);
         }

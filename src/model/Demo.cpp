@@ -1,9 +1,6 @@
 #include "model/Demo.h"
 
 #include <algorithm>
-#include <limits>
-
-#include "platform/TextFile.h"
 
 namespace harrowfen::Demo {
 
@@ -18,12 +15,6 @@ constexpr const char* kDockerHost = "desktop.docker.com";
 constexpr const char* kModelHost = "huggingface.co";
 
 std::string downloadedFrom(const char* host) { return std::string("Downloaded from ") + host + "."; }
-
-std::vector<std::string> processArguments() {
-    // No size limit: the command line is as long as the kernel allowed it to be.
-    return argumentsOfCommandLine(
-        platform::readTextFile("/proc/self/cmdline", std::numeric_limits<std::size_t>::max()).value_or(""));
-}
 
 struct Sample {
     const char* relative;  // id and path under kHome; nullptr: no location
@@ -62,25 +53,8 @@ std::vector<CleanItem> build(DiskCategory category, const std::vector<Sample>& s
 
 }  // namespace
 
-std::vector<std::string> argumentsOfCommandLine(std::string_view commandLine) {
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < commandLine.size()) {
-        std::size_t end = commandLine.find('\0', start);
-        if (end == std::string_view::npos) end = commandLine.size();
-        arguments.emplace_back(commandLine.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
-}
-
 bool enabledFor(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), "--demo") != arguments.end();
-}
-
-bool enabled() {
-    static const bool on = enabledFor(processArguments());
-    return on;
 }
 
 std::map<DiskCategory, std::vector<CleanItem>> items(TimePoint now) {

@@ -4,24 +4,16 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/Models.h"
 
 namespace harrowfen::Demo {
 
-// True when one of the program's launch arguments is exactly "--demo"
-// (whole argument, case-sensitive). Read from /proc/self/cmdline on first use
-// and fixed for the run; safe from any thread.
-bool enabled();
-
-// The same decision over a given argument list (the seam for tests).
+// True when one of the launch arguments is exactly "--demo" (whole argument,
+// case-sensitive). The launch context (LaunchArguments) decides it once for
+// the run; the store and the process monitor read it from there.
 bool enabledFor(const std::vector<std::string>& arguments);
-
-// The arguments of a command line in /proc/self/cmdline's form: each one
-// ended by a NUL byte (the last one's NUL may be missing); empty ones kept.
-std::vector<std::string> argumentsOfCommandLine(std::string_view commandLine);
 
 // The 16 sample items under the sample home folder /Users/demo, by category,
 // each list largest first. Built anew on every call; dates are relative to `now`.

@@ -34,9 +34,9 @@ void MainQueue::post(std::function<void()> job) {
             Qt::QueuedConnection);
     } catch (const std::exception& error) {
         // Out of memory while queuing: the job is lost, the caller goes on.
-        qCDebug(m_log) << "a result of background work could not be queued and is lost:" << error.what();
+        qCWarning(m_log) << "a result of background work could not be queued and is lost:" << error.what();
     } catch (...) {
-        qCDebug(m_log) << "a result of background work could not be queued and is lost";
+        qCWarning(m_log) << "a result of background work could not be queued and is lost";
     }
 }
 
@@ -59,14 +59,14 @@ void BackgroundWork::run(std::function<void()> work, std::function<void()> deliv
             work();
         } catch (...) {
             // A failed job ends like a finished one: its delivery still runs.
-            qCDebug(log) << "background work failed:" << reasonOf(std::current_exception());
+            qCWarning(log) << "background work failed:" << reasonOf(std::current_exception());
         }
         queue->post(std::move(deliver));
     };
     try {
         m_runner->start(std::move(job));
     } catch (...) {
-        qCDebug(m_log) << "background work could not be started:" << reasonOf(std::current_exception());
+        qCWarning(m_log) << "background work could not be started:" << reasonOf(std::current_exception());
         m_queue->post(std::move(deliver));
     }
 }

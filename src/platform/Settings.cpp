@@ -27,7 +27,7 @@ QtSettingsStore QtSettingsStore::atFile(const QString& file) {
 
 void QtSettingsStore::reportUnusable(const QString& why) const {
     if (std::exchange(m_reportedUnusable, true)) return;
-    qCDebug(logPlatform).noquote()
+    qCWarning(logPlatform).noquote()
         << QStringLiteral("the settings file %1 %2; it counts as absent and is never opened").arg(m_file, why);
 }
 
@@ -61,7 +61,7 @@ QVariant QtSettingsStore::value(const QString& key) const {
 
 bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     if (!fileUsable()) {
-        qCDebug(logPlatform) << "no usable settings file; the setting" << key << "is kept for this run only";
+        qCWarning(logPlatform) << "no usable settings file; the setting" << key << "is kept for this run only";
         m_unsaved.insert(key, value);
         return false;
     }
@@ -69,8 +69,8 @@ bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        qCDebug(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
-                             << "is lost when the program ends";
+        qCWarning(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
+                               << "is lost when the program ends";
         return false;
     }
     return true;

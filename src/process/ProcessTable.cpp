@@ -109,7 +109,7 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
     const std::vector<std::int32_t> pids = proc.pids();
     if (pids.empty() && !known.m_reportedEmpty) {
         known.m_reportedEmpty = true;
-        qCDebug(logProcess) << "no process could be listed: the process folder cannot be read; the snapshot is empty";
+        qCWarning(logProcess) << "no process could be listed: the process folder cannot be read; the snapshot is empty";
     }
     next.reserve(pids.size());
     snapshot.processes.reserve(pids.size());

@@ -132,31 +132,39 @@ TEST_F(KnownLocations, NamesDescriptionsAndSafetyFollowTheRule) {
 }
 
 // ~/.cache is every program's cache folder on Linux: the caches programs
-// rebuild by themselves say what they are and are safe; other entries keep the
-// folder's own texts and stay Review.
-TEST_F(KnownLocations, XdgCacheEntriesSayWhatTheyAre) {
+// rebuild by themselves say what they are, what deleting them loses, and are
+// safe; other entries keep the folder's own texts and stay Review.
+TEST_F(KnownLocations, XdgCacheEntriesSayWhatTheyAreAndWhatDeletingLoses) {
     struct Expected {
         std::string name;
         std::string what;  // empty: the ".cache" rule's own text
         Safety safety;
+        std::string loss;  // empty: the ".cache" rule's own text
     };
     const std::string shaders = "Graphics shaders compiled by the Mesa drivers; compiled again as programs need them.";
+    const std::string shaderLoss =
+        "Nothing; shaders are compiled again as programs need them, so games and 3D programs may stutter at first.";
+    const std::string browserLoss =
+        "Nothing you keep: the cache fills again as you browse, and pages load slower at first. You stay signed in; "
+        "logins, history and bookmarks are kept in the browser's profile, not here.";
     const Expected table[] = {
         {"thumbnails",
          "Thumbnails of your pictures, videos and documents, made by the file manager and image viewers; made "
          "again when needed.",
-         Safety::safe},
-        {"fontconfig", "The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe},
-        {"mesa_shader_cache", shaders, Safety::safe},
-        {"mesa_shader_cache_db", shaders, Safety::safe},
-        {"mozilla", "Firefox's web cache.", Safety::safe},
-        {"google-chrome", "Chrome's web cache.", Safety::safe},
-        {"chromium", "Chromium's web cache.", Safety::safe},
-        {"pip", "Python packages downloaded by pip.", Safety::safe},
+         Safety::safe, "Nothing; thumbnails are made again when you next open those folders (slower the first time)."},
+        {"fontconfig", "The font list cached by fontconfig; rebuilt when a program next starts.", Safety::safe,
+         "Nothing; the font list is rebuilt when a program next starts, which makes that start slower."},
+        {"mesa_shader_cache", shaders, Safety::safe, shaderLoss},
+        {"mesa_shader_cache_db", shaders, Safety::safe, shaderLoss},
+        {"mozilla", "Firefox's web cache.", Safety::safe, browserLoss},
+        {"google-chrome", "Chrome's web cache.", Safety::safe, browserLoss},
+        {"chromium", "Chromium's web cache.", Safety::safe, browserLoss},
+        {"pip", "Python packages downloaded by pip.", Safety::safe, ""},
+        {"go-build", "Go build cache.", Safety::safe, ""},
         {"huggingface", "AI models and datasets downloaded from Hugging Face \u2014 can be many GB to re-download.",
-         Safety::caution},
-        {"some-app", "", Safety::caution},
-        {"Thumbnails", "", Safety::caution},  // names are matched exactly
+         Safety::caution, ""},
+        {"some-app", "", Safety::caution, ""},
+        {"Thumbnails", "", Safety::caution, ""},  // names are matched exactly
     };
     for (const Expected& e : table) folderOfSize(".cache/" + e.name, 60'000'000);
     // The Linux cache names mean nothing in the macOS cache folder.
@@ -165,12 +173,18 @@ TEST_F(KnownLocations, XdgCacheEntriesSayWhatTheyAre) {
     auto scanner = makeScanner();
     const auto items = scanner.scanKnownLocations();
     const auto& cache = rule(".cache");
+    // Programs in ~/.cache download or rebuild what they lose; not all of
+    // them download.
+    EXPECT_EQ(cache.loss,
+              "Usually nothing: the program downloads or rebuilds it when it needs it again, slower the first time. "
+              "AI model caches can be many GB to download again.");
     for (const Expected& e : table) {
         const CleanItem* item = findItem(items, home / (".cache/" + e.name));
         ASSERT_NE(item, nullptr) << e.name;
         EXPECT_EQ(item->name, e.name);
         EXPECT_EQ(item->whatItIs, e.what.empty() ? std::string(cache.what) : e.what) << e.name;
         EXPECT_EQ(item->safety, e.safety) << e.name;
+        EXPECT_EQ(item->lossIfDeleted, e.loss.empty() ? std::string(cache.loss) : e.loss) << e.name;
         EXPECT_EQ(item->kind, "Cache") << e.name;
         EXPECT_EQ(item->createdBy, "The program or tool named in the folder.") << e.name;
         EXPECT_EQ(item->icon, "internaldrive") << e.name;
@@ -178,10 +192,15 @@ TEST_F(KnownLocations, XdgCacheEntriesSayWhatTheyAre) {
     const CleanItem* macThumbnails = findItem(items, home / "Library/Caches/thumbnails");
     ASSERT_NE(macThumbnails, nullptr);
     EXPECT_EQ(macThumbnails->whatItIs, "Cache for thumbnails. " + std::string(rule("Library/Caches").what));
+    EXPECT_EQ(macThumbnails->lossIfDeleted, rule("Library/Caches").loss);
 
-    // The Linux names are a table of their own, apart from the 21 hints.
-    for (const auto& [name, hint] : DiskKnowledge::xdgCacheHints())
+    // The Linux names are a table of their own, apart from the 21 hints,
+    // which keep the loss of the folder they are found in.
+    for (const auto& [name, hint] : DiskKnowledge::xdgCacheHints()) {
         EXPECT_EQ(DiskKnowledge::cacheHints().count(name), 0u) << name;
+        EXPECT_FALSE(hint.loss.empty()) << name;
+    }
+    for (const auto& [name, hint] : DiskKnowledge::cacheHints()) EXPECT_TRUE(hint.loss.empty()) << name;
     EXPECT_EQ(DiskKnowledge::xdgCacheHints().size(), 7u);
 }
 

@@ -72,19 +72,6 @@ TEST(Demo, SwitchIsTheExactWholeArgument) {
     EXPECT_FALSE(Demo::enabledFor({"Harrowfen", "--demo=1"}));
     EXPECT_FALSE(Demo::enabledFor({"Harrowfen", "-demo"}));
     EXPECT_FALSE(Demo::enabledFor({"Harrowfen", "--demo "}));
-    EXPECT_FALSE(Demo::enabled());  // this test program has no such argument
-}
-
-TEST(Demo, TheCommandLineIsSplitAtItsNulBytes) {
-    using namespace std::string_literals;
-    using Args = std::vector<std::string>;
-    EXPECT_EQ(Demo::argumentsOfCommandLine("Harrowfen\0--demo\0"s), (Args{"Harrowfen", "--demo"}));
-    EXPECT_EQ(Demo::argumentsOfCommandLine("Harrowfen\0\0--demo"s), (Args{"Harrowfen", "", "--demo"}));
-    EXPECT_EQ(Demo::argumentsOfCommandLine("Harrowfen --demo\0"s), (Args{"Harrowfen --demo"}));
-    EXPECT_EQ(Demo::argumentsOfCommandLine(""), Args{});
-    EXPECT_TRUE(Demo::enabledFor(Demo::argumentsOfCommandLine("Harrowfen\0--demo\0"s)));
-    // One argument holding a space is not the switch.
-    EXPECT_FALSE(Demo::enabledFor(Demo::argumentsOfCommandLine("Harrowfen --demo\0"s)));
 }
 
 TEST(Demo, SixteenItemsInListOrderWithTheirFields) {

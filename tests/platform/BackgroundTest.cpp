@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "support/HeldRunner.h"
+#include "support/LogCapture.h"
 
 namespace harrowfen::platform {
 namespace {
@@ -43,18 +44,24 @@ TEST(BackgroundWork, DeliversOnceOnTheReceiversThreadAfterEverythingTheWorkPoste
     EXPECT_EQ(deliveredOn, receiver.thread());
 }
 
-TEST(BackgroundWork, AFailureStillDeliversExactlyOnce) {
+// A job that throws or cannot start is a fault of the program: it is logged
+// as a warning (shown without any logging rules) with its reason.
+TEST(BackgroundWork, AFailureStillDeliversExactlyOnceAndIsLoggedAsAWarning) {
     struct Case {
         const char* name;
         std::function<void()> work;
         std::shared_ptr<BackgroundRunner> runner;
+        const char* logged;
     };
     const Case cases[] = {
-        {"std::exception", [] { throw std::runtime_error("disk gone"); }, std::make_shared<HeldRunner>()},
-        {"another kind", [] { throw 42; }, std::make_shared<HeldRunner>()},
-        {"not started", [] {}, std::make_shared<FailingRunner>()},
+        {"std::exception", [] { throw std::runtime_error("disk gone"); }, std::make_shared<HeldRunner>(),
+         "background work failed: disk gone"},
+        {"another kind", [] { throw 42; }, std::make_shared<HeldRunner>(),
+         "background work failed: an exception that is no std::exception"},
+        {"not started", [] {}, std::make_shared<FailingRunner>(), "background work could not be started: no thread"},
     };
     for (const Case& c : cases) {
+        const testing::LogCapture log;
         QObject receiver;
         BackgroundWork work(&receiver, c.runner, logPlatform);
         int delivered = 0;
@@ -66,6 +73,8 @@ TEST(BackgroundWork, AFailureStillDeliversExactlyOnce) {
         drainEvents();
         drainEvents();
         EXPECT_EQ(delivered, 1) << c.name;
+        EXPECT_EQ(log.of("harrowfen.platform", QtWarningMsg), std::vector<QString>{QString::fromUtf8(c.logged)})
+            << c.name;
     }
 }
 

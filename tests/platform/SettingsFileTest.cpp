@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Settings.h"
+#include "support/LogCapture.h"
 #include "support/ParamName.h"
 #include "support/TempFolder.h"
 
@@ -63,6 +64,7 @@ class UnusableSettingsFile : public ::testing::TestWithParam<UnusableFile> {};
 // as no settings, and a change is kept for the run but reported as not saved.
 TEST_P(UnusableSettingsFile, CountsAsAbsentNeverBlocksAndIsLeftAsItIs) {
     const UnusableFile& c = GetParam();
+    const testing::LogCapture log;
     const testing::TempFolder home;
     const std::string config = home.makeFolder("config/Harrowfen");
     const std::string file = config + "/Harrowfen.conf";
@@ -97,6 +99,11 @@ TEST_P(UnusableSettingsFile, CountsAsAbsentNeverBlocksAndIsLeftAsItIs) {
     EXPECT_EQ(after.st_size, before.st_size) << "written";
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "written";
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "written";
+    // A setting that is not stored is a warning, with the reason once.
+    const std::vector<QString> warnings = log.of("harrowfen.platform", QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("it counts as absent"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("is kept for this run only"))) << warnings[1].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, UnusableSettingsFile, ::testing::ValuesIn(kUnusableFiles),
@@ -111,6 +118,17 @@ TEST(SettingsFile, AFileOfExactlyTheBoundIsReadAndWritten) {
     EXPECT_EQ(store.value(QStringLiteral("alertsEnabled")).toString(), QStringLiteral("false"));
     EXPECT_TRUE(store.setValue(QStringLiteral("largeFileMinMB"), 500));
     EXPECT_EQ(store.value(QStringLiteral("largeFileMinMB")).toInt(), 500);
+}
+
+// A settings file that cannot be written (here below /proc, where not even
+// root can make a file): the change is not saved, and that is a warning.
+TEST(SettingsFile, AFailedWriteIsReportedAndLoggedAsAWarning) {
+    const testing::LogCapture log;
+    platform::QtSettingsStore store("/proc/harrowfen-test-config");
+    EXPECT_FALSE(store.setValue(QStringLiteral("largeFileMinMB"), 500));
+    const std::vector<QString> warnings = log.of("harrowfen.platform", QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("cannot be written"))) << warnings[0].toStdString();
 }
 
 TEST(SettingsFile, ALinkToARegularFileIsReadAndWritten) {

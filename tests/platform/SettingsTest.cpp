@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Settings.h"
+#include "support/LogCapture.h"
 
 namespace harrowfen::platform {
 namespace {
@@ -31,11 +32,13 @@ TEST(Settings, TheFileLiesInTheGivenSettingsFolder) {
 }
 
 TEST(Settings, WithoutASettingsFolderValuesLastForTheRunOnly) {
+    const testing::LogCapture log;
     QtSettingsStore store("");
     EXPECT_TRUE(store.fileName().isEmpty());
     EXPECT_FALSE(store.value(QStringLiteral("alertsEnabled")).isValid());
-    store.setValue(QStringLiteral("alertsEnabled"), false);
+    EXPECT_FALSE(store.setValue(QStringLiteral("alertsEnabled"), false));
     EXPECT_EQ(storedBool(store.value(QStringLiteral("alertsEnabled"))), false);
+    EXPECT_EQ(log.of("harrowfen.platform", QtWarningMsg).size(), 1u);  // not stored: a warning
 }
 
 }  // namespace

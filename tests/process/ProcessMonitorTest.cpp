@@ -190,7 +190,7 @@ TEST(ProcessMonitor, StartRefreshesOnceAndTicksEveryThreeSecondsSkippingWhileBus
     ASSERT_TRUE(waitFor([&] { return f.source->callCount() == 1; }));
     EXPECT_TRUE(monitor.refreshing());
 
-    f.timers->tick();  // a slow ps: both ticks are dropped, not queued
+    f.timers->tick();  // a slow snapshot: both ticks are dropped, not queued
     f.timers->tick();
     f.source->setOpen(true);
     ASSERT_TRUE(settled(monitor));
@@ -228,7 +228,7 @@ TEST(ProcessMonitor, ByPidNotifiesOnlyOnChangeStatsAndGroupsAlways) {
     EXPECT_EQ(byPID.count(), 2);
     EXPECT_EQ(monitor.byPID().at(11).cpu, 2.5);
 
-    f.source->setNext({});  // ps failed: everything empties
+    f.source->setNext({});  // /proc could not be read: an empty snapshot, everything empties
     monitor.refresh();
     ASSERT_TRUE(settled(monitor));
     EXPECT_EQ(byPID.count(), 3);

@@ -7,6 +7,7 @@
 
 #include "process/ProcessKnowledge.h"
 #include "process/ProcessTable.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
@@ -330,7 +331,9 @@ TEST(ProcessTable, LaterSnapshotsMeasureSinceThePreviousOneAndReadWhatIsFixedOnc
     }
 }
 
-TEST(ProcessTable, AnUnreadableProcGivesAnEmptySnapshot) {
+// Without /proc the whole process list is gone: a warning, once per run.
+TEST(ProcessTable, AnUnreadableProcGivesAnEmptySnapshotAndOneWarning) {
+    const harrowfen::testing::LogCapture log;
     const platform::ProcFolder missing("/nonexistent/proc");
     EXPECT_FALSE(missing.valid());
     FakeMachine machine;
@@ -338,6 +341,10 @@ TEST(ProcessTable, AnUnreadableProcGivesAnEmptySnapshot) {
     const Snapshot snapshot = read(missing, machine.machine(), known);
     EXPECT_TRUE(snapshot.processes.empty());
     EXPECT_TRUE(snapshot.startTimes.empty());
+    read(missing, machine.machine(), known);
+    const std::vector<QString> warnings = log.of("harrowfen.process", QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("no process could be listed")));
 }
 
 TEST(ProcessTable, ProgramPathFromTheExecutableElseTheCommandLine) {

@@ -94,7 +94,12 @@ ShotList componentShots() {
          {std::tuple{"components-toast-short-wide", 1000, "Done"},
           std::tuple{"components-toast-long-narrow", 460,
                      "Moved 12 items to the Trash and freed 3.4 GB. Empty the Trash to free the space; "
-                     "2 items could not be removed: permission denied."}}) {
+                     "2 items could not be removed: permission denied."},
+          // Show in Folder on a desktop without a file manager: a long path in the text.
+          std::tuple{"components-toast-unshown", 700,
+                     "No file manager could show ~/Library/Developer/Xcode/DerivedData/"
+                     "MyVeryLongProjectName-abcdefghijklmnopqrstuvwxyz/Build/Intermediates.noindex: none answered, "
+                     "and no program could open its folder."}}) {
         const QString message = QString::fromUtf8(text);
         list.push_back({name, {width, 150}, [message] {
                             auto widget = std::make_unique<QWidget>();

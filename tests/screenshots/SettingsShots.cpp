@@ -1,4 +1,6 @@
-// The settings window's content, as stored and after a change that could not be saved.
+// The settings window's content, as stored, after a change that could not be saved, and with
+// keyboard focus on a switch.
+#include <QApplication>
 #include <QCheckBox>
 #include <QVBoxLayout>
 
@@ -36,6 +38,16 @@ ShotList settingsShots() {
          [] { return std::make_unique<SettingsScene>(); },
          [](QWidget& widget) -> QWidget* {
              widget.findChild<QCheckBox*>(QStringLiteral("alertsToggle"))->click();
+             return &widget;
+         }},
+        // Keyboard focus on a switch (as after Tab): the ring in the accent.
+        {"settings-focus",
+         {560, 420},
+         [] { return std::make_unique<SettingsScene>(); },
+         [](QWidget& widget) -> QWidget* {
+             QApplication::setActiveWindow(widget.window());
+             widget.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+             widget.findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"))->setFocus(Qt::TabFocusReason);
              return &widget;
          }},
     };

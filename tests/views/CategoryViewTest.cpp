@@ -295,6 +295,34 @@ TEST_F(CategoryViewTest, ContextMenuEntriesAndActions) {
     trigger("/h/item0", "Show in Folder");
     EXPECT_EQ(desktop.copied, std::vector<std::string>{"/h/item0"});
     EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/h/item0"});
+    EXPECT_FALSE(state->toast());
+}
+
+// The menu entry and the inspector's button are one action with one name, and
+// a desktop where nothing shows the file says so in the toast.
+TEST_F(CategoryViewTest, ShowInFolderThatNothingAnswersIsToldInTheToast) {
+    std::vector<CleanItem> list = itemList(DiskCategory::large, 1, 1000);
+    list[0].url = list[0].id = "/h/Videos/big.mkv";  // under the home folder /h
+    publish(DiskCategory::large, list);
+    makeView(DiskCategory::large);
+    desktop.showsNothing = true;
+
+    trigger(list[0].id, "Show in Folder");
+    ASSERT_TRUE(state->toast());
+    EXPECT_EQ(*state->toast(),
+              "No file manager could show ~/Videos/big.mkv: none answered, and no program could open its folder.");
+
+    state->setToast(std::nullopt);
+    view->focusItem(list[0].id);
+    view->flush();
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("revealButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Show in Folder");
+    button->click();
+    EXPECT_EQ(desktop.revealed, (std::vector<std::string>{list[0].id, list[0].id}));
+    ASSERT_TRUE(state->toast());
+    EXPECT_EQ(*state->toast(),
+              "No file manager could show ~/Videos/big.mkv: none answered, and no program could open its folder.");
 }
 
 TEST_F(CategoryViewTest, CheckboxClickTogglesWithoutMovingTheFocus) {

@@ -1,14 +1,31 @@
 // Every text and every indicator of the screens against what it is drawn on,
 // in both appearances, from the theme's own colours: text at least 4.5:1,
-// symbols, bars, dots and focus rings at least 3:1 (WCAG AA).
+// symbols, bars, dots and focus rings at least 3:1 (WCAG AA). The standard
+// controls (check boxes, the search field, the picker) are measured as they
+// are painted: the outline that shows where a control is, against the pixels
+// around it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "state/AppState.h"
+#include "update/FakeUpdateController.h"
+#include "update/Updater.h"
+#include "views/DemoWindow.h"
+#include "views/ViewFixture.h"
+#include "views/kit/Route.h"
 #include "views/kit/Theme.h"
+#include "views/window/SettingsView.h"
 
 namespace harrowfen::theme {
 namespace {
@@ -103,6 +120,10 @@ TEST(Contrast, IndicatorsStandOutFromTheirGround) {
             expectContrast("empty checkbox on " + surface.name, withOpacity(color(ColorRole::secondary, a), 0.8),
                            ground, minimumGraphicContrast, a);
             expectContrast("focus ring on " + surface.name, focusRing(a), ground, minimumGraphicContrast, a);
+            // Check boxes, text fields and pickers: their outline, and their
+            // focus ring in the accent (above).
+            expectContrast("control outline on " + surface.name, color(ColorRole::outline, a), ground,
+                           minimumGraphicContrast, a);
         }
         // A category's symbol on its tinted tile on a card.
         for (ColorRole hue : {ColorRole::blue, ColorRole::purple, ColorRole::teal, ColorRole::pink})
@@ -146,6 +167,118 @@ TEST(Contrast, ThePaletteReads) {
                            minimumTextContrast, a);
     }
 }
+
+// ---- the standard controls, as painted
+
+// How far a control's outline stands out from what lies around it: on each
+// side, at the middle, the pixel of the outline band (the control's two outer
+// pixels) that differs most from the window 2 pixels outside; the weakest
+// side counts. `outer` is the control's rectangle in `image`.
+double outlineContrast(const QImage& image, const QRect& outer) {
+    struct Side {
+        QPoint outside;
+        QPoint edge;
+        QPoint inward;
+    };
+    const QPoint middle = outer.center();
+    const Side sides[] = {
+        {{outer.left() - 2, middle.y()}, {outer.left(), middle.y()}, {1, 0}},
+        {{outer.right() + 2, middle.y()}, {outer.right(), middle.y()}, {-1, 0}},
+        {{middle.x(), outer.top() - 2}, {middle.x(), outer.top()}, {0, 1}},
+        {{middle.x(), outer.bottom() + 2}, {middle.x(), outer.bottom()}, {0, -1}},
+    };
+    double weakest = 21.0;
+    for (const Side& side : sides) {
+        const QColor around = image.pixelColor(side.outside);
+        double strongest = 1.0;
+        for (int depth = 0; depth < 2; ++depth)
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(side.edge + depth * side.inward), around));
+        weakest = std::min(weakest, strongest);
+    }
+    return weakest;
+}
+
+// The painted outline of a control: for a check box its indicator square,
+// for other controls the widget itself.
+QRect outlineRect(QWidget* control, QWidget* window) {
+    QRect local = control->rect();
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        local = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    }
+    return QRect(control->mapTo(window, local.topLeft()), local.size());
+}
+
+class StandardControlContrast : public ::testing::TestWithParam<Appearance> {
+protected:
+    void SetUp() override { applyLook(GetParam(), true); }
+    void TearDown() override { applyLook(Appearance::light, true); }
+
+    // The outline of `control` in `window` reads at 3:1, unfocused and, when
+    // `focusable`, focused from the keyboard (the focus ring).
+    void expectOutlineReads(const std::string& what, QWidget* control, QWidget* window, bool focusable = true) {
+        ASSERT_TRUE(control) << what;
+        QApplication::processEvents();
+        const QRect outer = outlineRect(control, window);
+        const QImage img = window->grab().toImage();
+        const double plain = outlineContrast(img, outer);
+        EXPECT_GE(plain, minimumGraphicContrast)
+            << appearanceName(GetParam()) << ": " << what << " outline is " << plain << ":1";
+        if (!focusable) return;
+        // As after Tab: the window shows keyboard focus.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus()) << what;
+        const double focused = outlineContrast(window->grab().toImage(), outer);
+        EXPECT_GE(focused, minimumGraphicContrast)
+            << appearanceName(GetParam()) << ": " << what << " focus ring is " << focused << ":1";
+        control->clearFocus();
+    }
+};
+
+// The Settings window: its switches, on and off, and the threshold picker.
+TEST_P(StandardControlContrast, SettingsWindowControls) {
+    testing::ViewFixture fixture;
+    AppState& state = fixture.make();
+    Updater updater{testing::fakeUpdateControllers(), true};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* settings = new SettingsView(state, updater, {true, QStringLiteral("1.3.0"), QString()});
+    layout->addWidget(settings);
+    window.resize(560, 420);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* off = settings->findChild<QCheckBox*>(QStringLiteral("automaticDownloadsToggle"));
+    auto* on = settings->findChild<QCheckBox*>(QStringLiteral("alertsToggle"));
+    ASSERT_TRUE(off && on);
+    off->setChecked(false);
+    on->setChecked(true);
+    expectOutlineReads("unchecked check box", off, &window);
+    expectOutlineReads("checked check box", on, &window);
+    expectOutlineReads("threshold picker", settings->findChild<QComboBox*>(QStringLiteral("thresholdPicker")), &window);
+}
+
+// The main window: the toolbar's search field and the Memory screen's
+// "Only my processes" switch.
+TEST_P(StandardControlContrast, SearchFieldAndSwitch) {
+    testing::DemoWindow demo;
+    MainView& window = demo.open(Route::memory());
+    expectOutlineReads("search field", window.findChild<QLineEdit*>(QStringLiteral("search")), &window);
+    auto* onlyMine = window.findChild<QCheckBox*>(QStringLiteral("onlyMineSwitch"));
+    ASSERT_TRUE(onlyMine);
+    expectOutlineReads("switch, off", onlyMine, &window);
+    onlyMine->setChecked(true);
+    demo.settle();
+    expectOutlineReads("switch, on", onlyMine, &window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, StandardControlContrast, ::testing::Values(Appearance::light, Appearance::dark),
+                         [](const ::testing::TestParamInfo<Appearance>& info) {
+                             return std::string(appearanceName(info.param));
+                         });
 
 }  // namespace
 }  // namespace harrowfen::theme

@@ -1,11 +1,16 @@
 // Keyboard focus shows on the prominent buttons: a ring in the focus colour
-// around the fill, in both appearances.
+// around the fill, in both appearances; on check boxes, text fields and the
+// picker: a ring in the accent colour around the control.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "views/kit/Theme.h"
@@ -55,6 +60,40 @@ TEST_P(FocusRingTest, AFocusedProminentButtonShowsItsRing) {
         const int perimeter = 2 * (button->width() + button->height());
         EXPECT_GE(pixelsOf(focused, focusRing()) - pixelsOf(unfocused, focusRing()), perimeter)
             << static_cast<int>(tint);
+    }
+}
+
+TEST_P(FocusRingTest, FocusedStandardControlsShowTheAccentRing) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* box = new QCheckBox(QStringLiteral("Only my processes"));
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Find process"));
+    auto* picker = new QComboBox;
+    picker->addItems({QStringLiteral("100 MB"), QStringLiteral("200 MB")});
+    for (QWidget* w : std::initializer_list<QWidget*>{other, box, field, picker}) row->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);  // as after Tab
+
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).width();
+    const std::pair<QWidget*, int> controls[] = {{box, 4 * indicator},
+                                                 {field, 2 * (field->width() + field->height())},
+                                                 {picker, 2 * (picker->width() + picker->height())}};
+    for (const auto& [control, perimeter] : controls) {
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        EXPECT_GE(pixelsOf(focused, color(ColorRole::accent)) - pixelsOf(unfocused, color(ColorRole::accent)),
+                  perimeter)
+            << control->metaObject()->className();
     }
 }
 

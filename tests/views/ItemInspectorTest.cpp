@@ -206,8 +206,9 @@ TEST_F(ItemInspectorTest, CleanWaitsWhileCleaningAndCleansTheCurrentRecord) {
     EXPECT_TRUE(fixture.cleans.empty());
 }
 
-TEST_F(ItemInspectorTest, RevealHandsThePathToTheDesktop) {
+TEST_F(ItemInspectorTest, ShowInFolderHandsThePathToTheDesktop) {
     auto inspector = inspect(item("/h/Downloads/a.dmg", DiskCategory::installers, 10));
+    EXPECT_EQ(inspector->findChild<QPushButton*>(QStringLiteral("revealButton"))->text(), "Show in Folder");
     inspector->findChild<QPushButton*>(QStringLiteral("revealButton"))->click();
     EXPECT_EQ(desktop.revealed, std::vector<std::string>{"/h/Downloads/a.dmg"});
 }

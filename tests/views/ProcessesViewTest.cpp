@@ -425,8 +425,19 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     EXPECT_EQ(labelText(inspector, "meta:Parent PID"), "1");
     EXPECT_EQ(labelText(inspector, "meta:Running for"), "2h 30m");
 
+    // One name for the one action, on both inspectors and in the row menu.
+    EXPECT_EQ(inspector->findChild<QPushButton*>("reveal")->text(), "Show in Folder");
     inspector->findChild<QPushButton*>("reveal")->click();
     EXPECT_EQ(s.desktop.revealed, std::vector<std::string>{"/Applications/Web.app"});  // the bundle, not the executable
+    EXPECT_FALSE(s.state->toast());
+    // A desktop where nothing shows the file: the toast says so.
+    s.desktop.showsNothing = true;
+    inspector->findChild<QPushButton*>("reveal")->click();
+    ASSERT_TRUE(s.state->toast());
+    EXPECT_EQ(*s.state->toast(),
+              "No file manager could show /Applications/Web.app: none answered, and no program could open its "
+              "folder.");
+    s.state->setToast(std::nullopt);
 
     inspector->findChild<QPushButton*>("quit")->click();
     s.view->flush();

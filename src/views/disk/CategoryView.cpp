@@ -39,6 +39,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
       m_cleanBar(new CleanBar(state)),
       m_inspectorStack(new QStackedWidget),
       m_inspectorPlaceholder(new EmptyStatePanel) {
+    toastWhenUnshown(m_desktop, m_state, this);
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 

@@ -46,7 +46,7 @@ public:
     static constexpr int inspectorIdealWidth = 330;
     static constexpr int inspectorMaxWidth = 420;
 
-    // `desktop`: where "Reveal" and "Copy Path" go (the desktop itself when null).
+    // `desktop`: where "Show in Folder" and "Copy Path" go (the desktop itself when null).
     CategoryView(AppState& state, DiskCategory category, QWidget* parent = nullptr, DesktopActions* desktop = nullptr);
     ~CategoryView() override;
 

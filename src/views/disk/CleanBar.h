@@ -59,7 +59,6 @@ public:
     void flush();
     // How often the bar has redrawn from the store.
     int refreshes() const;
-    const std::vector<const CleanItem*>& drawnItems() const { return m_drawn; }
     QPushButton* cleanButton() const { return m_cleanButton; }
     // The open confirmation, else null.
     QMessageBox* confirmation() const { return m_confirmation; }

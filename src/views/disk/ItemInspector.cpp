@@ -172,7 +172,7 @@ void ItemInspector::rebuild() {
     buttons->setContentsMargins(0, 4, 0, 0);
     m_reveal = nullptr;
     if (m_item.url) {
-        m_reveal = new QPushButton(icons::icon("folder", theme::ColorRole::primary), QStringLiteral("Reveal"));
+        m_reveal = new QPushButton(icons::icon("folder", theme::ColorRole::primary), QStringLiteral("Show in Folder"));
         theme::styleButton(m_reveal, theme::ButtonStyle::bordered);
         connect(m_reveal, &QPushButton::clicked, this, [this] {
             if (m_item.url) m_desktop.reveal(*m_item.url);

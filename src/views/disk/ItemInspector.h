@@ -2,7 +2,7 @@
 // The inspector column of the disk category screen for one item: icon, name,
 // kind, size and safety with its advice, what it is, who created it, what
 // deleting it loses, where it lies, its dates, how it is removed, and the
-// "Reveal" and "Clean" buttons. "Clean" asks for confirmation; the answer
+// "Show in Folder" and "Clean" buttons. "Clean" asks for confirmation; the answer
 // cleans the store's current record of the item (re-read by id at the click;
 // an item that has left the store is not cleaned).
 //

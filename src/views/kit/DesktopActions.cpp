@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "model/Util.h"
 #include "platform/PathText.h"
 #include "platform/Utf8.h"
+#include "state/AppState.h"
 #include "views/kit/Text.h"
 
 namespace harrowfen {
@@ -26,11 +28,17 @@ std::string parentFolder(const std::string& path) {
     return slash == 0 ? std::string("/") : std::string(trimmed.substr(0, slash));
 }
 
-void openParentFolder(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromEncoded(fileUri(parentFolder(path))));
+}  // namespace
+
+std::string unshownMessage(const std::string& path, const std::string& home) {
+    return "No file manager could show " + platform::toValidUtf8(Fmt::displayPath(path, home)) +
+           ": none answered, and no program could open its folder.";
 }
 
-}  // namespace
+void toastWhenUnshown(DesktopActions& desktop, AppState& state, QObject* context) {
+    QObject::connect(&desktop, &DesktopActions::unshown, context,
+                     [&state](const std::string& path) { state.setToast(unshownMessage(path, state.home())); });
+}
 
 QByteArray fileUri(const std::string& path) {
     return QByteArrayLiteral("file://") + QByteArray::fromStdString(platform::percentEncodePath(path));
@@ -48,8 +56,7 @@ std::unique_ptr<QMimeData> pathMimeData(const std::string& path) {
 }
 
 void SystemDesktopActions::reveal(const std::string& path) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!m_bus.isConnected()) {
         openParentFolder(path);
         return;
     }
@@ -58,12 +65,20 @@ void SystemDesktopActions::reveal(const std::string& path) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     // The URI is plain ASCII whatever bytes the path holds.
     call << QStringList{QString::fromLatin1(fileUri(path))} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [watcher, path] {
+    // The watcher belongs to the application, which outlives every answer
+    // (the process-wide desktop itself lives on past it).
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), qApp);
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, path] {
         // No file manager on the bus, or it refused: open the folder instead.
         if (watcher->isError()) openParentFolder(path);
-        watcher->deleteLater();
     });
+}
+
+void SystemDesktopActions::openParentFolder(const std::string& path) {
+    // False when no program opens folders on this desktop (Qt found no
+    // launcher); the user would otherwise see nothing happen.
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(fileUri(parentFolder(path))))) emit unshown(path);
 }
 
 void SystemDesktopActions::copyPath(const std::string& path) {

@@ -3,11 +3,15 @@
 #include "views/kit/LookChanges.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,7 +29,7 @@ struct ColorRow {
 // opacity, so they keep working on any background. Every text colour reads at
 // least 4.5:1 on every surface it is drawn on, and every fill at least 3:1 on
 // the window, cards and bars (tests/views/ContrastTest.cpp checks the pairs).
-constexpr std::array<ColorRow, 19> colorTable = {{
+constexpr std::array<ColorRow, 20> colorTable = {{
     {ColorRole::primary, qRgba(0, 0, 0, 217), qRgba(255, 255, 255, 217)},
     {ColorRole::secondary, qRgba(0, 0, 0, 158), qRgba(255, 255, 255, 158)},
     {ColorRole::tertiary, qRgba(0, 0, 0, 148), qRgba(255, 255, 255, 148)},
@@ -34,6 +38,8 @@ constexpr std::array<ColorRow, 19> colorTable = {{
     {ColorRole::groupedPanel, qRgb(255, 255, 255), qRgb(44, 44, 46)},
     {ColorRole::bar, qRgb(246, 246, 248), qRgb(38, 38, 40)},
     {ColorRole::separator, qRgba(0, 0, 0, 30), qRgba(255, 255, 255, 30)},
+    // Opaque grey: at least 3:1 on the window, cards, bars and selected rows.
+    {ColorRole::outline, qRgb(120, 120, 125), qRgb(136, 136, 142)},
     {ColorRole::selection, qRgba(0, 122, 255, 26), qRgba(10, 132, 255, 41)},
     {ColorRole::alternateRow, qRgba(0, 0, 0, 8), qRgba(255, 255, 255, 8)},
     {ColorRole::onAccent, qRgb(255, 255, 255), qRgb(255, 255, 255)},
@@ -222,8 +228,67 @@ QPalette palette(Appearance appearance) {
     return p;
 }
 
+namespace {
+
+// The outline of a control whose painted frame fills `rect` (Fusion draws
+// check boxes, line edits and buttons so): one pixel in the outline colour, or
+// with focus two pixels in the accent.
+void paintOutline(QPainter* painter, const QRect& rect, double radius, bool focused, bool enabled) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    if (focused) {
+        painter->setPen(QPen(color(ColorRole::accent), 2));
+        painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), radius, radius);
+    } else {
+        const QColor outline = color(ColorRole::outline);
+        painter->setPen(QPen(enabled ? outline : withOpacity(outline, 0.5), 1));
+        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+    painter->restore();
+}
+
+// The program's widget style: Fusion, with the outlines of the standard
+// controls in the theme's colours. Fusion derives a control's outline from
+// the window colour, which leaves check boxes, the search field and the picker
+// at about 1.2:1 against the window in the dark appearance; here each outline
+// reads at 3:1 or more on the window, cards and bars, and keyboard focus shows
+// as a ring in the accent (tests/views/ContrastTest.cpp measures both as
+// painted).
+class Style : public QProxyStyle {
+public:
+    Style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool enabled = option->state & State_Enabled;
+        const bool focused = option->state & State_HasFocus;
+        const bool keyboardFocus = focused && (option->state & State_KeyboardFocusChange);
+        switch (element) {
+            case PE_IndicatorCheckBox:
+                paintOutline(painter, option->rect, 0, keyboardFocus, enabled);
+                break;
+            case PE_FrameLineEdit:
+                // A text field shows its focus however it got it (the caret is in it).
+                paintOutline(painter, option->rect, 2, focused, enabled);
+                break;
+            case PE_PanelButtonCommand:
+                // The picker (a combo box) is drawn as a button; push buttons
+                // stand out by their fill and keep Fusion's look.
+                if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && !combo->isEditable())
+                    paintOutline(painter, option->rect, 2, keyboardFocus, enabled);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+}  // namespace
+
 void applyLook(Appearance appearance, bool fixedFont) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Style);
     QApplication::setPalette(palette(appearance));
     QFont base = QApplication::font();
     if (fixedFont) base.setFamilies({QString::fromLatin1(fallbackFamily)});

@@ -31,6 +31,7 @@ enum class ColorRole {
     groupedPanel,  // the slightly contrasting fill of cards
     bar,           // the material of bars at the bottom of a screen
     separator,     // divider lines
+    outline,       // the outline of check boxes, text fields and pickers
     selection,     // the selected row of a list, over the list's ground
     alternateRow,  // every other row of a list, over the list's ground
     onAccent,      // text on a filled accent or tinted button
@@ -76,8 +77,10 @@ QColor focusRing();
 QPalette palette(Appearance appearance);
 
 // The fixed look of the program, its tests and its screenshots: the Fusion
-// style, the palette of `appearance`, and DejaVu Sans at the body size when
-// `fixedFont` (otherwise the desktop's font family stays).
+// style with the outlines of check boxes, text fields and pickers in
+// ColorRole::outline and their focus ring in the accent, the palette of
+// `appearance`, and DejaVu Sans at the body size when `fixedFont` (otherwise
+// the desktop's font family stays).
 void applyLook(Appearance appearance, bool fixedFont);
 
 enum class TextRole { caption2, caption, callout, body, headline, title3, title2, title };

@@ -195,7 +195,7 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
     revealRow->setContentsMargins(0, 0, 0, 0);
     // A path the process gave itself may name another program's file.
     if (process.pathChecked() && !process.path.empty()) {
-        auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Reveal"));
+        auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Show in Folder"));
         reveal->setObjectName("reveal");
         theme::styleButton(reveal, theme::ButtonStyle::bordered);
         const std::string target = process.bundlePath ? *process.bundlePath : process.path;

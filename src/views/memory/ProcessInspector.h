@@ -1,7 +1,7 @@
 #pragma once
 // The Memory screen's inspector column: what the focused group or process is,
 // who started it and what quitting it loses, its figures, its safety badge,
-// four facts, and "Reveal", "Force Quit" and "Quit". "Reveal" goes to the
+// four facts, and "Show in Folder", "Force Quit" and "Quit". "Show in Folder" goes to the
 // desktop actions; the quit buttons only ask the screen (quitRequested),
 // which marks and confirms: the inspector quits nothing.
 // Without a focused row that still exists, it shows "Select a process".

@@ -35,6 +35,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
       m_list(new QListView),
       m_quitBar(new QuitBar),
       m_inspector(new ProcessInspector(desktop ? *desktop : systemDesktopActions())) {
+    toastWhenUnshown(desktop ? *desktop : systemDesktopActions(), m_state, this);
     const ProcessMonitor& monitor = m_state.processes();
     m_model->setRules(monitor.uid(), monitor.ownPid());
 

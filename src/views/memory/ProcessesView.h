@@ -43,7 +43,7 @@ class ProcessesView : public QWidget {
     Q_OBJECT
 
 public:
-    // `desktop`: where "Reveal" goes (the desktop itself when null).
+    // `desktop`: where "Show in Folder" goes (the desktop itself when null).
     explicit ProcessesView(AppState& state, QWidget* parent = nullptr, DesktopActions* desktop = nullptr);
     ~ProcessesView() override;
 

@@ -33,7 +33,6 @@ class ScanButton : public QPushButton {
 public:
     explicit ScanButton(AppState& state, QWidget* parent = nullptr);
 
-    bool showsStop() const { return m_look.stops; }
     // Runs a pending refresh now (tests).
     void flush();
 
