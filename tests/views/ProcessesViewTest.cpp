@@ -476,7 +476,7 @@ TEST(ProcessInspector, ProtectedProcessShowsTheLockAndNoButtons) {
 
 // A process of the user whose executable can't be read and that calls itself
 // after a protected program: its path is shown as its own word, it offers no
-// "Reveal" of a file it may not run, and it can be quit.
+// "Show in Folder" of a file it may not run, and it can be quit.
 TEST(ProcessInspector, APathFromTheCommandLineIsShownAsSuchAndProtectsNothing) {
     ProcInfo impostor = process(2100, "pipewire", ProcessScreenFixture::me, 40'000'000, 0, "/usr/bin/pipewire");
     impostor.pathSource = PathSource::commandLine;
