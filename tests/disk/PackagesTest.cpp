@@ -226,6 +226,21 @@ TEST(PackageNames, ReadFromRpmHeaders) {
     std::string huge = rpmOf("tool");
     putBigEndian(huge, mainHeader + 8, 0x7fffffff);
     EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "g.rpm", huge)), std::nullopt);
+
+    // The largest header rpm allows (65,535 entries, 256 MiB of data, the name
+    // last in the index, a payload after it) is named from its index and the
+    // name alone: the data it announces is never read, nor the payload.
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>> entries(0xffff - 1, {1001, 6, ""});
+    entries.emplace_back(1000, 6, std::string("app\0", 4));
+    std::string largest = rpmHeader(entries);
+    putBigEndian(largest, 12, 256u << 20);
+    const std::string lead = rpmOf("x").substr(0, mainHeader);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "h.rpm", lead + largest + std::string(300, 'p'))), "app");
+    // A signature header announcing as much puts the main header past the file's end.
+    std::string farSignature = rpmOf("tool");
+    putBigEndian(farSignature, 96 + 8, 0xffff);
+    putBigEndian(farSignature, 96 + 12, 256u << 20);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "i.rpm", farSignature)), std::nullopt);
 }
 
 // A control archive is read through everything before its control file. One
