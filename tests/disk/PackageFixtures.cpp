@@ -83,39 +83,29 @@ void putOctal(char* field, std::size_t width, std::uint64_t value) {
     std::snprintf(field, width, "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
 }
 
+struct CompressionNames {
+    Compression compression;
+    const char* name;
+    const char* suffix;
+};
+
+constexpr CompressionNames kCompressionNames[] = {{Compression::none, "none", ""},
+                                                  {Compression::gzip, "gzip", ".gz"},
+                                                  {Compression::xz, "xz", ".xz"},
+                                                  {Compression::zstd, "zstd", ".zst"},
+                                                  {Compression::bzip2, "bzip2", ".bz2"}};
+
+const CompressionNames& namesOf(Compression compression) {
+    for (const CompressionNames& names : kCompressionNames)
+        if (names.compression == compression) return names;
+    return kCompressionNames[0];
+}
+
 }  // namespace
 
-const char* compressionName(Compression compression) {
-    switch (compression) {
-        case Compression::none:
-            return "none";
-        case Compression::gzip:
-            return "gzip";
-        case Compression::xz:
-            return "xz";
-        case Compression::zstd:
-            return "zstd";
-        case Compression::bzip2:
-            return "bzip2";
-    }
-    return "?";
-}
+const char* compressionName(Compression compression) { return namesOf(compression).name; }
 
-std::string compressionSuffix(Compression compression) {
-    switch (compression) {
-        case Compression::none:
-            return "";
-        case Compression::gzip:
-            return ".gz";
-        case Compression::xz:
-            return ".xz";
-        case Compression::zstd:
-            return ".zst";
-        case Compression::bzip2:
-            return ".bz2";
-    }
-    return "";
-}
+std::string compressionSuffix(Compression compression) { return namesOf(compression).suffix; }
 
 std::string compressed(Compression compression, std::string_view bytes) {
     if (compression == Compression::none) return std::string(bytes);
