@@ -103,7 +103,6 @@ public:
 
     bool valid() const { return m_source != nullptr; }
     bool pastBound() const { return m_pastBound; }
-    bool stopped() const { return m_stopped; }
 
     // libarchive's read callback.
     static la_ssize_t read(archive* reader, void* self, const void** buffer) {
@@ -113,7 +112,6 @@ public:
 private:
     la_ssize_t next(archive* reader, const void** buffer) {
         if (stopAsked(m_stop)) {
-            m_stopped = true;
             archive_set_error(reader, ECANCELED, "stopped");
             return ARCHIVE_FATAL;
         }
@@ -136,7 +134,6 @@ private:
     const StopTest& m_stop;
     std::int64_t m_delivered = 0;
     bool m_pastBound = false;
-    bool m_stopped = false;
     std::array<char, 65536> m_chunk{};
 };
 

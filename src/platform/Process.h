@@ -32,14 +32,15 @@ struct ProcessRun {
     // stopped run never reports 0: one that exits 0 after SIGTERM reports 15
     // (SIGTERM).
     int status = -1;
-    std::string output;  // standard output as raw bytes, up to the end or the time limit
+    std::string output;  // standard output as raw bytes, up to the end, the time limit or a stop
 };
 
 // Blocks until the tool has ended, or until `timeoutSeconds` after the launch
 // (or a stop request) plus the time the tool takes to end on SIGTERM (at most
-// the grace, then SIGKILL). Reading stops when the tool ends, also when a process it left
-// behind keeps the output pipe open, and at the time limit. The tool's end is
-// noticed at most 20 ms late. Thread-safe; never throws.
+// the grace, then SIGKILL). Reading stops when the tool ends, also when a
+// process it left behind keeps the output pipe open, and at the time limit.
+// The tool's end (and a stop request) is noticed at most 20 ms late.
+// Thread-safe; never throws.
 ProcessRun runProcess(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
                       const ProcessOptions& options = {});
 
