@@ -43,8 +43,9 @@ std::int64_t DiskScanner::measuredBySeam(const std::string& path) const {
 }
 
 Shell::Result DiskScanner::runToolNow(const std::string& executable, const std::vector<std::string>& arguments,
-                                      double timeoutSeconds) const {
-    return runTool ? runTool(executable, arguments, timeoutSeconds) : Shell::run(executable, arguments, timeoutSeconds);
+                                      double timeoutSeconds, const DiskKnowledge::StopTest& stop) const {
+    return runTool ? runTool(executable, arguments, timeoutSeconds)
+                   : Shell::run(executable, arguments, timeoutSeconds, {}, Shell::defaultTerminateGrace, stop);
 }
 
 void DiskScanner::sortBySize(std::vector<CleanItem>& items) {

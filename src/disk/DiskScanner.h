@@ -85,6 +85,8 @@ public:
     // Runs the simulator tool and the package tools (Shell::run when empty),
     // on the scan's thread.
     DiskKnowledge::ToolRunner runTool;
+    // The time all runs of the package tools in one scan get together.
+    double packageQueryTimeLimit = DiskKnowledge::kPackageQueryTimeLimit;
 
     // ----------------------------------------------- known locations
     // The known locations in rule order (cancellation polled once per rule),
@@ -129,8 +131,11 @@ public:
 
     // The installer items of Debian and RPM package files whose package the
     // package database reports installed get the texts that say so; the
-    // others stay as described. One query per package format, none when the
-    // scan is cancelled or there is no such item. Called at the end of the walk.
+    // others stay as described. One query per package format, all within
+    // packageQueryTimeLimit, none when there is no such item. Cancellation is
+    // polled before each package file, while one is read and while a tool
+    // runs; a cancelled scan reads and asks nothing more. Called at the end
+    // of the walk.
     void markInstalledPackages(std::vector<CleanItem>& installers);
 
     // One loose file as an item of `category` (installers or large): what it
@@ -175,8 +180,10 @@ private:
     std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
     std::int64_t measureTrash(int homeFd, const std::string& trash) const;
     std::int64_t measuredBySeam(const std::string& path) const;
+    // Through runTool when set (which then answers for `stop` too), else
+    // Shell::run, which `stop` ends early.
     Shell::Result runToolNow(const std::string& executable, const std::vector<std::string>& arguments,
-                             double timeoutSeconds) const;
+                             double timeoutSeconds, const DiskKnowledge::StopTest& stop = {}) const;
 
     // Read once per scan, at the first file described.
     std::shared_ptr<const platform::RecentlyUsedList> m_recentlyUsed;

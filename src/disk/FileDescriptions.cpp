@@ -5,6 +5,8 @@
 
 #include "disk/FileDescriptions.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "disk/DiskScanner.h"
@@ -57,27 +59,35 @@ void DiskKnowledge::describeInstalledPackage(CleanItem& item, std::string_view p
 }
 
 void DiskScanner::markInstalledPackages(std::vector<CleanItem>& installers) {
+    const DiskKnowledge::StopTest stop = [this] { return isCancelled && isCancelled(); };
     // The package inside each package file, by format.
     std::map<DiskKnowledge::PackageFormat, std::map<std::size_t, std::string>> packages;
     for (std::size_t i = 0; i < installers.size(); ++i) {
         const std::string& path = installers[i].id;
         const auto format = DiskKnowledge::packageFormat(asciiLower(fileExtension(platform::lastPathComponent(path))));
         if (!format) continue;
-        if (auto name = DiskKnowledge::packageName(*format, path))
+        if (stop()) return;
+        if (auto name = DiskKnowledge::packageName(*format, path, stop))
             packages[*format].emplace(i, std::move(*name));
         else
             qCDebug(logDisk) << "no package name could be read from"
                              << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     }
-    if (packages.empty() || (isCancelled && isCancelled())) return;
+    if (packages.empty() || stop()) return;
     report("Checking which packages are installed\u2026");
-    const DiskKnowledge::ToolRunner run = [this](const std::string& executable,
-                                                 const std::vector<std::string>& arguments,
-                                                 double seconds) { return runToolNow(executable, arguments, seconds); };
+    // One time limit for every run of the tools, whatever the number of names.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, packageQueryTimeLimit)));
+    const DiskKnowledge::ToolRunner run = [this, &stop](const std::string& executable,
+                                                        const std::vector<std::string>& arguments, double seconds) {
+        return runToolNow(executable, arguments, seconds, stop);
+    };
     for (const auto& [format, names] : packages) {
         std::set<std::string> asked;
         for (const auto& [index, name] : names) asked.insert(name);
-        const std::set<std::string> installed = DiskKnowledge::installedPackages(format, asked, packageTools, run);
+        const std::set<std::string> installed =
+            DiskKnowledge::installedPackages(format, asked, packageTools, run, deadline, stop);
         for (const auto& [index, name] : names)
             if (installed.contains(name)) DiskKnowledge::describeInstalledPackage(installers[index], name);
     }

@@ -53,7 +53,8 @@ std::set<std::string> installedInRpmOutput(std::string_view output, const std::s
 }
 
 std::set<std::string> installedPackages(PackageFormat format, const std::set<std::string>& names,
-                                        const PackageTools& tools, const ToolRunner& run) {
+                                        const PackageTools& tools, const ToolRunner& run,
+                                        std::chrono::steady_clock::time_point deadline, const StopTest& stop) {
     std::set<std::string> installed;
     if (!run) return installed;
     const std::string& tool = format == PackageFormat::deb ? tools.dpkgQuery : tools.rpm;
@@ -61,19 +62,28 @@ std::set<std::string> installedPackages(PackageFormat format, const std::set<std
     for (const std::string& name : names)
         if (isValidName(format, name)) valid.push_back(name);
     for (std::size_t start = 0; start < valid.size(); start += kPackagesPerQuery) {
+        if (stop && stop()) return installed;
+        const double secondsLeft = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (secondsLeft <= 0) {
+            qCDebug(logDisk) << "no more packages are asked of" << QString::fromStdString(tool)
+                             << ": the time for the package check has run out";
+            return installed;
+        }
         std::vector<std::string> arguments = queryArguments(format);
         std::set<std::string> asked;
         for (std::size_t i = start; i < std::min(valid.size(), start + kPackagesPerQuery); ++i) {
             arguments.push_back(valid[i]);
             asked.insert(valid[i]);
         }
-        const Shell::Result result = run(tool, arguments, kPackageQueryTimeLimit);
+        const Shell::Result result = run(tool, arguments, secondsLeft);
         // Both tools exit non-zero when one of the names is not installed and
         // still print the others; a tool that could not start or was stopped
-        // at its limit tells nothing.
-        if (result.status < 0 || result.timedOut) {
+        // at its limit or on request tells nothing.
+        if (result.status < 0 || result.timedOut || result.stopped) {
             qCDebug(logDisk) << "no package is said to be installed:" << QString::fromStdString(tool)
-                             << (result.timedOut ? "ran past its time limit" : "could not be started");
+                             << (result.stopped    ? "was stopped on request"
+                                 : result.timedOut ? "ran past its time limit"
+                                                   : "could not be started");
             continue;
         }
         const std::set<std::string> found = format == PackageFormat::deb ? installedInDpkgOutput(result.output, asked)

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "disk/Log.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen::DiskKnowledge {
@@ -21,6 +25,7 @@ constexpr std::size_t kMaxNameLength = 255;
 // A control archive holds the package's metadata and maintainer scripts:
 // kilobytes, rarely a few hundred. Anything far larger is not read.
 constexpr la_int64_t kMaxControlArchive = 4 * 1024 * 1024;
+static_assert(kMaxControlArchive <= kMaxPackageBytes);
 constexpr la_int64_t kMaxControlFile = 1024 * 1024;
 // The control file comes among the first entries of the control archive;
 // a long search is not worth decompressing for.
@@ -58,13 +63,16 @@ struct ArchiveDeleter {
 };
 using Archive = std::unique_ptr<archive, ArchiveDeleter>;
 
+bool stopAsked(const StopTest& stop) { return stop && stop(); }
+
 // Reads the current entry's data, at most `limit` bytes; none when it is
-// larger or cannot be read.
-std::optional<std::string> entryData(archive* a, archive_entry* entry, la_int64_t limit) {
+// larger, cannot be read or a stop is asked.
+std::optional<std::string> entryData(archive* a, archive_entry* entry, la_int64_t limit, const StopTest& stop) {
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit) return std::nullopt;
     std::string data;
     std::array<char, 16384> chunk;
     for (;;) {
+        if (stopAsked(stop)) return std::nullopt;
         const la_ssize_t got = archive_read_data(a, chunk.data(), chunk.size());
         if (got < 0) return std::nullopt;
         if (got == 0) return data;
@@ -73,26 +81,87 @@ std::optional<std::string> entryData(archive* a, archive_entry* entry, la_int64_
     }
 }
 
+// A control archive decompressed as a plain stream and handed to the tar
+// reader a chunk at a time, so that every byte the tar reader takes, also
+// for the entries it skips, is counted: at most kMaxPackageBytes in all, and
+// none once a stop is asked.
+class UnpackedStream {
+public:
+    UnpackedStream(const std::string& compressed, const StopTest& stop) : m_stop(stop) {
+        m_source.reset(archive_read_new());
+        if (!m_source) return;
+        archive_read_support_format_raw(m_source.get());
+        archive_read_support_filter_gzip(m_source.get());
+        archive_read_support_filter_xz(m_source.get());
+        archive_read_support_filter_zstd(m_source.get());
+        archive_read_support_filter_bzip2(m_source.get());
+        archive_entry* entry = nullptr;
+        if (archive_read_open_memory(m_source.get(), compressed.data(), compressed.size()) != ARCHIVE_OK ||
+            archive_read_next_header(m_source.get(), &entry) != ARCHIVE_OK)
+            m_source.reset();
+    }
+
+    bool valid() const { return m_source != nullptr; }
+    bool pastBound() const { return m_pastBound; }
+
+    // libarchive's read callback.
+    static la_ssize_t read(archive* reader, void* self, const void** buffer) {
+        return static_cast<UnpackedStream*>(self)->next(reader, buffer);
+    }
+
+private:
+    la_ssize_t next(archive* reader, const void** buffer) {
+        if (stopAsked(m_stop)) {
+            archive_set_error(reader, ECANCELED, "stopped");
+            return ARCHIVE_FATAL;
+        }
+        const la_ssize_t got = archive_read_data(m_source.get(), m_chunk.data(), m_chunk.size());
+        if (got < 0) {
+            archive_set_error(reader, EIO, "the control archive cannot be decompressed");
+            return ARCHIVE_FATAL;
+        }
+        if (m_delivered + got > kMaxPackageBytes) {
+            m_pastBound = true;
+            archive_set_error(reader, EFBIG, "the control archive unpacks to more than the bound");
+            return ARCHIVE_FATAL;
+        }
+        m_delivered += got;
+        *buffer = m_chunk.data();
+        return got;
+    }
+
+    Archive m_source;
+    const StopTest& m_stop;
+    std::int64_t m_delivered = 0;
+    bool m_pastBound = false;
+    std::array<char, 65536> m_chunk{};
+};
+
 // The control file inside a control archive (tar, compressed or not).
-std::optional<std::string> controlFile(const std::string& controlArchive) {
+std::optional<std::string> controlFile(const std::string& controlArchive, const std::string& path,
+                                       const StopTest& stop) {
+    UnpackedStream unpacked(controlArchive, stop);
     Archive a(archive_read_new());
-    if (!a) return std::nullopt;
+    if (!a || !unpacked.valid()) return std::nullopt;
     archive_read_support_format_tar(a.get());
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_filter_xz(a.get());
-    archive_read_support_filter_zstd(a.get());
-    archive_read_support_filter_bzip2(a.get());
-    if (archive_read_open_memory(a.get(), controlArchive.data(), controlArchive.size()) != ARCHIVE_OK)
+    if (archive_read_open(a.get(), &unpacked, nullptr, &UnpackedStream::read, nullptr) != ARCHIVE_OK)
         return std::nullopt;
+    std::optional<std::string> control;
     archive_entry* entry = nullptr;
     for (int i = 0; i < kMaxControlEntries && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK; ++i) {
         const char* name = archive_entry_pathname(entry);
         if (!name) continue;
-        const std::string_view path(name);
-        if ((path == "./control" || path == "control") && archive_entry_filetype(entry) == AE_IFREG)
-            return entryData(a.get(), entry, kMaxControlFile);
+        const std::string_view entryPath(name);
+        if ((entryPath == "./control" || entryPath == "control") && archive_entry_filetype(entry) == AE_IFREG) {
+            control = entryData(a.get(), entry, kMaxControlFile, stop);
+            break;
+        }
     }
-    return std::nullopt;
+    if (unpacked.pastBound())
+        qCDebug(logDisk) << "gave up reading" << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
+                         << ": its control archive unpacks to more than" << kMaxPackageBytes
+                         << "bytes before its control file ends";
+    return control;
 }
 
 std::uint32_t bigEndian32(const unsigned char* bytes) {
@@ -120,6 +189,9 @@ struct HeaderIntro {
 };
 constexpr std::uint32_t kMaxHeaderEntries = 0x0000ffff;
 constexpr std::uint32_t kMaxHeaderData = 256u * 1024 * 1024;
+// The most the name read takes from the file: the lead's magic, two header
+// intros, the largest index and a name.
+static_assert(4 + 2 * 16 + std::int64_t{kMaxHeaderEntries} * 16 + kMaxNameLength + 1 <= kMaxPackageBytes);
 constexpr std::uint64_t kRpmLeadSize = 96;
 constexpr std::uint32_t kRpmTagName = 1000;
 constexpr std::uint32_t kRpmStringType = 6;
@@ -173,7 +245,8 @@ std::optional<std::string> controlPackageName(std::string_view control) {
     return std::nullopt;
 }
 
-std::optional<std::string> debPackageName(const std::string& path) {
+std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop) {
+    if (stopAsked(stop)) return std::nullopt;
     const platform::UniqueFd fd = openRegular(path);
     if (fd.get() < 0) return std::nullopt;
     Archive a(archive_read_new());
@@ -188,15 +261,19 @@ std::optional<std::string> debPackageName(const std::string& path) {
     for (int member = 0; member < 2 && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK; ++member) {
         const char* name = archive_entry_pathname(entry);
         if (!name || !std::string_view(name).starts_with("control.tar")) continue;
-        const std::optional<std::string> controlArchive = entryData(a.get(), entry, kMaxControlArchive);
+        const std::optional<std::string> controlArchive = entryData(a.get(), entry, kMaxControlArchive, stop);
         if (!controlArchive) return std::nullopt;
-        const std::optional<std::string> control = controlFile(*controlArchive);
+        const std::optional<std::string> control = controlFile(*controlArchive, path, stop);
         return control ? controlPackageName(*control) : std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> rpmPackageName(const std::string& path) {
+std::optional<std::string> rpmPackageName(const std::string& path, const StopTest& stop) {
+    // Only the lead, two header intros, the main header's index and the name
+    // are read; the signature header and the payload are passed over by
+    // offset, never read nor decompressed, whatever sizes they announce.
+    if (stopAsked(stop)) return std::nullopt;
     const platform::UniqueFd fd = openRegular(path);
     if (fd.get() < 0) return std::nullopt;
     unsigned char magic[4];
@@ -206,13 +283,13 @@ std::optional<std::string> rpmPackageName(const std::string& path) {
     // The signature header follows the lead and is padded to 8 bytes; the
     // main header, which holds the name, follows it.
     const std::optional<HeaderIntro> signature = headerIntro(fd.get(), kRpmLeadSize);
-    if (!signature) return std::nullopt;
+    if (!signature || stopAsked(stop)) return std::nullopt;
     std::uint64_t offset = kRpmLeadSize + 16 + std::uint64_t{signature->entries} * 16 + signature->dataSize;
     offset += (8 - offset % 8) % 8;
     const std::optional<HeaderIntro> header = headerIntro(fd.get(), offset);
-    if (!header) return std::nullopt;
+    if (!header || stopAsked(stop)) return std::nullopt;
     std::vector<unsigned char> index(std::size_t{header->entries} * 16);
-    if (!readAt(fd.get(), index.data(), index.size(), offset + 16)) return std::nullopt;
+    if (!readAt(fd.get(), index.data(), index.size(), offset + 16) || stopAsked(stop)) return std::nullopt;
     const std::uint64_t data = offset + 16 + index.size();
     for (std::size_t i = 0; i < index.size(); i += 16) {
         if (bigEndian32(&index[i]) != kRpmTagName) continue;
@@ -230,8 +307,8 @@ std::optional<std::string> rpmPackageName(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> packageName(PackageFormat format, const std::string& path) {
-    return format == PackageFormat::deb ? debPackageName(path) : rpmPackageName(path);
+std::optional<std::string> packageName(PackageFormat format, const std::string& path, const StopTest& stop) {
+    return format == PackageFormat::deb ? debPackageName(path, stop) : rpmPackageName(path, stop);
 }
 
 }  // namespace harrowfen::DiskKnowledge

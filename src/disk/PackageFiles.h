@@ -5,6 +5,8 @@
 // format allows is returned, so that it can be handed to the package tools as
 // an argument (it never begins with "-" and holds no pattern characters).
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,18 @@
 namespace harrowfen::DiskKnowledge {
 
 enum class PackageFormat { deb, rpm };
+
+// Asked between the steps of reading a package file; true gives the read up.
+using StopTest = std::function<bool()>;
+
+// The most that naming one package file costs: the bytes read from the file,
+// and the bytes decompressed from those, each stay within this. A control
+// file is a few KiB and the entries packed before it (conffiles, config) a
+// few more; a control archive built in another order may have its md5sums
+// first, the largest seen about 5 MB (50,000 files). Decompressing this much
+// takes tens of milliseconds; a control archive that needs more is not read
+// to its end, and its package stays unnamed.
+inline constexpr std::int64_t kMaxPackageBytes = 8 * 1024 * 1024;
 
 // The format whose package database can tell whether a package is installed,
 // by the file's extension in lower case ("deb", "rpm"); none for any other.
@@ -29,11 +43,12 @@ bool isRpmPackageName(std::string_view name);
 std::optional<std::string> controlPackageName(std::string_view control);
 
 // The package name inside the file at `path` (opened without following a
-// symbolic link, read only when it is a regular file; at most a few MiB are
-// read however large the package is). None when the file is not a package of
-// that format or holds no valid name.
-std::optional<std::string> debPackageName(const std::string& path);
-std::optional<std::string> rpmPackageName(const std::string& path);
-std::optional<std::string> packageName(PackageFormat format, const std::string& path);
+// symbolic link, read only when it is a regular file; within kMaxPackageBytes
+// however large the package is or says it is). None when the file is not a
+// package of that format, holds no valid name, would cost more to name, or
+// `stop` answered true during the read.
+std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop = {});
+std::optional<std::string> rpmPackageName(const std::string& path, const StopTest& stop = {});
+std::optional<std::string> packageName(PackageFormat format, const std::string& path, const StopTest& stop = {});
 
 }  // namespace harrowfen::DiskKnowledge

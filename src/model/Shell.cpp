@@ -6,14 +6,18 @@
 namespace harrowfen::Shell {
 
 Result run(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
-           const Environment& environment, std::chrono::milliseconds terminateGrace) {
+           const Environment& environment, std::chrono::milliseconds terminateGrace,
+           const std::function<bool()>& stopRequested) {
     platform::ProcessOptions options;
     options.setEnvironment = environment.set;
     options.unsetEnvironment = environment.unset;
     options.terminateGrace = terminateGrace;
+    options.stopRequested = stopRequested;
     Result result = platform::runProcess(executable, arguments, timeoutSeconds, options);
     if (!result.started) {
         qCDebug(logModel) << "the tool" << executable.c_str() << "could not be started";
+    } else if (result.stopped) {
+        qCDebug(logModel) << "the tool" << executable.c_str() << "was stopped on request";
     } else if (result.timedOut) {
         qCDebug(logModel) << "the tool" << executable.c_str() << "was stopped at its time limit of" << timeoutSeconds
                           << "s";

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,12 @@ struct Environment {
 // tool's process group gets SIGTERM, `terminateGrace` later SIGKILL; a run
 // stopped at its limit never reports 0. Output stops at the limit, and when the
 // tool ends even if a process it left behind keeps the pipe open. Blocks:
-// background threads only.
+// background threads only. `stopRequested`, asked every few milliseconds
+// while the tool runs, ends the run as the limit does when it answers true
+// (the result then says `stopped`).
 Result run(const std::string& executable, const std::vector<std::string>& arguments, double timeoutSeconds,
-           const Environment& environment = {}, std::chrono::milliseconds terminateGrace = defaultTerminateGrace);
+           const Environment& environment = {}, std::chrono::milliseconds terminateGrace = defaultTerminateGrace,
+           const std::function<bool()>& stopRequested = {});
 }  // namespace Shell
 
 namespace Fmt {

@@ -187,14 +187,20 @@ ProcessRun runProcess(const std::string& executable, const std::vector<std::stri
             return result;
         }
         if (waited < 0 && errno != EINTR) return result;  // reaped elsewhere: status unknown (-1)
-        if (Clock::now() >= deadline) break;
+        if (options.stopRequested && options.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            result.timedOut = true;
+            break;
+        }
         run.waitForOutput(millisecondsUntil(deadline));
         run.readReady();
     }
 
-    // The limit passed while the tool runs. Reading stops here; closing the
-    // pipes also lets a tool that writes on meet EPIPE.
-    result.timedOut = true;
+    // The limit passed, or a stop was asked, while the tool runs. Reading
+    // stops here; closing the pipes also lets a tool that writes on meet EPIPE.
     outRead.reset();
     errRead.reset();
     // The pid is not reaped yet, so it and its group id are still ours to signal.

@@ -2,123 +2,47 @@
 // from the file itself, and whether it is installed asked of the package
 // database through a stand-in tool runner.
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disk/DiskScanner.h"
 #include "disk/FileTypes.h"
 #include "disk/InstalledPackages.h"
 #include "disk/PackageFiles.h"
+#include "disk/PackageFixtures.h"
+#include "support/ParamName.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
 using harrowfen::testing::TempFolder;
+using namespace harrowfen::testing;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 namespace {
 
 constexpr std::int64_t MB = 1'000'000;
+constexpr std::uint64_t MiB = 1 << 20;
 
-enum class Compression { none, gzip, xz };
-
-// A tar archive holding `files` (name, content) in order, compressed as asked.
-std::string tarOf(const std::vector<std::pair<std::string, std::string>>& files, Compression compression) {
-    archive* a = archive_write_new();
-    archive_write_set_format_gnutar(a);
-    if (compression == Compression::gzip) archive_write_add_filter_gzip(a);
-    if (compression == Compression::xz) archive_write_add_filter_xz(a);
-    std::string buffer(1 << 20, '\0');
-    std::size_t used = 0;
-    EXPECT_EQ(archive_write_open_memory(a, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
-    for (const auto& [name, content] : files) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.c_str());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
-        archive_write_header(a, entry);
-        archive_write_data(a, content.data(), content.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    buffer.resize(used);
-    return buffer;
-}
-
-// An ar archive as dpkg-deb writes it: the global header, then each member
-// with its 60-byte header, padded to an even length.
-std::string arOf(const std::vector<std::pair<std::string, std::string>>& members) {
-    std::string ar = "!<arch>\n";
-    for (const auto& [name, data] : members) {
-        char header[61];
-        std::snprintf(header, sizeof header, "%-16s%-12s%-6s%-6s%-8s%-10zu`\n", name.c_str(), "0", "0", "0", "100644",
-                      data.size());
-        ar.append(header, 60);
-        ar += data;
-        if (data.size() % 2) ar += '\n';
-    }
-    return ar;
-}
-
-std::string debOf(const std::string& control, Compression compression = Compression::xz) {
-    const std::string suffix = compression == Compression::gzip ? ".gz" : compression == Compression::xz ? ".xz" : "";
-    return arOf({{"debian-binary", "2.0\n"},
-                 {"control.tar" + suffix,
-                  tarOf({{"./conffiles", "/etc/tool.conf\n"}, {"./control", control}, {"./md5sums", ""}}, compression)},
-                 {"data.tar.xz", tarOf({{"./usr/bin/tool", "#!/bin/sh\n"}}, Compression::xz)}});
-}
-
-std::string controlFor(const std::string& package) {
-    return "Package: " + package + "\nVersion: 1.0-1\nArchitecture: amd64\nDescription: a tool\n more about it\n";
-}
-
-void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
-}
-
-// An RPM header structure with the given (tag, type, data) entries.
-std::string rpmHeader(const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries) {
-    std::string index, data;
-    for (const auto& [tag, type, value] : entries) {
-        std::string entry(16, '\0');
-        putBigEndian(entry, 0, tag);
-        putBigEndian(entry, 4, type);
-        putBigEndian(entry, 8, static_cast<std::uint32_t>(data.size()));
-        putBigEndian(entry, 12, 1);
-        index += entry;
-        data += value;
-    }
-    std::string header = std::string("\x8e\xad\xe8\x01\0\0\0\0", 8) + std::string(8, '\0');
-    putBigEndian(header, 8, static_cast<std::uint32_t>(entries.size()));
-    putBigEndian(header, 12, static_cast<std::uint32_t>(data.size()));
-    return header + index + data;
-}
-
-// A lead, a signature header (padded to 8 bytes) and a main header holding
-// the version tag and then the name tag.
-std::string rpmOf(const std::string& name) {
-    std::string lead(96, '\0');
-    lead.replace(0, 4, "\xed\xab\xee\xdb");
-    std::string signature = rpmHeader({{1000, 7, std::string("sig-bytes-x", 11)}});  // 16+16+11: padded by 5
-    signature += std::string((8 - signature.size() % 8) % 8, '\0');
-    return lead + signature + rpmHeader({{1001, 6, std::string("2.4", 4)}, {1000, 6, name + std::string(1, '\0')}}) +
-           "payload";
-}
+// The compressions a control archive may use.
+const Compression kCompressions[] = {Compression::gzip, Compression::xz, Compression::zstd, Compression::bzip2};
 
 std::string writeBytes(const TempFolder& folder, const std::string& relative, const std::string& bytes,
                        std::int64_t allocate = 0) {
@@ -131,7 +55,15 @@ std::string writeBytes(const TempFolder& folder, const std::string& relative, co
     return path;
 }
 
-// Records every tool run and answers from a table by tool path.
+// Writes an executable shell script and returns its path.
+std::string script(const TempFolder& folder, const std::string& name, const std::string& body) {
+    const std::string path = folder.writeFile(name, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+// Records every tool run and answers from a table by tool path. A hanging
+// tool never answers: the run takes all the time it was given.
 struct FakeTools {
     struct Call {
         std::string executable;
@@ -140,10 +72,18 @@ struct FakeTools {
     };
     std::vector<Call> calls;
     std::map<std::string, Shell::Result> answers;
+    bool hangs = false;
 
     DiskKnowledge::ToolRunner runner() {
         return [this](const std::string& executable, const std::vector<std::string>& arguments, double seconds) {
             calls.push_back({executable, arguments, seconds});
+            if (hangs) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                Shell::Result stopped;
+                stopped.status = SIGTERM;
+                stopped.timedOut = true;
+                return stopped;
+            }
             const auto it = answers.find(executable);
             return it == answers.end() ? Shell::Result{} : it->second;
         };
@@ -285,6 +225,57 @@ TEST(PackageNames, ReadFromRpmHeaders) {
     std::string huge = rpmOf("tool");
     putBigEndian(huge, mainHeader + 8, 0x7fffffff);
     EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "g.rpm", huge)), std::nullopt);
+
+    // The largest header rpm allows (65,535 entries, 256 MiB of data, the name
+    // last in the index, a payload after it) is named from its index and the
+    // name alone: the data it announces is never read, nor the payload.
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>> entries(0xffff - 1, {1001, 6, ""});
+    entries.emplace_back(1000, 6, std::string("app\0", 4));
+    std::string largest = rpmHeader(entries);
+    putBigEndian(largest, 12, 256u << 20);
+    const std::string lead = rpmOf("x").substr(0, mainHeader);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "h.rpm", lead + largest + std::string(300, 'p'))), "app");
+    // A signature header announcing as much puts the main header past the file's end.
+    std::string farSignature = rpmOf("tool");
+    putBigEndian(farSignature, 96 + 8, 0xffff);
+    putBigEndian(farSignature, 96 + 12, 256u << 20);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(writeBytes(tmp, "i.rpm", farSignature)), std::nullopt);
+}
+
+// A control archive is read through everything before its control file. One
+// that unpacks past the bound there is given up however little it takes on
+// disk: a few kilobytes of any of the four compressions may unpack to
+// gigabytes.
+class ControlArchiveBound : public ::testing::TestWithParam<Compression> {};
+
+TEST_P(ControlArchiveBound, APackageThatUnpacksPastTheBoundIsNotNamed) {
+    TempFolder tmp;
+    const Compression c = GetParam();
+    const std::uint64_t boundMiB = DiskKnowledge::kMaxPackageBytes / MiB;
+    // With its headers, the control file and the end, a filler a MiB short of the bound still fits.
+    const std::string inside = debAround(zeroFilledControlArchive(c, MiB, boundMiB - 1, "tool"), c);
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "inside.deb", inside)), "tool");
+    const std::string past = debAround(zeroFilledControlArchive(c, MiB, boundMiB + 1, "tool"), c);
+    EXPECT_LT(past.size(), 64 * 1024u);
+    EXPECT_EQ(DiskKnowledge::debPackageName(writeBytes(tmp, "past.deb", past)), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressions, ControlArchiveBound, ::testing::ValuesIn(kCompressions),
+                         [](const auto& info) { return paramName(compressionName(info.param)); });
+
+TEST(PackageNames, AStopRequestGivesUpTheRead) {
+    TempFolder tmp;
+    // Six MiB of control archive before the control file: read in many steps.
+    const std::string deb = writeBytes(
+        tmp, "slow.deb", debAround(zeroFilledControlArchive(Compression::xz, MiB, 6, "tool"), Compression::xz));
+    int asked = 0;
+    EXPECT_EQ(DiskKnowledge::debPackageName(deb, [&] { return ++asked == 10; }), std::nullopt);
+    EXPECT_EQ(asked, 10);  // asked between the steps of decompressing, given up at the first yes
+    EXPECT_EQ(DiskKnowledge::debPackageName(deb, [] { return false; }), "tool");
+
+    const std::string rpm = writeBytes(tmp, "app.rpm", rpmOf("app"));
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(rpm, [] { return true; }), std::nullopt);
+    EXPECT_EQ(DiskKnowledge::rpmPackageName(rpm, [] { return false; }), "app");
 }
 
 TEST(PackageDatabase, OnlyInstalledLinesCount) {
@@ -303,38 +294,44 @@ TEST(PackageDatabase, OnlyInstalledLinesCount) {
 }
 
 TEST(PackageDatabase, AsksEachToolReadOnlyWithItsTimeLimit) {
+    const Clock::time_point deadline = Clock::now() + 10s;
     FakeTools tools;
     const DiskKnowledge::PackageTools paths{"/fake/dpkg-query", "/fake/rpm"};
     tools.answers["/fake/dpkg-query"] = answer(1, "tool\tinstall ok installed\n");
     tools.answers["/fake/rpm"] = answer(1, "gcc-c++\npackage absent is not installed\n");
 
     EXPECT_EQ(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool", "absent", "-rf"}, paths,
-                                               tools.runner()),
+                                               tools.runner(), deadline),
               std::set<std::string>{"tool"});
     EXPECT_EQ(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::rpm, {"gcc-c++", "absent"}, paths,
-                                               tools.runner()),
+                                               tools.runner(), deadline),
               std::set<std::string>{"gcc-c++"});
     ASSERT_EQ(tools.calls.size(), 2u);
     EXPECT_EQ(tools.calls[0].executable, "/fake/dpkg-query");
     // An invalid name is never handed to the tool.
     EXPECT_THAT(tools.calls[0].arguments,
                 ElementsAre("--show", "--showformat=${Package}\t${Status}\n", "absent", "tool"));
-    EXPECT_EQ(tools.calls[0].seconds, DiskKnowledge::kPackageQueryTimeLimit);
+    // Each run gets the time left before the deadline.
+    EXPECT_GT(tools.calls[0].seconds, 0.0);
+    EXPECT_LE(tools.calls[0].seconds, 10.0);
+    EXPECT_LE(tools.calls[1].seconds, tools.calls[0].seconds);
     EXPECT_EQ(tools.calls[1].executable, "/fake/rpm");
     EXPECT_THAT(tools.calls[1].arguments, ElementsAre("--query", "--queryformat", "%{NAME}\n", "absent", "gcc-c++"));
 
     // No tool, a failure to start or a run stopped at its limit: no claim.
     tools.answers["/fake/dpkg-query"] = answer(-1, "");
-    EXPECT_THAT(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner()),
-                IsEmpty());
+    EXPECT_THAT(
+        DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner(), deadline),
+        IsEmpty());
     tools.answers["/fake/dpkg-query"] = answer(15, "tool\tinstall ok installed\n", true);
-    EXPECT_THAT(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner()),
-                IsEmpty());
+    EXPECT_THAT(
+        DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"tool"}, paths, tools.runner(), deadline),
+        IsEmpty());
     // Nothing valid to ask: the tool does not run.
     const std::size_t before = tools.calls.size();
-    EXPECT_THAT(
-        DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"Bad Name"}, paths, tools.runner()),
-        IsEmpty());
+    EXPECT_THAT(DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::deb, {"Bad Name"}, paths, tools.runner(),
+                                                 deadline),
+                IsEmpty());
     EXPECT_EQ(tools.calls.size(), before);
 }
 
@@ -342,11 +339,32 @@ TEST(PackageDatabase, ManyNamesAreAskedInBatches) {
     FakeTools tools;
     std::set<std::string> names;
     for (std::size_t i = 0; i < DiskKnowledge::kPackagesPerQuery + 5; ++i) names.insert("pkg" + std::to_string(i));
-    DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::rpm, names, {}, tools.runner());
+    DiskKnowledge::installedPackages(DiskKnowledge::PackageFormat::rpm, names, {}, tools.runner(), Clock::now() + 10s);
     ASSERT_EQ(tools.calls.size(), 2u);
     EXPECT_EQ(tools.calls[0].arguments.size(), 3 + DiskKnowledge::kPackagesPerQuery);
     EXPECT_EQ(tools.calls[1].arguments.size(), 3u + 5u);
     EXPECT_EQ(tools.calls[0].executable, "/usr/bin/rpm");
+}
+
+// A tool that never answers gets the time left before one deadline, not a
+// fresh limit per run: 201 names were two full limits, 2,000 ten.
+TEST(PackageDatabase, AllRunsShareOneDeadlineAndStopEndsThem) {
+    FakeTools tools;
+    tools.hangs = true;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i <= 2 * DiskKnowledge::kPackagesPerQuery; ++i) names.insert("pkg" + std::to_string(i));
+    const auto rpm = DiskKnowledge::PackageFormat::rpm;
+    EXPECT_THAT(DiskKnowledge::installedPackages(rpm, names, {}, tools.runner(), Clock::now() + 300ms), IsEmpty());
+    ASSERT_EQ(tools.calls.size(), 1u);  // no time was left for the other two runs
+    EXPECT_LE(tools.calls[0].seconds, 0.3);
+
+    // A deadline already passed, or a stop request: nothing more is run.
+    tools.calls.clear();
+    EXPECT_THAT(DiskKnowledge::installedPackages(rpm, names, {}, tools.runner(), Clock::now() - 1s), IsEmpty());
+    EXPECT_THAT(
+        DiskKnowledge::installedPackages(rpm, names, {}, tools.runner(), Clock::now() + 10s, [] { return true; }),
+        IsEmpty());
+    EXPECT_THAT(tools.calls, IsEmpty());
 }
 
 // The walk lists the packages in Downloads as installers and says which are
@@ -355,9 +373,10 @@ class PackageWalk : public ::testing::Test {
 protected:
     PackageWalk() : home(tmp.makeFolder("home")) {}
 
-    DiskScanner makeScanner() {
+    // The floors list every package file, however small, when `everyFile`.
+    DiskScanner makeScanner(bool everyFile = false) {
         DiskScanner scanner(
-            {3 * MB, 1 * MB, 100 * MB}, [this](const std::string& text) { progress.push_back(text); },
+            {3 * MB, everyFile ? 1 : 1 * MB, 100 * MB}, [this](const std::string& text) { progress.push_back(text); },
             [](DiskCategory, std::vector<CleanItem>) {}, platform::SystemContext::forHome(home));
         scanner.applicationFolders = {};
         scanner.packageTools = {"/fake/dpkg-query", "/fake/rpm"};
@@ -447,4 +466,78 @@ TEST_F(PackageWalk, NoToolNoClaimAndNothingAskedWithoutReason) {
         scanner.markInstalledPackages(items);
     }
     EXPECT_TRUE(tools.calls.empty());
+}
+
+// Four package files of a megabyte or less whose control archives unpack to
+// a gigabyte of zeros each before their control file: they are listed, never
+// named, so never said to be installed, and the walk ends.
+TEST_F(PackageWalk, PackagesThatUnpackToGigabytesAreListedUnnamed) {
+    for (const Compression c : kCompressions)
+        writeBytes(tmp, std::string("home/Downloads/bomb-") + compressionName(c) + ".deb",
+                   debAround(zeroFilledControlArchive(c, 16 * MiB, 64, "bomb"), c), 2 * MB);
+    writeBytes(tmp, "home/Downloads/tool_1.0_amd64.deb", debOf(controlFor("tool")), 2 * MB);
+    tools.answers["/fake/dpkg-query"] = answer(0, "bomb\tinstall ok installed\ntool\tinstall ok installed\n");
+
+    DiskScanner scanner = makeScanner();
+    auto walk = std::async(std::launch::async, [&] { return scanner.walkHome(); });
+    ASSERT_EQ(walk.wait_for(60s), std::future_status::ready) << "the walk is still reading the packages";
+    const DiskScanner::WalkResult result = walk.get();
+    ASSERT_EQ(result.installers.size(), 5u);
+    for (const Compression c : kCompressions) {
+        const CleanItem& bomb = installer(result, std::string("bomb-") + compressionName(c) + ".deb");
+        EXPECT_EQ(bomb.whatItIs, "A Debian / Ubuntu installer package.") << compressionName(c);
+        EXPECT_EQ(bomb.lossIfDeleted, "The installer only; installed software stays.") << compressionName(c);
+    }
+    EXPECT_THAT(installer(result, "tool_1.0_amd64.deb").whatItIs, HasSubstr("already installed"));
+    ASSERT_EQ(tools.calls.size(), 1u);
+    EXPECT_THAT(tools.calls[0].arguments, ElementsAre("--show", ::testing::_, "tool"));
+}
+
+// A package database that never answers holds a scan for one time limit in
+// all, however many package files there are: 201 RPM files and a Debian
+// package were three limits, one per run of a tool.
+TEST_F(PackageWalk, ToolsThatNeverAnswerGetOneTimeLimitForTheWholeScan) {
+    for (std::size_t i = 0; i <= DiskKnowledge::kPackagesPerQuery; ++i)
+        writeBytes(tmp, "home/Downloads/app" + std::to_string(i) + ".rpm", rpmOf("app" + std::to_string(i)));
+    writeBytes(tmp, "home/Downloads/tool_1.0_amd64.deb", debOf(controlFor("tool")));
+    const std::string hangs = script(tmp, "hangs", "exec sleep 60");
+
+    DiskScanner scanner = makeScanner(true);
+    scanner.packageTools = {hangs, hangs};
+    scanner.packageQueryTimeLimit = 1.0;
+    std::vector<double> given;
+    scanner.runTool = [&](const std::string& executable, const std::vector<std::string>& arguments, double seconds) {
+        given.push_back(seconds);
+        return Shell::run(executable, arguments, seconds);
+    };
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_EQ(result.installers.size(), DiskKnowledge::kPackagesPerQuery + 2);
+    for (const CleanItem& item : result.installers) EXPECT_THAT(item.whatItIs, Not(HasSubstr("already installed")));
+    ASSERT_THAT(given, Not(IsEmpty()));
+    double total = 0;
+    for (const double seconds : given) total += seconds;
+    EXPECT_LE(total, scanner.packageQueryTimeLimit);
+}
+
+// Stop pressed while a tool that never answers runs ends the run and the
+// walk, where it used to wait for the tool's limit once per 200 names.
+TEST_F(PackageWalk, StopEndsAToolThatNeverAnswers) {
+    for (int i = 0; i < 1000; ++i)
+        writeBytes(tmp, "home/Downloads/app" + std::to_string(i) + ".rpm", rpmOf("app" + std::to_string(i)));
+    const std::string hangs = script(tmp, "hangs", "exec sleep 60");
+
+    DiskScanner scanner = makeScanner(true);
+    scanner.packageTools = {hangs, hangs};
+    scanner.runTool = nullptr;  // the real runner
+    std::optional<Clock::time_point> asking;
+    scanner.progress = [&](const std::string& text) {
+        if (text == "Checking which packages are installed\u2026") asking = Clock::now();
+    };
+    // Stop is pressed a moment after the question is put.
+    scanner.isCancelled = [&] { return asking && Clock::now() > *asking + 300ms; };
+    auto walk = std::async(std::launch::async, [&] { return scanner.walkHome(); });
+    ASSERT_EQ(walk.wait_for(30s), std::future_status::ready) << "Stop did not end the tool's run";
+    const DiskScanner::WalkResult result = walk.get();
+    EXPECT_TRUE(asking.has_value());
+    EXPECT_EQ(result.installers.size(), 1000u);
 }

@@ -108,6 +108,33 @@ TEST(Shell, ATimedOutToolIsTerminatedAndNeverReportsZero) {
     EXPECT_NE(result.status, 0);
 }
 
+TEST(Shell, AStopRequestEndsTheRunAsTheLimitDoes) {
+    TempFolder dir;
+    const auto start = Clock::now();
+    int asked = 0;
+    const Shell::Result result =
+        Shell::run(tool(dir, "sleeper", "printf early; sleep 30"), {}, 30, {}, Shell::defaultTerminateGrace, [&] {
+            ++asked;
+            return secondsSince(start) > 0.3;
+        });
+    EXPECT_LT(secondsSince(start), 10.0);  // not the 30 s limit
+    EXPECT_GT(asked, 1);                   // asked while the tool ran
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, SIGTERM);
+    EXPECT_EQ(result.output, "early");
+
+    // Exits 0 on SIGTERM: still not a success; a tool that ends first is never stopped.
+    const Shell::Result polite = Shell::run(tool(dir, "polite", "trap 'exit 0' TERM; while :; do sleep 0.05; done"), {},
+                                            30, {}, Shell::defaultTerminateGrace, [] { return true; });
+    EXPECT_TRUE(polite.stopped);
+    EXPECT_NE(polite.status, 0);
+    const Shell::Result quick =
+        Shell::run(tool(dir, "quick", "printf done"), {}, 30, {}, Shell::defaultTerminateGrace, [] { return false; });
+    EXPECT_FALSE(quick.stopped);
+    EXPECT_EQ(quick.output, "done");
+}
+
 TEST(Shell, AToolThatIgnoresTermIsKilledAfterTheGrace) {
     TempFolder dir;
     auto start = Clock::now();
