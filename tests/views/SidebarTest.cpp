@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <chrono>
 
 #include "state/AppState.h"
 #include "views/ViewFixture.h"
+#include "views/kit/Theme.h"
 #include "views/window/Sidebar.h"
 #include "views/window/SidebarModel.h"
 
@@ -111,6 +114,31 @@ TEST_F(SidebarTest, SelectionReportsRoutesAndClearingReportsNone) {
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported.back(), std::nullopt);
     EXPECT_EQ(sidebar->selectedRoute(), std::nullopt);
+}
+
+// The sidebar shows where the keyboard is: its current row changes when the
+// list takes the focus, in both appearances.
+TEST_F(SidebarTest, TheCurrentRowShowsTheKeyboardFocus) {
+    for (const theme::Appearance look : {theme::Appearance::light, theme::Appearance::dark}) {
+        theme::applyLook(look, true);
+        sidebar.reset();
+        open();
+        QApplication::setActiveWindow(sidebar.get());
+        sidebar->setRoute(Route::memory());
+        const QRect current = sidebar->visualRect(sidebar->currentIndex());
+        sidebar->clearFocus();
+        QApplication::processEvents();
+        const QImage before = sidebar->viewport()->grab(current).toImage();
+        sidebar->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(sidebar->hasFocus());
+        const QImage after = sidebar->viewport()->grab(current).toImage();
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) differing += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        EXPECT_GE(differing, current.width()) << (look == theme::Appearance::dark ? "dark" : "light");
+    }
+    theme::applyLook(theme::Appearance::light, true);
 }
 
 }  // namespace
