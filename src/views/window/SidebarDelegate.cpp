@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include "views/kit/Icons.h"
 #include "views/kit/Spinner.h"
@@ -50,8 +51,11 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         shape.addRoundedRect(highlight, 6, 6);
         painter->fillPath(shape, theme::color(ColorRole::selection));
     }
-    // The keyboard is here: the current row (selected or not) is ringed.
-    if (option.state & QStyle::State_HasFocus) {
+    // The keyboard is here: the current row (selected or not) is ringed,
+    // once the keyboard has moved the focus in the window, as the style
+    // rings a button (a click into the list shows no ring).
+    const bool keyboard = option.widget && option.widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if ((option.state & QStyle::State_HasFocus) && keyboard) {
         painter->setPen(QPen(theme::focusRing(), focusRingWidth));
         painter->setBrush(Qt::NoBrush);
         const double half = focusRingWidth / 2.0;

@@ -2,7 +2,8 @@
 // Paints the sidebar's rows: section titles in small secondary text; and
 // destinations with their symbol, title and trailing item (size, spinner or
 // pressure dot) on a rounded selection highlight, ringed in the focus ring's
-// colour while the sidebar has the keyboard focus.
+// colour while the sidebar has the keyboard focus (once the keyboard has
+// moved it).
 
 #include <QStyledItemDelegate>
 
