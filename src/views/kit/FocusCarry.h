@@ -10,10 +10,11 @@ class QWidget;
 namespace harrowfen {
 
 // When the keyboard focus lies in `from`, gives it to the widget of the same
-// object name below `to` that shows with `to` (null `to`: none; `to` itself
-// may still be hidden, as a page of a stack before it is switched to). Returns false when the focus
-// lay in `from` and found no such widget: the caller then gives it a place
-// before `from` hides. True otherwise (also when the focus was elsewhere).
+// object name below `to` that shows with `to` (`to` itself may still be
+// hidden, as a page of a stack before the switch; null `to`: none). Returns
+// false when the focus lay in `from` and found no such widget: the caller
+// then gives it a place before `from` hides. True otherwise (also when the
+// focus was elsewhere).
 bool carryFocus(const QWidget* from, QWidget* to);
 
 }  // namespace harrowfen

@@ -13,9 +13,8 @@ class QLabel;
 
 namespace harrowfen {
 
-class WrappingText;
-
 class SymbolView;
+class WrappingText;
 
 class InfoSection : public QWidget {
 public:

@@ -111,9 +111,7 @@ bool ProcessListModel::sameFace(const Shown& before, const Shown& now, std::size
         return wasGroup.group->name == isGroup.group->name && wasGroup.group->iconPath == isGroup.group->iconPath &&
                wasGroup.processes.size() == isGroup.processes.size() && wasMain.pid == isMain.pid &&
                (wasMain.uid == 0) == (isMain.uid == 0) && wasGroup.cpu == isGroup.cpu &&
-               wasGroup.memory == isGroup.memory &&
-               static_cast<double>(wasGroup.memory) / before.barScale ==
-                   static_cast<double>(isGroup.memory) / now.barScale;
+               wasGroup.memory == isGroup.memory && before.barScale == now.barScale;
     }
     const ProcInfo& wasProcess = *wasGroup.processes[static_cast<std::size_t>(was.process)];
     const ProcInfo& isProcess = *isGroup.processes[static_cast<std::size_t>(is.process)];
