@@ -422,7 +422,7 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     ProcessInspector* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
     EXPECT_EQ(labelText(inspector, "title"), "Web");
     EXPECT_EQ(labelText(inspector, "subtitle"), "3 processes");
-    EXPECT_EQ(labelText(inspector, "memory"), "900 MB");
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "900 MB");
     EXPECT_EQ(labelText(inspector, "cpu"), "3.0% CPU");
     EXPECT_EQ(labelText(inspector, "meta:User"), "you");
     EXPECT_EQ(labelText(inspector, "meta:Parent PID"), "1");
@@ -515,7 +515,7 @@ TEST(ProcessesView, UnderAHeldPointerTheInspectorShowsTheSnapshotOfTheRows) {
     auto* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
     s.view->setFocused("g:name:node");
     s.view->flush();
-    ASSERT_EQ(labelText(inspector, "memory"), "200 MB");
+    ASSERT_EQ(labelText(inspector, "memoryFigure"), "200 MB");
     std::vector<ProcInfo> later = machine();
     later[3].memory = 2000 * MB;
     later[3].cpu = 9.0;
@@ -524,7 +524,7 @@ TEST(ProcessesView, UnderAHeldPointerTheInspectorShowsTheSnapshotOfTheRows) {
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
     s.refresh(snapshotOf(later));
     EXPECT_EQ(s.model().groupOf(s.row("g:name:node")).memory, 200 * MB) << "the rows wait";
-    EXPECT_EQ(labelText(inspector, "memory"), "200 MB");
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "200 MB");
     EXPECT_EQ(labelText(inspector, "cpu"), "3.0% CPU");
 
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
@@ -532,7 +532,7 @@ TEST(ProcessesView, UnderAHeldPointerTheInspectorShowsTheSnapshotOfTheRows) {
     s.view->flush();
     EXPECT_EQ(s.view->focused(), std::optional<std::string>("g:name:node"));
     EXPECT_EQ(s.model().groupOf(s.row("g:name:node")).memory, 2000 * MB);
-    EXPECT_EQ(labelText(inspector, "memory"), "2 GB");
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "2 GB");
     EXPECT_EQ(labelText(inspector, "cpu"), "9.0% CPU");
 }
 

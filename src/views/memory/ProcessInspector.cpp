@@ -152,7 +152,7 @@ QWidget* ProcessInspector::buildContent() {
     big.setPixelSize(30);
     m_memory = label({}, TextRole::title, ColorRole::primary);
     m_memory->setFont(big);
-    m_memory->setObjectName("memory");
+    m_memory->setObjectName("memoryFigure");  // "memory" names the screen
     figureRow->addWidget(m_memory, 0, Qt::AlignBaseline);
     m_cpu = label({}, TextRole::body, ColorRole::secondary);
     m_cpu->setObjectName("cpu");
