@@ -173,8 +173,9 @@ private:
     }
 
     // Keyboard and screen readers in the real program: a focused prominent
-    // button shows its ring, the category cards say what they hold, and
-    // Return in a confirmation of what cannot be undone cancels it.
+    // button shows its ring, the category cards say what they hold, the
+    // low-disk banner is an alert, and Return in a confirmation of what
+    // cannot be undone cancels it.
     void access() {
         once([this] {
             m_app.mainWindow()->setRoute(Route::overview());
@@ -199,6 +200,7 @@ private:
             for (const testing::AccessibleNode& node : tree) {
                 if (node.role == QAccessible::PushButton && node.name.startsWith(QStringLiteral("Rebuildable, ")))
                     report(QStringLiteral("cardName"), node.name);
+                if (node.role == QAccessible::AlertMessage) report(QStringLiteral("alert"), node.name);
             }
         });
         // The item inspector's Clean dialog of the Trash (demo mode only

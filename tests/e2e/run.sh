@@ -93,6 +93,7 @@ if [ "$mode" = tour ]; then
   grep -qx 'inspectorDialogDefault=Cancel' "$out/report.txt" || fail "Cancel is not the inspector's Clean dialog's default"
   grep -qx 'returnInCleanDialog=cancelled' "$out/report.txt" || fail "Return cleaned the item"
   grep -q '^cardName=Rebuildable, ' "$out/report.txt" || fail "the Rebuildable card has no name with its size"
+  grep -q '^alert=Your disk is almost full' "$out/report.txt" || fail "the low-disk banner is no alert for screen readers"
   if grep -q '^unnamedControl=' "$out/report.txt"; then fail "controls without an accessible name"; fi
 elif [ "$mode" = hungtray ]; then
   grep -qx 'window=Harrowfen' "$out/report.txt" || fail "no main window"
