@@ -1,7 +1,7 @@
 // memory-screen: what the Memory screen's list costs on top of the monitor's
-// own refresh, at 1,000 processes in 150 groups: one refresh (copy of the
-// groups, filter, in-place model update, the list's item layout, painting the
-// visible rows) and one search keystroke (filter, model update, layout,
+// own refresh, at 1,000 processes in 150 groups: one refresh (filter of the
+// monitor's published snapshot, in-place model update, the list's item
+// layout, painting the visible rows) and one search keystroke (filter, model update, layout,
 // painting). Prints the median, the 90th percentile and the worst of each,
 // in milliseconds.
 //
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "process/ProcessMonitor.h"
 #include "views/kit/Theme.h"
 #include "views/memory/ProcessFilter.h"
 #include "views/memory/ProcessListModel.h"
@@ -103,22 +104,28 @@ int main(int argc, char** argv) {
     list.resize(1000, 700);
     list.show();
 
-    auto source = std::make_shared<const std::vector<ProcGroup>>(machine(random));
+    // Published by the monitor as it is; the screen only takes the pointer.
+    const auto publish = [](std::vector<ProcGroup> groups) {
+        ProcessSnapshot snapshot;
+        snapshot.groups = std::move(groups);
+        return std::make_shared<const ProcessSnapshot>(std::move(snapshot));
+    };
+    auto source = publish(machine(random));
     if (expandAll)
-        for (const ProcGroup& group : *source) expanded.insert(group.id);
+        for (const ProcGroup& group : source->groups) expanded.insert(group.id);
     const auto settle = [&] {
         list.doItemsLayout();
         (void)list.viewport()->grab();  // paints the visible rows
     };
-    model.update(source, ProcessFilter::apply(*source, "", false, me), expanded);
+    model.update(source, ProcessFilter::apply(source->groups, "", false, me), expanded);
     settle();
 
     std::vector<double> refresh, keystroke, paint;
     for (int run = 0; run < runs; ++run) {
-        const std::vector<ProcGroup> next = machine(random);  // the monitor's work, not timed
+        auto next = publish(machine(random));  // the monitor's work, not timed
         auto start = std::chrono::steady_clock::now();
-        source = std::make_shared<const std::vector<ProcGroup>>(next);
-        model.update(source, ProcessFilter::apply(*source, "", false, me), expanded);
+        source = std::move(next);
+        model.update(source, ProcessFilter::apply(source->groups, "", false, me), expanded);
         list.doItemsLayout();
         refresh.push_back(millisecondsSince(start));
         start = std::chrono::steady_clock::now();
@@ -128,14 +135,14 @@ int main(int argc, char** argv) {
         // Typing "helper" one letter at a time, then clearing it.
         const QString typed = QString("helper").left(1 + run % 6);
         start = std::chrono::steady_clock::now();
-        model.update(source, ProcessFilter::apply(*source, typed, false, me), expanded);
+        model.update(source, ProcessFilter::apply(source->groups, typed, false, me), expanded);
         settle();
         keystroke.push_back(millisecondsSince(start));
-        model.update(source, ProcessFilter::apply(*source, "", false, me), expanded);
+        model.update(source, ProcessFilter::apply(source->groups, "", false, me), expanded);
         settle();
     }
     std::printf("%d processes in %d groups, %d rows\n", processCount, groupCount, model.rowCount());
-    report("refresh (copy, filter, model, layout)", refresh);
+    report("refresh (filter, model, layout)", refresh);
     report("paint of the visible rows", paint);
     report("keystroke (filter, model, layout, paint)", keystroke);
     return 0;

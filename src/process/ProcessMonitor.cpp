@@ -11,6 +11,17 @@
 
 namespace harrowfen {
 
+const ProcInfo* ProcessSnapshot::process(std::int32_t pid) const {
+    const auto it = byPID.find(pid);
+    return it == byPID.end() ? nullptr : &it->second;
+}
+
+std::optional<std::uint64_t> ProcessSnapshot::startTime(std::int32_t pid) const {
+    const auto it = startTimes.find(pid);
+    if (it == startTimes.end()) return std::nullopt;
+    return it->second;
+}
+
 ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform::SystemContext& context, bool demo) {
     Dependencies deps;
     deps.demo = demo;
@@ -35,6 +46,7 @@ ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform
 ProcessMonitor::ProcessMonitor(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       m_deps(std::move(dependencies)),
+      m_published(std::make_shared<const ProcessSnapshot>()),
       m_background(this, std::make_shared<platform::ThreadRunner>(1), logProcess) {
     m_stats.total = m_deps.physicalMemory;
     if (!m_deps.displayName) m_deps.displayName = ProcessGrouping::defaultDisplayName;
@@ -51,12 +63,11 @@ void ProcessMonitor::start() {
     m_started = true;
     if (m_deps.demo) {
         setStats(Demo::memory());
-        std::vector<ProcGroup> sample = Demo::processGroups(m_deps.uid);
-        ByPID byPID;
-        for (const ProcGroup& group : sample)
-            for (const ProcInfo& process : group.processes) byPID.emplace(process.pid, process);
-        setGroups(std::move(sample));
-        setByPID(std::move(byPID));
+        ProcessSnapshot sample;
+        sample.groups = Demo::processGroups(m_deps.uid);
+        for (const ProcGroup& group : sample.groups)
+            for (const ProcInfo& process : group.processes) sample.byPID.emplace(process.pid, process);
+        publish(std::move(sample));
         return;
     }
     if (m_deps.launchItems) setLaunchItems(m_deps.launchItems());
@@ -92,27 +103,20 @@ void ProcessMonitor::apply(ProcessTable::Snapshot snapshot) {
     const std::vector<RunningApp> apps = m_deps.runningApps->list();
     std::vector<ProcInfo> named =
         ProcessGrouping::nameProcesses(std::move(snapshot.processes), apps, m_deps.displayName);
-    ByPID byPID = ProcessGrouping::indexByPID(named);
-    std::vector<ProcGroup> groups = ProcessGrouping::group(named, byPID);
-    m_startTimes = std::move(snapshot.startTimes);
-    setByPID(std::move(byPID));
-    setGroups(std::move(groups));
+    ProcessSnapshot next;
+    next.byPID = ProcessGrouping::indexByPID(named);
+    next.groups = ProcessGrouping::group(named, next.byPID);
+    next.startTimes = std::move(snapshot.startTimes);
+    publish(std::move(next));
 }
 
-std::optional<std::uint64_t> ProcessMonitor::startTime(std::int32_t pid) const {
-    const auto it = m_startTimes.find(pid);
-    if (it == m_startTimes.end()) return std::nullopt;
-    return it->second;
-}
+ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const { return explain(process, *m_published); }
 
-ProcessExplanation ProcessMonitor::explain(const ProcInfo& process) const {
+ProcessExplanation ProcessMonitor::explain(const ProcInfo& process, const ProcessSnapshot& in) const {
     const auto app = m_deps.runningApps->find(process.pid);
     const bool isApp = app && app->regular;
-    const ProcInfo* responsible = nullptr;
-    if (process.responsiblePID != process.pid)
-        if (auto it = m_byPID.find(process.responsiblePID); it != m_byPID.end()) responsible = &it->second;
-    const ProcInfo* parent = nullptr;
-    if (auto it = m_byPID.find(process.ppid); it != m_byPID.end()) parent = &it->second;
+    const ProcInfo* responsible = process.responsiblePID != process.pid ? in.process(process.responsiblePID) : nullptr;
+    const ProcInfo* parent = in.process(process.ppid);
     std::optional<std::string> appName = process.appName;
     if (!appName && responsible) appName = responsible->appName;
     const LaunchItem* launch = nullptr;
@@ -128,14 +132,14 @@ ProcessMonitor::QuitCounts ProcessMonitor::quit(const std::vector<std::int32_t>&
     QuitCounts counts;
     for (std::int32_t pid : pids) {
         bool ok = false;
-        const auto it = m_byPID.find(pid);
-        if (it != m_byPID.end() && it->second.isQuittable(m_deps.uid, m_deps.ownPid)) {
+        const ProcInfo* process = m_published->process(pid);
+        if (process && process->isQuittable(m_deps.uid, m_deps.ownPid)) {
             if (const auto app = m_deps.runningApps->find(pid); app && app->regular) {
                 ok = force ? m_deps.runningApps->forceTerminate(pid) : m_deps.runningApps->terminate(pid);
-            } else if (const auto start = m_startTimes.find(pid); start != m_startTimes.end() && m_deps.signaller) {
+            } else if (const auto start = m_published->startTime(pid); start && m_deps.signaller) {
                 // Without a recorded start time the process cannot be told
                 // from a later one with the same pid: not signalled.
-                ok = m_deps.signaller->signal({pid, it->second.uid, start->second}, signal);
+                ok = m_deps.signaller->signal({pid, process->uid, *start}, signal);
             }
         }
         ++(ok ? counts.ok : counts.failed);
@@ -149,15 +153,11 @@ void ProcessMonitor::setStats(const MemStats& stats) {
     emit statsChanged();
 }
 
-void ProcessMonitor::setGroups(std::vector<ProcGroup> groups) {
-    m_groups = std::move(groups);
+void ProcessMonitor::publish(ProcessSnapshot next) {
+    const bool byPIDDiffers = next.byPID != m_published->byPID;
+    m_published = std::make_shared<const ProcessSnapshot>(std::move(next));
+    if (byPIDDiffers) emit byPIDChanged();
     emit groupsChanged();
-}
-
-void ProcessMonitor::setByPID(ByPID byPID) {
-    if (byPID == m_byPID) return;
-    m_byPID = std::move(byPID);
-    emit byPIDChanged();
 }
 
 void ProcessMonitor::setLaunchItems(ProcessKnowledge::LaunchItems items) {

@@ -34,6 +34,22 @@
 
 namespace harrowfen {
 
+// The processes of one refresh as the screens see them: the groups, every
+// process by pid and their start times, all from the same snapshot. The
+// monitor publishes each one whole and never changes it afterwards, so a
+// screen that holds one (a list waiting for a pressed pointer's release)
+// reads one consistent picture in all its parts while the monitor moves on.
+struct ProcessSnapshot {
+    std::vector<ProcGroup> groups;
+    ProcessGrouping::ByPID byPID;
+    // Of byPID's processes; none where it could not be read.
+    std::unordered_map<std::int32_t, std::uint64_t> startTimes;
+
+    // The process with this pid; null when there is none.
+    const ProcInfo* process(std::int32_t pid) const;
+    std::optional<std::uint64_t> startTime(std::int32_t pid) const;
+};
+
 class ProcessMonitor : public QObject {
     Q_OBJECT
 
@@ -78,27 +94,35 @@ public:
     void start();
     // Does nothing while a refresh is under way: ticks are dropped, not queued.
     void refresh();
+    // Parent and responsible process come from `in` (the published snapshot
+    // unless given).
     ProcessExplanation explain(const ProcInfo& process) const;
+    ProcessExplanation explain(const ProcInfo& process, const ProcessSnapshot& in) const;
     // Signal 9 when `force`, else 15, to each quittable pid of the last
     // snapshot that is still the same process; a refresh follows 1.5 s later.
     // Demo mode: (0, pids.size()) and nothing else.
     QuitCounts quit(const std::vector<std::int32_t>& pids, bool force);
 
     const MemStats& stats() const { return m_stats; }
-    const std::vector<ProcGroup>& groups() const { return m_groups; }
-    const ByPID& byPID() const { return m_byPID; }
+    // The last refresh's processes, whole; groups() and byPID() are its parts.
+    const std::shared_ptr<const ProcessSnapshot>& published() const { return m_published; }
+    const std::vector<ProcGroup>& groups() const { return m_published->groups; }
+    const ByPID& byPID() const { return m_published->byPID; }
     const ProcessKnowledge::LaunchItems& launchItems() const { return m_launchItems; }
     bool refreshing() const { return m_refreshing; }
     // The start time the last snapshot recorded for `pid`; none when the pid
     // is not in it or its start time could not be read (and in demo mode).
     // Screens keep it with a mark, so that a pid reused between marking and
     // quitting is told apart.
-    std::optional<std::uint64_t> startTime(std::int32_t pid) const;
+    std::optional<std::uint64_t> startTime(std::int32_t pid) const { return m_published->startTime(pid); }
     // The user and the program the quit rules compare with.
     std::uint32_t uid() const { return m_deps.uid; }
     std::int32_t ownPid() const { return m_deps.ownPid; }
 
 signals:
+    // A new snapshot is published with both signals sent after it is in
+    // place: byPIDChanged first (only when the map differs), groupsChanged
+    // always.
     void statsChanged();        // every assignment
     void groupsChanged();       // every assignment
     void byPIDChanged();        // only when the map differs
@@ -108,18 +132,15 @@ private:
     void finishRefresh(const MemStats& stats, ProcessTable::Snapshot snapshot);
     void apply(ProcessTable::Snapshot snapshot);
     void setStats(const MemStats& stats);
-    void setGroups(std::vector<ProcGroup> groups);
-    void setByPID(ByPID byPID);
+    void publish(ProcessSnapshot next);
     void setLaunchItems(ProcessKnowledge::LaunchItems items);
 
     Dependencies m_deps;
     MemStats m_stats;
-    std::vector<ProcGroup> m_groups;
-    ByPID m_byPID;
+    // Never null. Its start times let a quit signal only the process the
+    // user saw.
+    std::shared_ptr<const ProcessSnapshot> m_published;
     ProcessKnowledge::LaunchItems m_launchItems;
-    // Start times of m_byPID's processes, from the same snapshot: a quit
-    // signals only the process the user saw.
-    std::unordered_map<std::int32_t, std::uint64_t> m_startTimes;
     bool m_started = false;
     bool m_refreshing = false;
     platform::BackgroundWork m_background;  // last member: stopped first

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -182,33 +181,6 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
 Snapshot take(const platform::SystemContext& context, KnownProcesses* known) {
     KnownProcesses oneOff;
     return read(platform::systemProc(), Machine::system(context.uid), known ? *known : oneOff);
-}
-
-std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t magnitude = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    // The magnitude of INT64_MIN is one more than INT64_MAX.
-    constexpr std::uint64_t maxMagnitude = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    std::int64_t value = 0;
-    if (negative) {
-        if (magnitude > maxMagnitude + 1) return std::nullopt;
-        value = magnitude == maxMagnitude + 1 ? std::numeric_limits<std::int64_t>::min()
-                                              : -static_cast<std::int64_t>(magnitude);
-    } else {
-        if (magnitude > maxMagnitude) return std::nullopt;
-        value = static_cast<std::int64_t>(magnitude);
-    }
-    if (value < min || value > max) return std::nullopt;
-    return value;
 }
 
 std::optional<std::string> bundlePathOf(std::string_view path) {

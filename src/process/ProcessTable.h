@@ -132,9 +132,6 @@ ProgramPath pathOf(const std::optional<std::string>& executable, std::string_vie
 // 0 for an interval that is not positive.
 double cpuPercent(std::uint64_t ticks, double seconds, double ticksPerSecond);
 
-// Optional sign and decimal digits only, within the type's range.
-std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t min, std::int64_t max);
-
 // The text after the last "/", a trailing "/" ignored; the whole text without "/".
 using platform::lastPathComponent;
 

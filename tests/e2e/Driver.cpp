@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -26,6 +27,9 @@
 #include "views/disk/OverviewView.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/Text.h"
+#include "views/memory/ProcessInspector.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessesView.h"
 #include "views/window/MainView.h"
 #include "views/window/MenuBarView.h"
 #include "views/window/Sidebar.h"
@@ -172,8 +176,9 @@ private:
     }
 
     // Keyboard and screen readers in the real program: a focused prominent
-    // button shows its ring, the category cards say what they hold, and
-    // Return in a confirmation of what cannot be undone cancels it.
+    // button shows its ring, the category cards say what they hold, the
+    // low-disk banner is an alert, and Return in a confirmation of what
+    // cannot be undone cancels it.
     void access() {
         once([this] {
             m_app.mainWindow()->setRoute(Route::overview());
@@ -198,6 +203,7 @@ private:
             for (const testing::AccessibleNode& node : tree) {
                 if (node.role == QAccessible::PushButton && node.name.startsWith(QStringLiteral("Rebuildable, ")))
                     report(QStringLiteral("cardName"), node.name);
+                if (node.role == QAccessible::AlertMessage) report(QStringLiteral("alert"), node.name);
             }
         });
         // The item inspector's Clean dialog of the Trash (demo mode only
@@ -279,6 +285,7 @@ private:
             shot(m_app.mainWindow(), QStringLiteral("clean-toast"));
             report(QStringLiteral("toast"), qText(*m_app.state().toast()));
         });
+        focusAcrossRefreshes();
         finish();
     }
 
@@ -333,6 +340,104 @@ private:
         finish();
     }
 
+    // The process inspector's buttons keep the keyboard focus across the
+    // monitor's real 3-second refreshes: Tab goes from button to button, and
+    // Space then presses the inspector's Quit (its dialog), never the
+    // toolbar's Rescan. The process is one the run started for this
+    // (HARROWFEN_E2E_PROCESS), so it lives through the whole check.
+    void focusAcrossRefreshes() {
+        const auto pid = ProcessListModel::pidOf("p:" + qEnvironmentVariable("HARROWFEN_E2E_PROCESS").toStdString());
+        if (!pid) return;
+        once([this] {
+            connect(&m_app.state().processes(), &ProcessMonitor::groupsChanged, this, [this] { ++m_refreshes; });
+            m_app.mainWindow()->setRoute(Route::memory());
+            m_app.mainWindow()->flush();
+        });
+        add([this, pid] {
+            auto* memory = m_app.mainWindow()->findChild<ProcessesView*>(QStringLiteral("memory"));
+            if (!memory) return false;
+            memory->setFocused(ProcessListModel::processKey(*pid));
+            memory->flush();
+            return !memory->findChild<ProcessInspector*>(QStringLiteral("inspector"))->showsEmptyState();
+        });
+        // Each button in turn: focused (Reveal by the program's own Tab from
+        // there on), then two refreshes later still focused.
+        for (const char* name : {"reveal", "forceQuit", "quit"}) {
+            add([this, name] {
+                QWidget* button = inspectorButton(name);
+                if (!button) {
+                    report(QStringLiteral("inspectorButton"), QLatin1String(name) + QStringLiteral(" missing"));
+                    return true;
+                }
+                if (QLatin1String(name) == QLatin1String("reveal")) {
+                    // The window becomes active a little later under the X server.
+                    if (QApplication::focusWidget() != button) {
+                        m_app.mainWindow()->activateWindow();
+                        button->setFocus(Qt::TabFocusReason);
+                        return false;
+                    }
+                } else {
+                    press(Qt::Key_Tab);
+                }
+                m_focused = QApplication::focusWidget();
+                report(QStringLiteral("inspectorFocus"), QLatin1String(name) + QLatin1Char(' ') + describe(m_focused));
+                m_refreshesAtFocus = m_refreshes;
+                return true;
+            });
+            add([this] { return m_refreshes >= m_refreshesAtFocus + 2; });
+            once([this, name] {
+                const bool kept = m_focused && QApplication::focusWidget() == m_focused.data() &&
+                                  m_focused->objectName() == QLatin1String(name);
+                report(QStringLiteral("inspectorFocusAfterRefreshes"),
+                       QLatin1String(name) + QLatin1Char(' ') +
+                           (kept ? QStringLiteral("kept")
+                                 : QStringLiteral("lost to ") + describe(QApplication::focusWidget())));
+            });
+        }
+        shotStep(QStringLiteral("inspector-focus"));
+        once([this] { press(Qt::Key_Space); });
+        add([this] {
+            QMessageBox* box = nullptr;
+            for (QMessageBox* candidate : m_app.mainWindow()->findChildren<QMessageBox*>())
+                if (candidate->isVisible()) box = candidate;
+            if (!box) return m_app.state().scanning();
+            report(QStringLiteral("spaceAfterRefreshes"), box->text());
+            if (QAbstractButton* cancel = confirmationButton(box, QStringLiteral("Cancel"))) cancel->click();
+            return true;
+        });
+        once([this] {
+            if (m_app.state().scanning())
+                report(QStringLiteral("spaceAfterRefreshes"), QStringLiteral("a scan started"));
+        });
+    }
+
+    QWidget* inspectorButton(const char* name) const {
+        auto* memory = m_app.mainWindow()->findChild<ProcessesView*>(QStringLiteral("memory"));
+        auto* button = memory ? memory->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+        return button && button->isVisible() ? button : nullptr;
+    }
+
+    static QString describe(const QWidget* widget) {
+        if (!widget) return QStringLiteral("nothing");
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        return QLatin1String(widget->metaObject()->className()) + QLatin1Char('/') + widget->objectName() +
+               (button ? QLatin1Char('/') + button->text() : QString());
+    }
+
+    // A key pressed and released on the widget with the keyboard focus.
+    static void press(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) return;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::sendEvent(target, &down);
+        QApplication::sendEvent(target, &up);
+    }
+
+    void shotStep(const QString& name) {
+        once([this, name] { shot(m_app.mainWindow(), name); });
+    }
+
     void finish() {
         once([this] {
             report(QStringLiteral("quit"), QStringLiteral("menu"));
@@ -348,6 +453,9 @@ private:
     int m_done = 0;
     QString m_lastLook;
     int m_afterClose = 0;
+    int m_refreshes = 0;  // the process monitor's refreshes seen
+    int m_refreshesAtFocus = 0;
+    QPointer<QWidget> m_focused;
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 //        tray icon's state and tooltip.
 // clean: waits for the scan started with "--scan", selects every safe item,
 //        moves them to the Trash through the clean bar's dialog and waits for
-//        the toast.
+//        the toast; then, on the Memory screen, keeps the keyboard on the
+//        process inspector's buttons across the monitor's refreshes.
 // look:  reads the window's colours back from the display server, once at
 //        start and after each of three changes of its look ("look=N dark|light
 //        LUMINANCE"); the run switches the desktop's appearance in between.

@@ -3,7 +3,8 @@
 # libraries with a drive hooked in) in a virtual X server on a private session
 # bus with a tray watcher on it:
 #   run.sh tour  DRIVER WATCHER OUT   sample data: every screen, settings, the panel, the tray
-#   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash
+#   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash;
+#                                     the keyboard on the process inspector's buttons across real refreshes
 #   run.sh hungtray DRIVER WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a
 #                                       tray, and well within the bus's 25 s call timeout
 # Screenshots and the program's report go to OUT. Everything the program
@@ -16,7 +17,9 @@ if [ -z "${HARROWFEN_E2E_INNER:-}" ]; then
 fi
 
 rm -rf "$out"; mkdir -p "$out"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+tmp=$(mktemp -d)
+quittable_pid=
+trap 'rm -rf "$tmp"; [ -z "$quittable_pid" ] || kill "$quittable_pid" 2>/dev/null || true' EXIT
 marker="$tmp/started"; touch "$marker"
 real_home=${HOME:-/root}
 
@@ -48,6 +51,10 @@ else
   fallocate -l 70M "$home/code/tool/target/debug/tool"
   echo "keep me" >"$home/Documents/notes.txt"
   args=(--scan)
+  # A process of the user's own that lives through the run, for the process inspector.
+  sleep 300 &
+  quittable_pid=$!
+  export HARROWFEN_E2E_PROCESS=$quittable_pid
 fi
 
 set +e
@@ -88,6 +95,7 @@ if [ "$mode" = tour ]; then
   grep -qx 'inspectorDialogDefault=Cancel' "$out/report.txt" || fail "Cancel is not the inspector's Clean dialog's default"
   grep -qx 'returnInCleanDialog=cancelled' "$out/report.txt" || fail "Return cleaned the item"
   grep -q '^cardName=Rebuildable, ' "$out/report.txt" || fail "the Rebuildable card has no name with its size"
+  grep -q '^alert=Your disk is almost full' "$out/report.txt" || fail "the low-disk banner is no alert for screen readers"
   if grep -q '^unnamedControl=' "$out/report.txt"; then fail "controls without an accessible name"; fi
 elif [ "$mode" = hungtray ]; then
   grep -qx 'window=Harrowfen' "$out/report.txt" || fail "no main window"
@@ -105,5 +113,12 @@ else
   [ "$files" -eq "$infos" ] || fail "$files items in the Trash but $infos .trashinfo files"
   [ ! -e "$home/code/web/node_modules" ] || fail "node_modules is still in place"
   [ -f "$home/Documents/notes.txt" ] || fail "a file that was not selected is gone"
+  # The keyboard stays on the process inspector's buttons across the monitor's refreshes.
+  for b in reveal forceQuit quit; do
+    grep -q "^inspectorFocus=$b QPushButton/$b/" "$out/report.txt" || fail "Tab did not reach the inspector's $b"
+    grep -qx "inspectorFocusAfterRefreshes=$b kept" "$out/report.txt" || fail "the inspector's $b lost the focus in a refresh"
+  done
+  grep -q '^spaceAfterRefreshes=Quit 1 processes?' "$out/report.txt" ||
+    fail "Space after the refreshes did not press the inspector's Quit"
 fi
 echo "e2e $mode: ok"

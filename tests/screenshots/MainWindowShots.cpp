@@ -1,6 +1,9 @@
 // Pictures of the whole main window: every route on the sample machine (demo
-// mode), a scan under way, a toast, the low-disk banner and the update button.
+// mode), a scan under way, a toast, the low-disk banner, the update button,
+// and where the keyboard focus shows (the sidebar, each inspector's button).
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -10,6 +13,8 @@
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
 #include "views/disk/CategoryView.h"
+#include "views/memory/ProcessInspector.h"
+#include "views/memory/ProcessesView.h"
 #include "views/window/MainView.h"
 #include "views/window/Sidebar.h"
 #include "views/window/ToastOverlay.h"
@@ -71,6 +76,14 @@ struct State {
 };
 
 void show(WindowScene& scene, Route route) { scene.window().setRoute(route); }
+
+// The keyboard focus on `widget`, as Tab puts it there (the style draws a
+// button's focus only once the keyboard has moved it).
+void focus(WindowScene& scene, QWidget* widget) {
+    QApplication::setActiveWindow(&scene);
+    scene.setAttribute(Qt::WA_KeyboardFocusChange);
+    if (widget) widget->setFocus(Qt::TabFocusReason);
+}
 
 ShotList windowShots() {
     const std::vector<State> states = {
@@ -141,6 +154,28 @@ ShotList windowShots() {
         {"window-update",
          {},
          [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},
+        {"window-focus-sidebar", {}, [](WindowScene& scene) { focus(scene, scene.window().sidebar()); }},
+        {"window-focus-process-inspector",
+         {true, {"Harrowfen", "--memory"}, {}, {}},
+         [](WindowScene& scene) {
+             auto* memory = scene.window().findChild<ProcessesView*>(QStringLiteral("memory"));
+             memory->setFocused("g:" + scene.state().processes().groups().front().id);
+             memory->flush();
+             focus(scene, memory->findChild<ProcessInspector*>(QStringLiteral("inspector"))
+                              ->findChild<QPushButton*>(QStringLiteral("quit")));
+         }},
+        {"window-focus-item-inspector",
+         {true, {"Harrowfen", "--rebuildable"}, {}, {}},
+         [](WindowScene& scene) {
+             auto* category = scene.window().findChild<CategoryView*>(QStringLiteral("category"));
+             // An item with a location, so that it has "Reveal".
+             for (const CleanItem& item : scene.state().items(DiskCategory::rebuildable)) {
+                 if (!item.url) continue;
+                 category->focusItem(item.id);
+                 break;
+             }
+             focus(scene, category->findChild<QPushButton*>(QStringLiteral("revealButton")));
+         }},
     };
     ShotList list;
     for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow}}) {

@@ -1,5 +1,6 @@
-// What a screen reader reads: every control of every screen has a name; the
-// cards, the list rows and the sidebar's pressure dot say what they show.
+// What a screen reader reads: every control of every screen has a name and
+// Tab stops only at controls; the cards, the list rows and the sidebar's
+// pressure dot say what they show; the low-disk banner is announced.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "views/AccessibleTree.h"
 #include "views/DemoWindow.h"
 #include "views/kit/Text.h"
+#include "views/window/StatusTexts.h"
 
 namespace harrowfen {
 namespace {
@@ -20,20 +22,62 @@ class AccessibleNamesTest : public ::testing::Test, protected testing::DemoWindo
 protected:
     std::vector<testing::AccessibleNode> tree() { return testing::accessibleTree(window.get()); }
     // The rows of the shown list `list` of the screen named `screen`.
+    static std::string routeName(const Route& route) {
+        switch (route.kind) {
+            case Route::Kind::overview:
+                return "overview";
+            case Route::Kind::memory:
+                return "memory";
+            case Route::Kind::disk:
+                return std::string(title(route.category));
+        }
+        return {};
+    }
     QAbstractItemModel* listModel(const char* screen, const char* list) {
         auto* view = window->findChild<QWidget*>(QLatin1String(screen))->findChild<QListView*>(QLatin1String(list));
         return view ? view->model() : nullptr;
     }
 };
 
+// Every control has a name, and Tab stops only at controls: on every screen,
+// with nothing focused and with a row explained in the inspector.
 TEST_F(AccessibleNamesTest, EveryControlOfEveryScreenHasAName) {
     open(Route::overview());
     for (const Route& route : {Route::overview(), Route::disk(DiskCategory::rebuildable),
                                Route::disk(DiskCategory::duplicates), Route::memory()}) {
         show(route);
-        for (const testing::AccessibleNode& node : testing::unnamedControls(window.get()))
-            ADD_FAILURE() << "unnamed: " << node.path.toStdString();
+        for (const bool inspected : {false, true}) {
+            if (inspected) {
+                auto* list = window->findChild<QListView*>(
+                    route.kind == Route::Kind::memory ? QStringLiteral("list") : QStringLiteral("listView"));
+                if (!list) continue;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    if (!(list->model()->flags(list->model()->index(row, 0)) & Qt::ItemIsSelectable)) continue;
+                    list->setCurrentIndex(list->model()->index(row, 0));
+                    break;
+                }
+                settle();
+            }
+            const std::string where = routeName(route) + (inspected ? ", a row inspected" : "");
+            for (const testing::AccessibleNode& node : testing::unnamedControls(window.get()))
+                ADD_FAILURE() << where << ": unnamed: " << node.path.toStdString();
+            for (const testing::AccessibleNode& node : testing::idleTabStops(window.get()))
+                ADD_FAILURE() << where << ": Tab stops at no control: " << node.path.toStdString();
+        }
     }
+}
+
+// The low-disk banner is an alert: a screen reader announces it when it
+// appears, with its whole text.
+TEST_F(AccessibleNamesTest, TheLowDiskBannerIsAnAlert) {
+    open(Route::overview());
+    ASSERT_EQ(fixture.state->disk().level(), AlertLevel::critical) << "the demo disk is almost full";
+    const QString text = StatusTexts::lowDisk(fixture.state->disk());
+    std::vector<testing::AccessibleNode> alerts;
+    for (const testing::AccessibleNode& node : tree())
+        if (node.role == QAccessible::AlertMessage) alerts.push_back(node);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front().name, text);
 }
 
 TEST_F(AccessibleNamesTest, CardsSayWhatTheyHold) {

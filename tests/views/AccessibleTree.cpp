@@ -13,9 +13,27 @@ void walk(QAccessibleInterface* node, const QString& path, int depth, std::vecto
     if (state.invisible || state.offscreen) return;
     const QString name = node->text(QAccessible::Name);
     const QString here = path + QLatin1Char('/') + roleName(node->role()) + QLatin1Char('"') + name + QLatin1Char('"');
-    out.push_back({node->role(), name, node->text(QAccessible::Description), bool(state.focusable), here});
+    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    const bool tabStop = widget && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    out.push_back({node->role(), name, node->text(QAccessible::Description), bool(state.focusable), tabStop, here});
     const int children = node->childCount();
     for (int i = 0; i < children; ++i) walk(node->child(i), here, depth + 1, out);
+}
+
+bool isBare(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Client:
+        case QAccessible::Pane:
+        case QAccessible::Window:
+        case QAccessible::Grouping:
+        case QAccessible::ScrollBar:
+        case QAccessible::Dialog:
+        case QAccessible::StaticText:
+        case QAccessible::Graphic:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isControl(const AccessibleNode& node) {
@@ -35,10 +53,7 @@ bool isControl(const AccessibleNode& node) {
         case QAccessible::TreeItem:
             return true;
         default:
-            return node.focusable && node.role != QAccessible::Client && node.role != QAccessible::Pane &&
-                   node.role != QAccessible::Window && node.role != QAccessible::Grouping &&
-                   node.role != QAccessible::ScrollBar && node.role != QAccessible::Dialog &&
-                   node.role != QAccessible::StaticText && node.role != QAccessible::Graphic;
+            return (node.focusable && !isBare(node.role)) || node.tabStop;
     }
 }
 
@@ -56,6 +71,14 @@ std::vector<AccessibleNode> unnamedControls(QWidget* root) {
         if (isControl(node) && node.name.trimmed().isEmpty()) unnamed.push_back(node);
     }
     return unnamed;
+}
+
+std::vector<AccessibleNode> idleTabStops(QWidget* root) {
+    std::vector<AccessibleNode> idle;
+    for (const AccessibleNode& node : accessibleTree(root)) {
+        if (node.tabStop && isBare(node.role)) idle.push_back(node);
+    }
+    return idle;
 }
 
 const AccessibleNode* findNamed(const std::vector<AccessibleNode>& tree, const QString& name) {

@@ -15,15 +15,20 @@ struct AccessibleNode {
     QString name;
     QString description;
     bool focusable = false;
-    QString path;  // the names of its ancestors and itself, for messages
+    bool tabStop = false;  // Tab stops at its widget
+    QString path;          // the names of its ancestors and itself, for messages
 };
 
 // Every node below `root` (itself included) that is shown on screen.
 std::vector<AccessibleNode> accessibleTree(QWidget* root);
 
-// The controls a user can reach (focusable, or a cell, row or list item of a
-// list) that have no name to be read out.
+// The controls a user can reach (focusable, a Tab stop, or a cell, row or
+// list item of a list) that have no name to be read out.
 std::vector<AccessibleNode> unnamedControls(QWidget* root);
+
+// The Tab stops that are no control: a pane, a scrolling area, a text. Tab
+// stops there and shows nothing to do.
+std::vector<AccessibleNode> idleTabStops(QWidget* root);
 
 // The first shown node whose name is `name`; null when there is none.
 const AccessibleNode* findNamed(const std::vector<AccessibleNode>& tree, const QString& name);

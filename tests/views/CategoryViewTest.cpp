@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -236,6 +237,38 @@ TEST_F(CategoryViewTest, TheInspectorFollowsTheStoresRecord) {
     // The same inspector, showing the new texts.
     EXPECT_EQ(view->findChild<ItemInspector*>(QStringLiteral("inspector")), inspector);
     EXPECT_EQ(inspector->item().whatItIs, "rewritten by a reconcile");
+}
+
+// The keyboard focus stays on the inspector's button when the store rewrites
+// the item's record, and goes back to the list when the item leaves.
+TEST_F(CategoryViewTest, TheInspectorsFocusedButtonKeepsTheFocus) {
+    publish(DiskCategory::large, itemList(DiskCategory::large, 2, 1000));
+    makeView(DiskCategory::large);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->focusItem("/h/item0");
+    for (const char* name : {"revealButton", "cleanButton"}) {
+        SCOPED_TRACE(name);
+        auto* inspector = view->findChild<ItemInspector*>(QStringLiteral("inspector"));
+        auto* button = inspector->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        std::vector<CleanItem> list = state->items(DiskCategory::large);
+        list[0].size += 1;
+        state->replaceItems(DiskCategory::large, list);
+        view->flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(name));
+        EXPECT_TRUE(inspector->isAncestorOf(QApplication::focusWidget()));
+    }
+    state->replaceItems(DiskCategory::large, {state->items(DiskCategory::large)[1]});
+    view->flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::focusWidget(), view->findChild<QListView*>(QStringLiteral("listView")))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
 }
 
 TEST_F(CategoryViewTest, SelectMenuActsOnTheWholeCategory) {

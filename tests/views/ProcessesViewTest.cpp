@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -30,6 +32,7 @@
 #include "views/memory/ProcessInspector.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessRowDelegate.h"
+#include "views/memory/ProcessTexts.h"
 #include "views/memory/ProcessesView.h"
 #include "views/memory/QuitBar.h"
 
@@ -395,7 +398,7 @@ TEST(ProcessInspector, FocusResolution) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.focused.value_or("none"));
-        const auto inspected = ProcessFocus::resolve(c.focused, monitor);
+        const auto inspected = ProcessFocus::resolve(c.focused, *monitor.published(), monitor);
         ASSERT_EQ(inspected.has_value(), c.pid.has_value());
         if (!inspected) continue;
         EXPECT_EQ(inspected->process.pid, *c.pid);
@@ -419,7 +422,7 @@ TEST(ProcessInspector, GroupFiguresAndQuitMarkTheWholeGroupReplacingMarks) {
     ProcessInspector* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
     EXPECT_EQ(labelText(inspector, "title"), "Web");
     EXPECT_EQ(labelText(inspector, "subtitle"), "3 processes");
-    EXPECT_EQ(labelText(inspector, "memory"), "900 MB");
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "900 MB");
     EXPECT_EQ(labelText(inspector, "cpu"), "3.0% CPU");
     EXPECT_EQ(labelText(inspector, "meta:User"), "you");
     EXPECT_EQ(labelText(inspector, "meta:Parent PID"), "1");
@@ -495,6 +498,112 @@ TEST(ProcessInspector, APathFromTheCommandLineIsShownAsSuchAndProtectsNothing) {
     EXPECT_EQ(labelText(inspector, "protected"), "<none>");
     EXPECT_TRUE(inspector->findChild<QPushButton*>("quit"));
     EXPECT_FALSE(inspector->findChild<QPushButton*>("reveal"));
+}
+
+// The inspector follows each refresh in place: the focused button keeps the
+// keyboard focus (the next Space presses it again, not the toolbar's scan)
+// and Tab still goes from button to button. When the buttons go (the process
+// ended) the focus goes back to the list.
+TEST(ProcessInspector, TheFocusedButtonKeepsTheFocusAcrossRefreshes) {
+    Screen s;
+    QApplication::setActiveWindow(s.view.get());
+    s.view->setFocused("p:412");
+    s.view->flush();
+    auto* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
+    std::vector<ProcInfo> processes = machine();
+    for (const char* name : {"reveal", "forceQuit", "quit"}) {
+        SCOPED_TRACE(name);
+        QPointer<QPushButton> button = inspector->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        processes[3].cpu += 1.5;
+        processes[3].memory += MB;
+        s.refresh(snapshotOf(processes));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(button) << "the button was made anew";
+        EXPECT_EQ(QApplication::focusWidget(), button.data());
+        EXPECT_EQ(labelText(inspector, "cpu"), ProcessTexts::cpuWithUnit(processes[3].cpu));
+    }
+    std::vector<QWidget*> order;
+    for (const char* name : {"reveal", "forceQuit", "quit"})
+        order.push_back(inspector->findChild<QPushButton*>(QLatin1String(name)));
+    order.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+
+    processes.erase(processes.begin() + 3);  // node ends
+    s.refresh(snapshotOf(processes));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(inspector->showsEmptyState());
+    EXPECT_EQ(QApplication::focusWidget(), s.view->findChild<QListView*>(QStringLiteral("list")));
+}
+
+// The list and the inspector read one snapshot: while the rows wait for a
+// held pointer's release, the inspector keeps explaining what the rows show.
+TEST(ProcessesView, UnderAHeldPointerTheInspectorShowsTheSnapshotOfTheRows) {
+    Screen s;
+    auto* list = s.view->findChild<QListView*>(QStringLiteral("list"));
+    auto* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
+    s.view->setFocused("g:name:node");
+    s.view->flush();
+    ASSERT_EQ(labelText(inspector, "memoryFigure"), "200 MB");
+    std::vector<ProcInfo> later = machine();
+    later[3].memory = 2000 * MB;
+    later[3].cpu = 9.0;
+
+    const QPoint at = list->visualRect(s.model().index(s.row("g:name:node"))).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    s.refresh(snapshotOf(later));
+    EXPECT_EQ(s.model().groupOf(s.row("g:name:node")).memory, 200 * MB) << "the rows wait";
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "200 MB");
+    EXPECT_EQ(labelText(inspector, "cpu"), "3.0% CPU");
+
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    s.view->flush();
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("g:name:node"));
+    EXPECT_EQ(s.model().groupOf(s.row("g:name:node")).memory, 2000 * MB);
+    EXPECT_EQ(labelText(inspector, "memoryFigure"), "2 GB");
+    EXPECT_EQ(labelText(inspector, "cpu"), "9.0% CPU");
+}
+
+// A refresh reports the rows whose figures changed, and no others.
+TEST(ProcessListModel, ARefreshReportsOnlyTheRowsThatChanged) {
+    Screen s;
+    s.view->setExpanded(web, true);
+    s.view->flush();
+    QAbstractItemModelTester tester(&s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&s.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy moved(&s.model(), &QAbstractItemModel::layoutChanged);
+    const auto reportedKeys = [&] {
+        std::set<std::string> keys;
+        for (const QList<QVariant>& signal : changed) {
+            const auto from = signal[0].value<QModelIndex>(), to = signal[1].value<QModelIndex>();
+            for (int row = from.row(); row <= to.row(); ++row) keys.insert(std::string(s.model().key(row)));
+        }
+        changed.clear();
+        return keys;
+    };
+    std::vector<ProcInfo> processes = machine();
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(reportedKeys(), std::set<std::string>{}) << "the same snapshot again";
+
+    processes[1].cpu = 7.0;  // a helper of Web: its row and its group's CPU
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(reportedKeys(), (std::set<std::string>{"g:" + web, "p:101"}));
+
+    processes[4].memory += MB;  // Xorg, the last group: its figures only
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(reportedKeys(), std::set<std::string>{"g:name:Xorg"});
+
+    s.press("p:100");  // a mark: the box of the process (its group's stays off: 101 is not marked)
+    EXPECT_EQ(reportedKeys(), std::set<std::string>{"p:100"});
+    s.press("g:" + web);  // the group's and its other quittable process's
+    EXPECT_EQ(reportedKeys(), (std::set<std::string>{"g:" + web, "p:101"}));
+    EXPECT_EQ(moved.count(), 0);
 }
 
 TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <chrono>
 
 #include "state/AppState.h"
 #include "views/ViewFixture.h"
+#include "views/kit/Theme.h"
 #include "views/window/Sidebar.h"
 #include "views/window/SidebarModel.h"
 
@@ -111,6 +117,41 @@ TEST_F(SidebarTest, SelectionReportsRoutesAndClearingReportsNone) {
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported.back(), std::nullopt);
     EXPECT_EQ(sidebar->selectedRoute(), std::nullopt);
+}
+
+// The sidebar shows where the keyboard is: its current row changes when Tab
+// brings the focus to the list, in both appearances (a click shows no ring).
+TEST_F(SidebarTest, TheCurrentRowShowsTheKeyboardFocus) {
+    for (const theme::Appearance look : {theme::Appearance::light, theme::Appearance::dark}) {
+        theme::applyLook(look, true);
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("before"), &window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        fixture.make();
+        auto* list = new Sidebar(*fixture.state, &window);
+        column->addWidget(list);
+        window.resize(240, 460);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        list->setRoute(Route::memory());
+        before->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        const QRect current = list->visualRect(list->currentIndex());
+        const QImage unfocused = list->viewport()->grab(current).toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+        const QImage focused = list->viewport()->grab(current).toImage();
+        int differing = 0;
+        for (int y = 0; y < unfocused.height(); ++y)
+            for (int x = 0; x < unfocused.width(); ++x)
+                differing += unfocused.pixel(x, y) != focused.pixel(x, y) ? 1 : 0;
+        EXPECT_GE(differing, current.width()) << (look == theme::Appearance::dark ? "dark" : "light");
+        delete list;  // before the store it reads
+        fixture.state.reset();
+    }
+    theme::applyLook(theme::Appearance::light, true);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
 #include "views/kit/EmptyStatePanel.h"
+#include "views/kit/FocusCarry.h"
 #include "views/kit/InspectorSplit.h"
+#include "views/kit/RowList.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 
@@ -32,7 +34,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
       m_refresh(new CoalescedUpdate(this, [this] { refresh(); })),
       m_header(new CategoryHeader),
       m_contentStack(new QStackedWidget),
-      m_list(new QListView),
+      m_list(new RowList),
       m_model(new CategoryListModel(state, this)),
       m_delegate(new CategoryRowDelegate(*m_model, state.home(), this)),
       m_placeholder(new EmptyStatePanel),
@@ -228,31 +230,29 @@ void CategoryView::refreshInspector() {
             }
         }
     }
-    if (!shown) {
-        m_inspectorStack->setCurrentWidget(m_inspectorPlaceholder);
-        if (m_inspector) {
-            // Its confirmation goes with it.
-            m_inspector->hide();
-            m_inspector->setObjectName({});
-            m_inspector->deleteLater();
-            m_inspector = nullptr;
-        }
-        return;
-    }
-    if (m_inspector && m_inspector->item().id == shown->id) {
+    if (m_inspector && shown && m_inspector->item().id == shown->id) {
         m_inspector->setItem(*shown);
         return;
     }
-    if (m_inspector) {
-        m_inspector->hide();
-        m_inspector->setObjectName({});  // the new inspector alone answers to "inspector"
-        m_inspector->deleteLater();
+    ItemInspector* old = m_inspector;
+    m_inspector = nullptr;
+    if (shown) {
+        m_inspector = new ItemInspector(m_state, *shown, m_desktop);
+        m_inspector->setObjectName(QStringLiteral("inspector"));
+        m_inspector->setCleanFunction(m_clean);
+        connect(m_inspector, &ItemInspector::focusLeaving, m_list, [this] { m_list->setFocus(Qt::OtherFocusReason); });
+        m_inspectorStack->addWidget(m_inspector);
     }
-    m_inspector = new ItemInspector(m_state, *shown, m_desktop);
-    m_inspector->setObjectName(QStringLiteral("inspector"));
-    m_inspector->setCleanFunction(m_clean);
-    m_inspectorStack->addWidget(m_inspector);
-    m_inspectorStack->setCurrentWidget(m_inspector);
+    // A focused button of the inspector that goes hands the focus to its
+    // namesake, else to the list, before the column changes (the stack or
+    // the next Tab stop, the toolbar's, would take it).
+    if (old && !carryFocus(old, m_inspector)) m_list->setFocus(Qt::OtherFocusReason);
+    m_inspectorStack->setCurrentWidget(m_inspector ? static_cast<QWidget*>(m_inspector) : m_inspectorPlaceholder);
+    if (!old) return;
+    // Its confirmation goes with it; the new inspector alone answers to "inspector".
+    old->hide();
+    old->setObjectName({});
+    old->deleteLater();
 }
 
 std::unique_ptr<QMenu> CategoryView::contextMenu(const std::string& id) {

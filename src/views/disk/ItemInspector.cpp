@@ -18,6 +18,7 @@
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/FileIcon.h"
+#include "views/kit/FocusCarry.h"
 #include "views/kit/Icons.h"
 #include "views/kit/InfoSection.h"
 #include "views/kit/SafetyBadge.h"
@@ -43,6 +44,9 @@ ItemInspector::ItemInspector(AppState& state, const CleanItem& item, DesktopActi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from button to button (scrolling each into view); the
+    // scrolling area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* holder = new QWidget;
     m_contentHolder = new QVBoxLayout(holder);
     m_contentHolder->setContentsMargins(0, 0, 0, 0);
@@ -87,12 +91,7 @@ void ItemInspector::setItem(const CleanItem& item) {
 }
 
 void ItemInspector::rebuild() {
-    if (m_content) {
-        // Out of the tree at once (findChild sees only the new content), gone later.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    QWidget* old = m_content;
     m_sections.clear();
     m_facts.clear();
     m_content = new QWidget;
@@ -188,13 +187,24 @@ void ItemInspector::rebuild() {
     column->addStretch(1);
 
     m_contentHolder->addWidget(m_content);
-    // Names for tests and screenshots (findChild); "reveal" only with a url.
+    // Names for tests and screenshots (findChild, and the focus kept below by
+    // name); "reveal" only with a url.
     m_name->setObjectName(QStringLiteral("nameLabel"));
     m_kind->setObjectName(QStringLiteral("kindLabel"));
     m_size->setObjectName(QStringLiteral("sizeLabel"));
     m_advice->setObjectName(QStringLiteral("adviceLabel"));
     if (m_reveal) m_reveal->setObjectName(QStringLiteral("revealButton"));
     m_cleanButton->setObjectName(QStringLiteral("cleanButton"));
+    if (old) {
+        // The focused button hands the focus to its namesake while the old
+        // content still shows; then the old content leaves the tree at once
+        // (findChild sees only the new one) and goes later.
+        m_content->show();
+        if (!carryFocus(old, m_content)) emit focusLeaving();
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     refreshCleaning();
 }
 

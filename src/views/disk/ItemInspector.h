@@ -7,8 +7,9 @@
 // an item that has left the store is not cleaned).
 //
 // The owner passes the store's current record with setItem() at each of its
-// refreshes; the open confirmation stays open across them. The "Clean"
-// button follows `state.cleaning` by itself.
+// refreshes; the open confirmation stays open across them, and a button with
+// the keyboard focus keeps it when the record changes. The "Clean" button
+// follows `state.cleaning` by itself.
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,8 @@ class FactRow;
 class InfoSection;
 
 class ItemInspector : public QWidget {
+    Q_OBJECT
+
 public:
     ItemInspector(AppState& state, const CleanItem& item, DesktopActions& desktop, QWidget* parent = nullptr);
     void setCleanFunction(CleanFunction clean) { m_clean = std::move(clean); }
@@ -56,6 +59,11 @@ public:
     QMessageBox* confirmation() const { return m_confirmation; }
     // Presses "Clean" (opens the confirmation).
     void confirm();
+
+signals:
+    // The button with the keyboard focus went with a changed record (the
+    // item has no location any more): the owner gives the focus a place.
+    void focusLeaving();
 
 private:
     void rebuild();

@@ -63,8 +63,13 @@ FactRow::FactRow(const QString& label, const QString& value, QWidget* parent)
     // Found by tests through the label: "label", and the value "meta:" + label.
     m_label->setObjectName(QStringLiteral("label"));
     m_value->setObjectName(QStringLiteral("meta:") + label);
+    m_value->setAccessibleName(label);
     row->addWidget(m_label, 0, Qt::AlignTop);
     row->addWidget(m_value, 1);
+}
+
+void FactRow::setValue(const QString& value) {
+    if (value != m_value->toPlainText()) m_value->setPlainText(value);
 }
 
 }  // namespace harrowfen

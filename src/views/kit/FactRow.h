@@ -35,6 +35,9 @@ public:
 
     FactRow(const QString& label, const QString& value, QWidget* parent = nullptr);
 
+    // Changes only when the value differs, so a selection in it stays.
+    void setValue(const QString& value);
+
 private:
     QLabel* m_label;
     WrappingText* m_value;

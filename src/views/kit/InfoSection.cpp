@@ -11,24 +11,39 @@ namespace harrowfen {
 
 InfoSection::InfoSection(const QString& title, std::string icon, const QString& text, theme::ColorRole tint,
                          QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title.toUpper())), m_body(new WrappingText(text, theme::TextRole::callout)) {
+    : QWidget(parent),
+      m_symbol(new SymbolView(std::move(icon), theme::TextRole::caption, tint)),
+      m_title(new QLabel(title.toUpper())),
+      m_body(new WrappingText(text, theme::TextRole::callout)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(4);
-    heading->addWidget(new SymbolView(std::move(icon), theme::TextRole::caption, tint));
+    heading->addWidget(m_symbol);
     theme::styleLabel(m_title, theme::TextRole::caption, tint, QFont::DemiBold);
     heading->addWidget(m_title);
     heading->addStretch(1);
     column->addLayout(heading);
 
     m_body->setVisible(!text.isEmpty());
+    // Read out under the heading's words, as they are written.
+    m_body->setAccessibleName(title);
     column->addWidget(m_body);
     // Names for tests and screenshots (findChild).
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_body->setObjectName(QStringLiteral("bodyLabel"));
+}
+
+void InfoSection::setText(const QString& text) {
+    if (text != m_body->toPlainText()) m_body->setPlainText(text);
+    m_body->setVisible(!text.isEmpty());
+}
+
+void InfoSection::setTint(theme::ColorRole tint) {
+    m_symbol->setColorRole(tint);
+    theme::styleLabel(m_title, theme::TextRole::caption, tint, QFont::DemiBold);
 }
 
 }  // namespace harrowfen

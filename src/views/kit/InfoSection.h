@@ -13,6 +13,7 @@ class QLabel;
 
 namespace harrowfen {
 
+class SymbolView;
 class WrappingText;
 
 class InfoSection : public QWidget {
@@ -20,7 +21,12 @@ public:
     InfoSection(const QString& title, std::string icon, const QString& text, theme::ColorRole tint,
                 QWidget* parent = nullptr);
 
+    // The body changes only when the text differs, so a selection in it stays.
+    void setText(const QString& text);
+    void setTint(theme::ColorRole tint);
+
 private:
+    SymbolView* m_symbol;
     QLabel* m_title;
     WrappingText* m_body;
 };

@@ -5,23 +5,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <climits>
 
 #include "model/Util.h"
 #include "process/ProcessMonitor.h"
-#include "process/ProcessTable.h"
 #include "views/kit/DesktopActions.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/FileIcon.h"
 #include "views/kit/FitRow.h"
+#include "views/kit/FocusCarry.h"
 #include "views/kit/Icons.h"
 #include "views/kit/InfoSection.h"
 #include "views/kit/SafetyBadge.h"
 #include "views/kit/SymbolView.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
+#include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessTexts.h"
 
 namespace harrowfen {
@@ -37,24 +37,26 @@ QLabel* label(const QString& text, TextRole role, ColorRole color, QFont::Weight
     return l;
 }
 
+void setTextIfNew(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
 }  // namespace
 
 namespace ProcessFocus {
 
-std::optional<InspectedProcess> resolve(const std::optional<std::string>& focused, const ProcessMonitor& monitor) {
+std::optional<InspectedProcess> resolve(const std::optional<std::string>& focused, const ProcessSnapshot& snapshot,
+                                        const ProcessMonitor& monitor) {
     if (!focused) return std::nullopt;
-    const std::string_view key = *focused;
-    if (key.starts_with("g:")) {
-        for (const ProcGroup& group : monitor.groups()) {
-            if (key.substr(2) != group.id) continue;
+    if (const auto id = ProcessListModel::groupIdOf(*focused)) {
+        for (const ProcGroup& group : snapshot.groups) {
+            if (*id != group.id) continue;
             const ProcInfo& main = group.main();
-            return InspectedProcess{main, group, monitor.explain(main)};
+            return InspectedProcess{main, group, monitor.explain(main, snapshot)};
         }
-    } else if (key.starts_with("p:")) {
-        const auto pid = ProcessTable::wholeNumber(key.substr(2), INT32_MIN, INT32_MAX);
-        if (!pid) return std::nullopt;
-        const auto it = monitor.byPID().find(static_cast<std::int32_t>(*pid));
-        if (it != monitor.byPID().end()) return InspectedProcess{it->second, std::nullopt, monitor.explain(it->second)};
+    } else if (const auto pid = ProcessListModel::pidOf(*focused)) {
+        if (const ProcInfo* process = snapshot.process(*pid))
+            return InspectedProcess{*process, std::nullopt, monitor.explain(*process, snapshot)};
     }
     return std::nullopt;
 }
@@ -65,19 +67,37 @@ ProcessInspector::ProcessInspector(DesktopActions& desktop, QWidget* parent) : Q
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from button to button (scrolling each into view); the
+    // scrolling area itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumWidth(minimumWidth);
     setMaximumWidth(maximumWidth);
-    setInspected(std::nullopt, 0);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_emptyState = buildEmptyState();
+    m_content = buildContent();
+    column->addWidget(m_emptyState);
+    column->addWidget(m_content);
+    m_content->hide();
+    setWidget(holder);
 }
 
 QSize ProcessInspector::sizeHint() const { return {idealWidth, QScrollArea::sizeHint().height()}; }
 
 void ProcessInspector::setInspected(const std::optional<InspectedProcess>& inspected, std::uint32_t currentUid) {
     m_empty = !inspected;
-    QWidget* content = inspected ? buildContent(*inspected, currentUid) : buildEmptyState();
-    content->setAutoFillBackground(false);
-    if (QWidget* old = takeWidget()) old->deleteLater();  // may be the sender of the click being handled
-    setWidget(content);
+    if (!inspected) {
+        if (!m_content->isHidden() && !carryFocus(m_content, m_emptyState)) emit focusLeaving();
+        m_content->hide();
+        m_emptyState->show();
+        return;
+    }
+    fill(*inspected, currentUid);
+    m_emptyState->hide();
+    m_content->show();
 }
 
 QWidget* ProcessInspector::buildEmptyState() {
@@ -100,11 +120,7 @@ QWidget* ProcessInspector::buildEmptyState() {
     return panel;
 }
 
-QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::uint32_t currentUid) {
-    const ProcInfo& process = inspected.process;
-    const std::optional<ProcGroup>& group = inspected.group;
-    const ProcessExplanation& explanation = inspected.explanation;
-
+QWidget* ProcessInspector::buildContent() {
     auto* panel = new QWidget;
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 18, 18, 18);
@@ -113,26 +129,75 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
     // Header.
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    std::optional<std::string> iconPath = group && group->iconPath ? group->iconPath : process.bundlePath;
-    header->addWidget(new FileIcon(iconPath, "terminal", 48));
+    m_icon = new FileIcon(std::nullopt, "terminal", 48);
+    header->addWidget(m_icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    const std::string& title = group ? group->name : process.appName ? *process.appName : process.name;
     // Up to two lines, cut (whole in the tooltip) rather than widening the column.
-    auto* titleLabel = new ElidedLabel(TextRole::headline, ColorRole::primary, QFont::DemiBold);
-    titleLabel->setMaximumLines(2);
-    titleLabel->setText(qText(title));
-    titleLabel->setObjectName("title");
-    titles->addWidget(titleLabel);
-    auto* subtitle = label(group ? ProcessTexts::processCount(static_cast<std::int64_t>(group->processes.size()))
-                                 : ProcessTexts::pid(process.pid),
-                           TextRole::caption, ColorRole::secondary);
-    subtitle->setObjectName("subtitle");
-    titles->addWidget(subtitle);
+    m_title = new ElidedLabel(TextRole::headline, ColorRole::primary, QFont::DemiBold);
+    m_title->setMaximumLines(2);
+    m_title->setObjectName("title");
+    titles->addWidget(m_title);
+    m_subtitle = label({}, TextRole::caption, ColorRole::secondary);
+    m_subtitle->setObjectName("subtitle");
+    titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     column->addLayout(header);
 
     // Figures: the whole group's, else the process's.
+    auto* figures = new QWidget;
+    auto* figureRow = new QHBoxLayout(figures);
+    figureRow->setContentsMargins(0, 0, 0, 0);
+    QFont big = theme::font(TextRole::title, QFont::Bold, theme::Digits::monospaced);
+    big.setPixelSize(30);
+    m_memory = label({}, TextRole::title, ColorRole::primary);
+    m_memory->setFont(big);
+    m_memory->setObjectName("memoryFigure");  // "memory" names the screen
+    figureRow->addWidget(m_memory, 0, Qt::AlignBaseline);
+    m_cpu = label({}, TextRole::body, ColorRole::secondary);
+    m_cpu->setObjectName("cpu");
+    figureRow->addWidget(m_cpu, 0, Qt::AlignBaseline);
+    m_badge = new SafetyBadge(Safety::safe);
+    column->addWidget(new FitRow(figures, m_badge, 8));
+
+    column->addWidget(new Divider);
+    m_what = new InfoSection(QStringLiteral("What is it"), "questionmark.circle", {}, ColorRole::secondary);
+    column->addWidget(m_what);
+    m_who = new InfoSection(QStringLiteral("Who started it"), "person.crop.circle", {}, ColorRole::secondary);
+    column->addWidget(m_who);
+    m_loss = new InfoSection(QStringLiteral("If you quit it"), "exclamationmark.bubble", {}, ColorRole::green);
+    column->addWidget(m_loss);
+    column->addWidget(new Divider);
+
+    auto* facts = new QVBoxLayout;
+    facts->setSpacing(6);
+    m_executable = new FactRow(QStringLiteral("Executable"), {});
+    facts->addWidget(m_executable);
+    m_runningFor = new FactRow(QStringLiteral("Running for"), {});
+    facts->addWidget(m_runningFor);
+    m_user = new FactRow(QStringLiteral("User"), {});
+    facts->addWidget(m_user);
+    m_parent = new FactRow(QStringLiteral("Parent PID"), {});
+    facts->addWidget(m_parent);
+    column->addLayout(facts);
+
+    m_actionsSlot = new QVBoxLayout;
+    m_actionsSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_actionsSlot);
+    column->addStretch(1);
+    return panel;
+}
+
+void ProcessInspector::fill(const InspectedProcess& inspected, std::uint32_t currentUid) {
+    const ProcInfo& process = inspected.process;
+    const std::optional<ProcGroup>& group = inspected.group;
+    const ProcessExplanation& explanation = inspected.explanation;
+
+    m_icon->setPath(group && group->iconPath ? group->iconPath : process.bundlePath);
+    m_title->setText(qText(group ? group->name : process.appName ? *process.appName : process.name));
+    setTextIfNew(m_subtitle, group ? ProcessTexts::processCount(static_cast<std::int64_t>(group->processes.size()))
+                                   : ProcessTexts::pid(process.pid));
+
     std::uint64_t memory = process.memory;
     double cpu = process.cpu;
     if (group) {
@@ -140,48 +205,47 @@ QWidget* ProcessInspector::buildContent(const InspectedProcess& inspected, std::
         cpu = 0;
         for (const ProcInfo& member : group->processes) cpu += member.cpu;
     }
-    auto* figures = new QWidget;
-    auto* figureRow = new QHBoxLayout(figures);
-    figureRow->setContentsMargins(0, 0, 0, 0);
-    QFont big = theme::font(TextRole::title, QFont::Bold, theme::Digits::monospaced);
-    big.setPixelSize(30);
-    auto* memoryLabel = label(qText(Fmt::bytesOfUnsigned(memory)), TextRole::title, ColorRole::primary);
-    memoryLabel->setFont(big);
-    memoryLabel->setObjectName("memory");
-    figureRow->addWidget(memoryLabel, 0, Qt::AlignBaseline);
-    auto* cpuLabel = label(ProcessTexts::cpuWithUnit(cpu), TextRole::body, ColorRole::secondary);
-    cpuLabel->setObjectName("cpu");
-    figureRow->addWidget(cpuLabel, 0, Qt::AlignBaseline);
-    column->addWidget(new FitRow(figures, new SafetyBadge(explanation.safety), 8));
+    setTextIfNew(m_memory, qText(Fmt::bytesOfUnsigned(memory)));
+    setTextIfNew(m_cpu, ProcessTexts::cpuWithUnit(cpu));
+    if (m_badge->safety() != explanation.safety) m_badge->setSafety(explanation.safety);
 
-    column->addWidget(new Divider);
-    column->addWidget(new InfoSection(QStringLiteral("What is it"), "questionmark.circle", qText(explanation.what),
-                                      ColorRole::secondary));
-    column->addWidget(new InfoSection(QStringLiteral("Who started it"), "person.crop.circle", qText(explanation.who),
-                                      ColorRole::secondary));
-    column->addWidget(new InfoSection(QStringLiteral("If you quit it"), "exclamationmark.bubble",
-                                      qText(explanation.loss), theme::role(color(explanation.safety))));
-    column->addWidget(new Divider);
+    m_what->setText(qText(explanation.what));
+    m_who->setText(qText(explanation.who));
+    m_loss->setText(qText(explanation.loss));
+    m_loss->setTint(theme::role(color(explanation.safety)));
 
-    auto* facts = new QVBoxLayout;
-    facts->setSpacing(6);
-    facts->addWidget(new FactRow(QStringLiteral("Executable"), ProcessTexts::executable(process)));
-    facts->addWidget(new FactRow(QStringLiteral("Running for"), ProcessTexts::runningTime(process.elapsed)));
-    facts->addWidget(new FactRow(QStringLiteral("User"), ProcessTexts::user(process.uid, currentUid)));
-    facts->addWidget(new FactRow(QStringLiteral("Parent PID"), QString::number(process.ppid)));
-    column->addLayout(facts);
+    m_executable->setValue(ProcessTexts::executable(process));
+    m_runningFor->setValue(ProcessTexts::runningTime(process.elapsed));
+    m_user->setValue(ProcessTexts::user(process.uid, currentUid));
+    m_parent->setValue(QString::number(process.ppid));
 
-    column->addWidget(buildActions(inspected));
-    column->addStretch(1);
-    return panel;
+    m_revealTarget = process.bundlePath ? *process.bundlePath : process.path;
+    // A path the process gave itself may name another program's file: no Show in Folder for it.
+    const bool revealable = process.pathChecked() && !process.path.empty();
+    setActions(!explanation.canQuit ? Actions::locked : revealable ? Actions::revealAndQuit : Actions::quit);
 }
 
-QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
-    const ProcInfo& process = inspected.process;
+void ProcessInspector::setActions(Actions kind) {
+    if (kind == m_actionsKind) return;
+    m_actionsKind = kind;
+    QWidget* next = buildActions(kind);
+    m_actionsSlot->addWidget(next);
+    next->show();
+    QWidget* old = m_actions;
+    m_actions = next;
+    if (!old) return;
+    // The button with the focus hands it to its namesake, or to the owner.
+    if (!carryFocus(old, next)) emit focusLeaving();
+    old->hide();
+    old->setParent(nullptr);  // out of the tree at once: findChild sees only the new buttons
+    old->deleteLater();       // may be the sender of the click being handled
+}
+
+QWidget* ProcessInspector::buildActions(Actions kind) {
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
-    if (!inspected.explanation.canQuit) {
+    if (kind == Actions::locked) {
         row->setSpacing(6);
         row->addWidget(new SymbolView("lock.fill", TextRole::callout, ColorRole::secondary));
         auto* locked = label(QStringLiteral("Protected system process"), TextRole::callout, ColorRole::secondary);
@@ -193,13 +257,11 @@ QWidget* ProcessInspector::buildActions(const InspectedProcess& inspected) {
     auto* revealSlot = new QWidget;
     auto* revealRow = new QHBoxLayout(revealSlot);
     revealRow->setContentsMargins(0, 0, 0, 0);
-    // A path the process gave itself may name another program's file.
-    if (process.pathChecked() && !process.path.empty()) {
+    if (kind == Actions::revealAndQuit) {
         auto* reveal = new QPushButton(icons::icon("folder", ColorRole::primary), QStringLiteral("Show in Folder"));
         reveal->setObjectName("reveal");
         theme::styleButton(reveal, theme::ButtonStyle::bordered);
-        const std::string target = process.bundlePath ? *process.bundlePath : process.path;
-        QObject::connect(reveal, &QPushButton::clicked, this, [this, target] { m_desktop.reveal(target); });
+        QObject::connect(reveal, &QPushButton::clicked, this, [this] { m_desktop.reveal(m_revealTarget); });
         revealRow->addWidget(reveal);
     }
     auto* quitButtons = new QWidget;

@@ -5,6 +5,11 @@
 // desktop actions; the quit buttons only ask the screen (quitRequested),
 // which marks and confirms: the inspector quits nothing.
 // Without a focused row that still exists, it shows "Select a process".
+//
+// Each refresh updates the shown parts in place: a focused button keeps the
+// keyboard focus, and text selected in a fact stays selected while it reads
+// the same. Only the row of buttons is made anew, when which buttons it
+// holds changes.
 
 #include <QScrollArea>
 #include <optional>
@@ -12,12 +17,20 @@
 
 #include "model/Models.h"
 
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace harrowfen {
 
 class DesktopActions;
+class ElidedLabel;
+class FactRow;
+class FileIcon;
+class InfoSection;
 class ProcessMonitor;
+class SafetyBadge;
+struct ProcessSnapshot;
 
 // What the inspector shows: for a group, its main process (explanation,
 // badge, facts, buttons) and the group itself (header and figures).
@@ -28,10 +41,11 @@ struct InspectedProcess {
 };
 
 namespace ProcessFocus {
-// "g:" + a group id of the monitor's whole list, or "p:" + a pid (decimal,
-// 32-bit) of its last snapshot; anything else, or a row that no longer
-// exists: none.
-std::optional<InspectedProcess> resolve(const std::optional<std::string>& focused, const ProcessMonitor& monitor);
+// "g:" + a group id of the snapshot's whole list, or "p:" + a pid (decimal,
+// 32-bit) of the snapshot; anything else, or a row that no longer exists:
+// none. The monitor explains the process against that same snapshot.
+std::optional<InspectedProcess> resolve(const std::optional<std::string>& focused, const ProcessSnapshot& snapshot,
+                                        const ProcessMonitor& monitor);
 }  // namespace ProcessFocus
 
 class ProcessInspector : public QScrollArea {
@@ -44,7 +58,8 @@ public:
 
     explicit ProcessInspector(DesktopActions& desktop, QWidget* parent = nullptr);
 
-    // Rebuilds the content; `currentUid` words the "User" fact.
+    // Shows this process or group, or the empty state; `currentUid` words
+    // the "User" fact.
     void setInspected(const std::optional<InspectedProcess>& inspected, std::uint32_t currentUid);
     bool showsEmptyState() const { return m_empty; }
 
@@ -53,14 +68,41 @@ public:
 signals:
     // "Quit" (false) or "Force Quit" (true) was clicked.
     void quitRequested(bool force);
+    // The button that has the keyboard focus is about to go (the process
+    // ended, or may no longer be quit): the owner gives the focus a place.
+    void focusLeaving();
 
 private:
+    // Which buttons the actions row holds.
+    enum class Actions { none, locked, quit, revealAndQuit };
+
     QWidget* buildEmptyState();
-    QWidget* buildContent(const InspectedProcess& inspected, std::uint32_t currentUid);
-    QWidget* buildActions(const InspectedProcess& inspected);
+    QWidget* buildContent();
+    QWidget* buildActions(Actions kind);
+    void fill(const InspectedProcess& inspected, std::uint32_t currentUid);
+    void setActions(Actions kind);
 
     DesktopActions& m_desktop;
     bool m_empty = true;
+    QWidget* m_emptyState = nullptr;
+    QWidget* m_content = nullptr;
+    FileIcon* m_icon = nullptr;
+    ElidedLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_memory = nullptr;
+    QLabel* m_cpu = nullptr;
+    SafetyBadge* m_badge = nullptr;
+    InfoSection* m_what = nullptr;
+    InfoSection* m_who = nullptr;
+    InfoSection* m_loss = nullptr;
+    FactRow* m_executable = nullptr;
+    FactRow* m_runningFor = nullptr;
+    FactRow* m_user = nullptr;
+    FactRow* m_parent = nullptr;
+    QVBoxLayout* m_actionsSlot = nullptr;
+    QWidget* m_actions = nullptr;
+    Actions m_actionsKind = Actions::none;
+    std::string m_revealTarget;  // what "Reveal" shows
 };
 
 }  // namespace harrowfen

@@ -1,16 +1,18 @@
 #pragma once
 // The Memory screen's list as one flat model: for each filtered group its
 // group row ("g:" + group id), followed by one row per kept process ("p:" +
-// pid) while the group is expanded.
+// pid) while the group is expanded. The keys are also the screen's focus;
+// groupKey, processKey and the two readers below are their one codec.
 //
-// `update` changes the rows in place through KeyedListModel (one layout
-// change that carries the persistent indexes along by key, when the keys
-// changed), and every row's data is announced as changed. So the selection,
-// the current row and the scroll position survive a refresh; the model is
-// never reset.
+// `update` changes the rows in place through KeyedListModel: when the keys
+// stayed the same, only the rows that show something else (figures, name,
+// checkbox, chevron, bar) are reported changed; otherwise one layout change
+// carries the persistent indexes along by key. So the selection, the current
+// row and the scroll position survive a refresh; the model is never reset.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "views/memory/ProcessMarks.h"
 
 namespace harrowfen {
+
+struct ProcessSnapshot;
 
 class ProcessListModel : public KeyedListModel {
 public:
@@ -32,15 +36,19 @@ public:
     // The quit rules' user and own pid.
     void setRules(std::uint32_t uid, std::int32_t ownPid);
     // `groups` points into `source`, which the model keeps until the next
-    // update: the rows never point into a store that has moved on.
-    void update(std::shared_ptr<const std::vector<ProcGroup>> source, std::vector<FilteredGroup> groups,
+    // update: the rows never point into a snapshot that has gone.
+    void update(std::shared_ptr<const ProcessSnapshot> source, std::vector<FilteredGroup> groups,
                 const std::set<std::string>& expanded);
+    // Reports the rows whose checkbox the new marks turn on or off.
     void marksChanged();
 
-    static constexpr std::string_view groupPrefix = "g:";
-    static constexpr std::string_view processPrefix = "p:";
-    static std::string groupKey(const std::string& groupId) { return std::string(groupPrefix) + groupId; }
-    static std::string processKey(std::int32_t pid) { return std::string(processPrefix) + std::to_string(pid); }
+    // The row keys: "g:" + a group id, "p:" + a pid in decimal.
+    static std::string groupKey(std::string_view groupId);
+    static std::string processKey(std::int32_t pid);
+    // What a key names: the group id after "g:", or the pid after "p:"
+    // (decimal, an optional sign, 32 bits); none for anything else.
+    static std::optional<std::string_view> groupIdOf(std::string_view key);
+    static std::optional<std::int32_t> pidOf(std::string_view key);
 
     const std::vector<FilteredGroup>& groups() const { return m_groups; }
     // Every group bar is scaled to this (the first group's memory, or 1).
@@ -69,14 +77,24 @@ private:
         int process = -1;  // index into the group's kept processes; -1: the group row
         std::vector<std::int32_t> quittable;
         bool expanded = false;
+        bool checked = false;  // as last reported
+    };
+    struct Shown {
+        const std::vector<FilteredGroup>& groups;
+        const std::vector<Row>& rows;
+        double barScale;
     };
 
     void buildRows(const std::set<std::string>& expanded, std::vector<Row>& rows, RowKeys& keys) const;
+    // Whether row `row` shows the same in both (same keys).
+    static bool sameFace(const Shown& before, const Shown& now, std::size_t row);
+    // One dataChanged per run of rows marked in `changed`.
+    void reportRows(const std::vector<bool>& changed, const QList<int>& roles = {});
 
     const ProcessMarks& m_marks;
     std::uint32_t m_uid = 0;
     std::int32_t m_ownPid = 0;
-    std::shared_ptr<const std::vector<ProcGroup>> m_source;
+    std::shared_ptr<const ProcessSnapshot> m_source;
     std::vector<FilteredGroup> m_groups;
     double m_barScale = 1.0;
     std::vector<Row> m_rows;

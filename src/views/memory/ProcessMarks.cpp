@@ -26,22 +26,21 @@ bool allMarked(const std::vector<std::int32_t>& quittable, const ProcessMarks& m
     return true;
 }
 
-void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessMonitor& monitor) {
-    for (std::int32_t pid : pids) marks[pid] = monitor.startTime(pid);
+void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessSnapshot& shown) {
+    for (std::int32_t pid : pids) marks[pid] = shown.startTime(pid);
 }
 
 void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids) {
     for (std::int32_t pid : pids) marks.erase(pid);
 }
 
-QuitItems quitItems(const ProcessMarks& marks, const ProcessMonitor& monitor) {
+QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown) {
     QuitItems items;
-    const auto& byPID = monitor.byPID();
     for (const auto& [pid, startTime] : marks) {
-        const auto it = byPID.find(pid);
-        if (it == byPID.end()) continue;
-        items.processes.push_back(&it->second);
-        items.estimate += it->second.memory;
+        const ProcInfo* process = shown.process(pid);
+        if (!process) continue;
+        items.processes.push_back(process);
+        items.estimate += process->memory;
     }
     return items;
 }

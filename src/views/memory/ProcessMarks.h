@@ -18,7 +18,7 @@
 
 namespace harrowfen {
 
-class ProcessMonitor;
+struct ProcessSnapshot;
 
 // pid -> start time when marked (none when the snapshot had none), in pid order.
 using ProcessMarks = std::map<std::int32_t, std::optional<std::uint64_t>>;
@@ -33,17 +33,17 @@ std::vector<std::int32_t> quittablePids(const ProcGroup& group, std::uint32_t ui
 // A group's checkbox: on when it has a quittable pid and all of them are marked.
 bool allMarked(const std::vector<std::int32_t>& quittable, const ProcessMarks& marks);
 
-// Marks each pid with its current start time in `monitor`.
-void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessMonitor& monitor);
+// Marks each pid with the start time the snapshot on screen gives it.
+void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessSnapshot& shown);
 void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids);
 
-// The marked processes the last snapshot still holds (ended ones are left
+// The marked processes the snapshot on screen holds (ended ones are left
 // out), with their summed memory: what the quit bar counts.
 struct QuitItems {
     std::vector<const ProcInfo*> processes;
     std::uint64_t estimate = 0;
 };
-QuitItems quitItems(const ProcessMarks& marks, const ProcessMonitor& monitor);
+QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown);
 
 // What a confirmed quit hands to the monitor: every marked pid whose start
 // time is still the one it was marked with (also pids the snapshot no longer

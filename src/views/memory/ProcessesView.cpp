@@ -16,6 +16,7 @@
 #include "views/kit/Divider.h"
 #include "views/kit/InspectorSplit.h"
 #include "views/kit/PointerHold.h"
+#include "views/kit/RowList.h"
 #include "views/kit/Theme.h"
 #include "views/memory/MemorySummary.h"
 #include "views/memory/ProcessInspector.h"
@@ -32,7 +33,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
       m_update(new CoalescedUpdate(this, [this] { refresh(); })),
       m_summary(new MemorySummary),
       m_model(new ProcessListModel(m_marked, this)),
-      m_list(new QListView),
+      m_list(new RowList),
       m_quitBar(new QuitBar),
       m_inspector(new ProcessInspector(desktop ? *desktop : systemDesktopActions())) {
     toastWhenUnshown(desktop ? *desktop : systemDesktopActions(), m_state, this);
@@ -74,14 +75,17 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     connect(delegate, &ProcessRowDelegate::toggleMarkRequested, this, &ProcessesView::toggleMark);
     connect(delegate, &ProcessRowDelegate::toggleExpandedRequested, this, &ProcessesView::toggleExpanded);
     connect(m_inspector, &ProcessInspector::quitRequested, this, &ProcessesView::quitInspected);
+    // A focused inspector button that goes leaves the focus on the list.
+    connect(m_inspector, &ProcessInspector::focusLeaving, m_list, [this] { m_list->setFocus(Qt::OtherFocusReason); });
     connect(m_split, &InspectorSplit::shownChanged, this, &ProcessesView::inspectorShownChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
     connect(m_summary, &MemorySummary::onlyMineToggled, this, &ProcessesView::setOnlyMine);
     connect(m_quitBar, &QuitBar::deselectRequested, this, [this] { markOnly({}); });
     connect(m_quitBar, &QuitBar::quitRequested, this, &ProcessesView::requestQuit);
 
-    connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source | rows | inspected); });
-    connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(marks | inspected); });
+    // Both come with each new snapshot.
+    connect(&monitor, &ProcessMonitor::groupsChanged, this, [this] { schedule(source); });
+    connect(&monitor, &ProcessMonitor::byPIDChanged, this, [this] { schedule(source); });
     connect(&monitor, &ProcessMonitor::launchItemsChanged, this, [this] { schedule(inspected); });
     connect(&monitor, &ProcessMonitor::statsChanged, this, [this] { schedule(stats); });
     refresh();
@@ -143,24 +147,28 @@ void ProcessesView::schedule(unsigned parts) {
 void ProcessesView::refresh() {
     unsigned dirty = m_dirty;
     m_dirty = 0;
-    // The monitor's new groups would move the rows under a pressed pointer:
-    // they wait for the release (the user's own changes do not).
+    // The monitor's new snapshot would move the rows under a pressed
+    // pointer: it waits for the release (the user's own changes do not).
     if (m_hold && m_hold->held() && (dirty & source)) {
-        m_dirty = source | rows;
+        m_dirty = all & ~stats;
         dirty &= ~source;
     }
+    if (dirty & source) {
+        m_snapshot = m_state.processes().published();
+        dirty |= rows | marks | inspected;
+    }
     if (dirty & stats) m_summary->setStats(m_state.processes().stats());
-    if (dirty & (rows | source)) updateRows(dirty & source);
+    if (dirty & rows) updateRows();
     if (dirty & (rows | marks)) updateMarks();
     if (dirty & inspected) updateInspector();
 }
 
-void ProcessesView::updateRows(bool newSource) {
-    const ProcessMonitor& monitor = m_state.processes();
-    if (newSource || !m_groups) m_groups = std::make_shared<const std::vector<ProcGroup>>(monitor.groups());
+void ProcessesView::updateRows() {
     const int scroll = m_list->verticalScrollBar()->value();
     m_selecting = true;
-    m_model->update(m_groups, ProcessFilter::apply(*m_groups, m_search, m_onlyMine, monitor.uid()), m_expanded);
+    m_model->update(m_snapshot,
+                    ProcessFilter::apply(m_snapshot->groups, m_search, m_onlyMine, m_state.processes().uid()),
+                    m_expanded);
     m_selecting = false;
     selectFocusedRow();
     m_list->verticalScrollBar()->setValue(scroll);
@@ -168,7 +176,7 @@ void ProcessesView::updateRows(bool newSource) {
 
 void ProcessesView::updateMarks() {
     m_model->marksChanged();
-    const Marking::QuitItems items = Marking::quitItems(m_marked, m_state.processes());
+    const Marking::QuitItems items = Marking::quitItems(m_marked, *m_snapshot);
     const auto count = static_cast<std::int64_t>(items.processes.size());
     m_quitBar->setSelection(count, items.estimate);
     m_quitBar->setVisible(count > 0);
@@ -178,7 +186,7 @@ void ProcessesView::updateMarks() {
 
 void ProcessesView::updateInspector() {
     const ProcessMonitor& monitor = m_state.processes();
-    m_inspector->setInspected(ProcessFocus::resolve(m_focused, monitor), monitor.uid());
+    m_inspector->setInspected(ProcessFocus::resolve(m_focused, *m_snapshot, monitor), monitor.uid());
 }
 
 void ProcessesView::selectFocusedRow() {
@@ -208,9 +216,9 @@ void ProcessesView::focusFromSelection() {
 
 void ProcessesView::quitInspected(bool force) {
     // The inspector's buttons replace the marks, then confirm.
-    const auto inspected = ProcessFocus::resolve(m_focused, m_state.processes());
-    if (!inspected) return;
     const ProcessMonitor& monitor = m_state.processes();
+    const auto inspected = ProcessFocus::resolve(m_focused, *m_snapshot, monitor);
+    if (!inspected) return;
     markOnly(inspected->group ? Marking::quittablePids(*inspected->group, monitor.uid(), monitor.ownPid())
                               : std::vector<std::int32_t>{inspected->process.pid});
     requestQuit(force);
@@ -222,7 +230,7 @@ void ProcessesView::toggleMark(int row) {
     if (m_model->checked(row))
         Marking::unmark(m_marked, pids);
     else
-        Marking::mark(m_marked, pids, m_state.processes());
+        Marking::mark(m_marked, pids, *m_snapshot);
     schedule(marks);
 }
 
@@ -233,7 +241,7 @@ void ProcessesView::toggleExpanded(int row) {
 
 void ProcessesView::markOnly(const std::vector<std::int32_t>& pids) {
     m_marked.clear();
-    Marking::mark(m_marked, pids, m_state.processes());
+    Marking::mark(m_marked, pids, *m_snapshot);
     schedule(marks);
 }
 
@@ -250,7 +258,7 @@ void ProcessesView::requestQuit(bool force) {
 
 void ProcessesView::openConfirmation(bool force) {
     if (m_dialog) m_dialog->reject();
-    const auto count = static_cast<std::int64_t>(Marking::quitItems(m_marked, m_state.processes()).processes.size());
+    const auto count = static_cast<std::int64_t>(Marking::quitItems(m_marked, *m_snapshot).processes.size());
     QMessageBox* box = harrowfen::openConfirmation(
         this, ProcessTexts::confirmTitle(count, force), ProcessTexts::confirmMessage(force),
         {{ProcessTexts::confirmButton(force), QMessageBox::DestructiveRole, [this, force] { runQuit(force); }},

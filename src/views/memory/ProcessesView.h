@@ -6,11 +6,14 @@
 // The screen holds view state only (focused row, expanded groups, marks,
 // search, switch, pending confirmation), by identity: group ids and pids, never
 // copies. It follows the monitor's refreshes by itself: one coalesced update
-// per burst of change signals rebuilds the filter and updates the list model
-// in place, so marks, expansion, focus and the scroll position survive. While
-// the left button is held down on the list, new groups from the monitor wait
-// for its release: the row under a pointer that does not move stays the same,
-// and a press and its click act on the row that was under it at the press.
+// per burst of change signals takes the monitor's published snapshot,
+// rebuilds the filter and updates the list model in place, so marks,
+// expansion, focus and the scroll position survive. The list, the quit bar
+// and the inspector all read that one snapshot. While the left button is held
+// down on the list, a new snapshot waits for its release: the row under a
+// pointer that does not move stays the same, a press and its click act on the
+// row that was under it at the press, and the inspector explains what the
+// rows show.
 //
 // The main window places the search field in its toolbar and forwards its
 // text to setSearch(); the field's prompt is searchPrompt(). Main thread only.
@@ -38,6 +41,7 @@ class ProcessInspector;
 class PointerHold;
 class ProcessListModel;
 class QuitBar;
+struct ProcessSnapshot;
 
 class ProcessesView : public QWidget {
     Q_OBJECT
@@ -85,12 +89,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What an update redoes; `source` takes a new copy of the monitor's groups.
+    // What an update redoes; `source` takes the monitor's new snapshot (and
+    // redoes every part that reads it).
     enum Part : unsigned { stats = 1, rows = 2, marks = 4, inspected = 8, source = 16, all = 31 };
 
     void schedule(unsigned parts);
     void refresh();
-    void updateRows(bool newSource);
+    void updateRows();
     void updateMarks();
     void updateInspector();
     void selectFocusedRow();
@@ -108,10 +113,10 @@ private:
     std::optional<std::string> m_focused;
     std::set<std::string> m_expanded;
     ProcessMarks m_marked;
-    // The monitor's groups as of the last update. The list points into this
-    // copy, never into the monitor, whose groups change before the coalesced
-    // update runs (and a paint may come in between).
-    std::shared_ptr<const std::vector<ProcGroup>> m_groups;
+    // The monitor's snapshot as of the last update: what the screen shows.
+    // The list points into it, never into the monitor, which moves on before
+    // the coalesced update runs (and a paint may come in between).
+    std::shared_ptr<const ProcessSnapshot> m_snapshot;
     QString m_search;
     bool m_onlyMine = false;
     std::optional<bool> m_confirm;

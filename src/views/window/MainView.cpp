@@ -1,9 +1,13 @@
 #include "views/window/MainView.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
@@ -260,6 +264,20 @@ void MainView::showEvent(QShowEvent* event) {
         connect(windowHandle(), &QWindow::screenChanged, this, [this] { fitToScreen(false); });
     }
     m_toast->wait().setOnScreen(true);
+}
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+    // Outside a dialog Qt's buttons answer Space only; a key no control
+    // below took comes here. Check boxes keep Space alone.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && button->isEnabled() &&
+        !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
+        button->animateClick();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainView::closeEvent(QCloseEvent* event) {

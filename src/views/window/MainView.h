@@ -87,6 +87,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Return and Enter press the focused button or card, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* makeToolbar(Updater& updater);

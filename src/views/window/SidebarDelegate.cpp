@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include "views/kit/Icons.h"
 #include "views/kit/Spinner.h"
@@ -44,10 +45,21 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const bool selected = option.state & QStyle::State_Selected;
+    const QRectF highlight = QRectF(area).adjusted(0, 1, 0, -1);
     if (selected) {
-        QPainterPath highlight;
-        highlight.addRoundedRect(QRectF(area).adjusted(0, 1, 0, -1), 6, 6);
-        painter->fillPath(highlight, theme::color(ColorRole::selection));
+        QPainterPath shape;
+        shape.addRoundedRect(highlight, 6, 6);
+        painter->fillPath(shape, theme::color(ColorRole::selection));
+    }
+    // The keyboard is here: the current row (selected or not) is ringed,
+    // once the keyboard has moved the focus in the window, as the style
+    // rings a button (a click into the list shows no ring).
+    const bool keyboard = option.widget && option.widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if ((option.state & QStyle::State_HasFocus) && keyboard) {
+        painter->setPen(QPen(theme::focusRing(), focusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        const double half = focusRingWidth / 2.0;
+        painter->drawRoundedRect(highlight.adjusted(half, half, -half, -half), 6 - half, 6 - half);
     }
 
     QRect content = area.adjusted(inset, 0, -inset, 0);

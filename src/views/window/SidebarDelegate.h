@@ -1,7 +1,9 @@
 #pragma once
 // Paints the sidebar's rows: section titles in small secondary text; and
 // destinations with their symbol, title and trailing item (size, spinner or
-// pressure dot) on a rounded selection highlight.
+// pressure dot) on a rounded selection highlight, ringed in the focus ring's
+// colour while the sidebar has the keyboard focus (once the keyboard has
+// moved it).
 
 #include <QStyledItemDelegate>
 
@@ -17,6 +19,7 @@ public:
     static constexpr int symbolSide = 16;
     static constexpr int spinnerSide = 10;  // the mini control size
     static constexpr int dotSide = 7;
+    static constexpr double focusRingWidth = 2;
 
     SidebarDelegate(const SidebarModel& model, QObject* parent = nullptr);
 

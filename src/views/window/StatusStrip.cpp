@@ -1,5 +1,6 @@
 #include "views/window/StatusStrip.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -37,6 +38,13 @@ protected:
     }
 };
 
+// Screen readers meet the banner as an alert named with its text, which they
+// announce when it appears.
+QAccessibleInterface* bannerAccessible(const QString&, QObject* object) {
+    auto* banner = dynamic_cast<LowDiskBanner*>(object);
+    return banner ? new QAccessibleWidget(banner, QAccessible::AlertMessage) : nullptr;
+}
+
 double share(std::uint64_t part, std::uint64_t total) {
     return static_cast<double>(part) / static_cast<double>(total);  // NaN for 0 / 0: drawn as empty
 }
@@ -54,6 +62,8 @@ StatusStrip::StatusStrip(AppState& state, QWidget* parent)
       m_progress(new QWidget),
       m_progressText(new ElidedLabel(TextRole::caption, ColorRole::secondary)),
       m_refresh(new CoalescedUpdate(this, [this] { refresh(); })) {
+    static const bool bannerIsAnAlert = (QAccessible::installFactory(bannerAccessible), true);
+    (void)bannerIsAnAlert;
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 8, 16, 8);
     bannerRow->setSpacing(8);
@@ -113,6 +123,7 @@ void StatusStrip::refresh() {
     const QColor levelColor = theme::color(color(level));
     m_banner->setVisible(level == AlertLevel::critical);
     m_bannerText->setText(StatusTexts::lowDisk(disk));
+    m_banner->setAccessibleName(m_bannerText->text());
     m_findSpace->setVisible(StatusTexts::offersFindSpace(m_state.scanning(), m_state.lastScan()));
 
     m_disk->setTint(theme::role(color(level)));
