@@ -25,7 +25,6 @@ public:
     bool inspectorShown() const { return m_shown; }
     // Shows or hides the column; no signal (the owner asked for it).
     void setInspectorShown(bool shown);
-    QWidget* inspector() const { return m_inspector; }
 
 signals:
     // The user dragged the column shut.
