@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "model/Util.h"
 #include "state/AppState.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
@@ -28,6 +29,7 @@
 #include "views/window/MainView.h"
 #include "views/window/Sidebar.h"
 #include "views/window/SidebarDelegate.h"
+#include "views/window/SidebarModel.h"
 #include "views/window/ToastOverlay.h"
 #include "views/window/WindowFit.h"
 
@@ -174,6 +176,50 @@ TEST(TextFit, TheSidebarIsWideEnoughForEveryTitle) {
     Sidebar sidebar(fixture.make());
     EXPECT_GE(sidebar.sizeHint().width(), Sidebar::idealWidth);
     EXPECT_GE(sidebar.sizeHint().width(), SidebarDelegate::fullWidth(QStringLiteral("Installers & Archives")));
+}
+
+// At the width the window gives it, the sidebar shows every title whole
+// beside a real size, whatever its unit; narrowed, the title keeps its width
+// and the size is left out rather than the title cut.
+TEST(TextFit, SidebarTitlesComeBeforeTheirSizes) {
+    for (const std::int64_t size : {std::int64_t{406'100'000}, std::int64_t{999'949'999}, std::int64_t{999'994'999'999},
+                                    std::int64_t{1'234'000'000'000}, std::int64_t{6'500'000'000}}) {
+        testing::ViewFixture fixture;
+        AppState& state = fixture.make();
+        for (DiskCategory category : allDiskCategories) {
+            state.replaceItems(category, {testing::item("/h/" + std::string(rawValue(category)), category, size)});
+            state.insertScannedCategory(category);
+        }
+        Sidebar sidebar(state);
+        sidebar.flush();
+        const SidebarModel& model = *sidebar.sidebarModel();
+        const QString figure = QString::fromStdString(Fmt::bytes(size));
+        // What a row needs, worked out here: the insets, the symbol, the
+        // title, the gap and the figure.
+        const QFontMetrics titles(theme::font(theme::TextRole::body));
+        const QFontMetrics figures(theme::font(theme::TextRole::caption, QFont::Normal, theme::Digits::monospaced));
+        const int needed = 4 * SidebarDelegate::inset + SidebarDelegate::symbolSide + 8 +
+                           titles.horizontalAdvance(QStringLiteral("Installers & Archives")) + 8 +
+                           figures.horizontalAdvance(figure);
+        EXPECT_GE(sidebar.sizeHint().width(), needed) << figure.toStdString();
+        for (const int width : {sidebar.sizeHint().width(), Sidebar::minimumWidth}) {
+            sidebar.resize(width, 400);
+            sidebar.show();
+            QApplication::processEvents();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const SidebarEntry& entry = model.entry(row);
+                if (entry.kind == SidebarEntry::Kind::section) continue;
+                const SidebarDelegate::Layout layout =
+                    SidebarDelegate::layout(sidebar.visualRect(model.index(row)), entry);
+                EXPECT_EQ(layout.shownTitle, entry.title) << figure.toStdString() << " at " << width;
+                if (width == sidebar.sizeHint().width() && entry.trailing != SidebarEntry::Trailing::none) {
+                    EXPECT_FALSE(layout.trailing.isEmpty()) << entry.title.toStdString() << " " << figure.toStdString();
+                }
+                EXPECT_LE(layout.title.right(),
+                          layout.trailing.isEmpty() ? sidebar.viewport()->width() : layout.trailing.left());
+            }
+        }
+    }
 }
 
 class WindowTest : public ::testing::Test {
