@@ -13,6 +13,7 @@
 #include "views/window/MainView.h"
 #include "views/window/Sidebar.h"
 #include "views/window/ToastOverlay.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen::shots {
 namespace {
@@ -21,6 +22,9 @@ using namespace std::chrono_literals;
 
 constexpr std::int64_t GB = 1'000'000'000;
 const QSize minimumWindow{MainView::minimumContentSize};
+// The window as it opens on a 1920 x 1200 screen at a scale factor of 2.
+const QSize smallScreenWindow =
+    WindowFit::within(QRect(0, 0, 960, 600), MainView::minimumContentSize, MainView::defaultSize).initial;
 
 struct Setup {
     bool demo = true;
@@ -143,7 +147,8 @@ ShotList windowShots() {
          [](WindowScene& scene) { scene.controller().sendReadyNotice(QStringLiteral("1.4.0"), [] {}); }},
     };
     ShotList list;
-    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow}}) {
+    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow},
+                                       std::pair{"small-screen", smallScreenWindow}}) {
         for (const State& state : states) {
             list.push_back({std::string(state.name) + "-" + suffix, size,
                             [setup = state.setup] { return std::make_unique<WindowScene>(setup); },

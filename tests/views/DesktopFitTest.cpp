@@ -224,10 +224,16 @@ TEST(TextFit, SidebarTitlesComeBeforeTheirSizes) {
 
 class WindowTest : public ::testing::Test {
 protected:
-    MainView& open(std::vector<std::string> arguments) {
+    // At the designed default size, where the lists and the inspector columns fit side by side.
+    // None: as the window opens on the test's screen.
+    MainView& open(std::vector<std::string> arguments, std::optional<QSize> size = MainView::defaultSize) {
         AppState& state = fixture.make();
         window = std::make_unique<MainView>(state, updater, std::move(arguments));
         window->show();
+        if (size) {
+            window->setMinimumSize(1, 1);  // the test's own sizes, whatever the test screen
+            window->resize(*size);
+        }
         QApplication::processEvents();
         return *window;
     }
@@ -285,6 +291,55 @@ TEST_F(WindowTest, BothInspectorColumnsCloseAndReopenThroughTheToggle) {
     EXPECT_GT(split->sizes().value(1), 0);
 }
 
+// A pane too narrow for the list beside the column: the column yields, as the
+// toggle hides it, and comes back with the room; the user may show it anyway,
+// and a column the user closed stays closed.
+TEST_F(WindowTest, TheInspectorColumnYieldsToANarrowPane) {
+    const QSize narrow(855, 552);
+    for (const Route& route : {Route::disk(DiskCategory::rebuildable), Route::memory()}) {
+        open({"Harrowfen"}, narrow);
+        window->setRoute(route);
+        QApplication::processEvents();
+        QAction* toggle = window->inspectorAction();
+        auto* split = window->findChild<InspectorSplit*>();
+        ASSERT_NE(split, nullptr);
+        const auto shown = [&] {
+            const bool visible = split->widget(1)->isVisible();
+            EXPECT_EQ(toggle->isChecked(), visible) << "the toggle follows the column";
+            return visible;
+        };
+        EXPECT_FALSE(shown()) << "yielded at 855";
+        EXPECT_FALSE(split->holdsBoth(split->width()));
+
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown()) << "back with the room";
+        EXPECT_GE(split->widget(0)->width(), split->widget(0)->minimumSizeHint().width());
+
+        window->resize(narrow);
+        QApplication::processEvents();
+        EXPECT_FALSE(shown()) << "yields again";
+
+        // The user shows it anyway: it stays while the window grows.
+        toggle->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(shown());
+        window->resize(narrow + QSize(40, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(shown());
+
+        // Closed by the user, it does not come back by itself.
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        toggle->trigger();
+        window->resize(narrow);
+        QApplication::processEvents();
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        EXPECT_FALSE(shown()) << "closed by the user";
+    }
+}
+
 TEST_F(WindowTest, TheDiskColumnCanBeDraggedShutLikeTheMemoryOne) {
     open({"Harrowfen", "--rebuildable"});
     auto* split = part<CategoryView>("category")->findChild<InspectorSplit*>();
@@ -329,7 +384,7 @@ TEST_F(WindowTest, TheToastRestsAboveTheCleanBar) {
 }
 
 TEST_F(WindowTest, TheWindowFitsItsScreen) {
-    open({"Harrowfen"});
+    open({"Harrowfen"}, std::nullopt);
     const QRect available = window->screen()->availableGeometry();
     const WindowFit fit = WindowFit::within(available, MainView::minimumContentSize, MainView::defaultSize);
     EXPECT_EQ(window->minimumSize(), fit.minimum);

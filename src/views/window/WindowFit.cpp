@@ -14,7 +14,11 @@ WindowFit WindowFit::within(const QRect& available, QSize designedMinimum, QSize
                         static_cast<int>(std::floor(designedDefault.height() * scale)))
                       .boundedTo(room)
                       .expandedTo(QSize(1, 1));
-    fit.minimum = designedMinimum.boundedTo(room).boundedTo(fit.initial);
+    fit.minimum = QSize(static_cast<int>(std::floor(designedMinimum.width() * scale)),
+                        static_cast<int>(std::floor(designedMinimum.height() * scale)))
+                      .boundedTo(room)
+                      .boundedTo(fit.initial)
+                      .expandedTo(QSize(1, 1));
     return fit;
 }
 

@@ -2,8 +2,9 @@
 // The main window's sizes on one screen. The designed sizes hold wherever the
 // screen's available area (less an allowance for the window's frame) can take
 // them; on a smaller area (a high scale factor, a small screen) the default
-// size shrinks to fit, keeping its aspect, and the minimum size shrinks to fit
-// and never exceeds the default.
+// size shrinks to fit, keeping its aspect, and the minimum size shrinks by the
+// same factor, so that it stays below the opening size as designed and the
+// window can still be made smaller and tiled.
 
 #include <QRect>
 #include <QSize>
