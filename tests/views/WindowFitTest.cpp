@@ -45,6 +45,30 @@ TEST(WindowFit, ShrinksOnlyWhereTheAreaCannotHoldTheDesignedSizes) {
     }
 }
 
+// A window's frame is moved inside the available area by as little as it
+// takes, and made no larger than the area.
+TEST(WindowFit, KeptInsideTheAvailableArea) {
+    struct Case {
+        const char* name;
+        QRect frame;
+        QRect kept;
+    };
+    const QRect available(0, 32, 960, 568);  // a panel above
+    const QMargins margins(8, 40, 8, 8);
+    const Case cases[] = {
+        {"inside", {100, 100, 560, 300}, {100, 100, 560, 300}},
+        {"15 px below the bottom", {100, 315, 560, 300}, {100, 300, 560, 300}},
+        {"right of the edge", {500, 100, 560, 300}, {400, 100, 560, 300}},
+        {"above and left", {-30, 0, 560, 300}, {0, 32, 560, 300}},
+        {"taller than the area", {100, 100, 560, 700}, {100, 32, 560, 568}},
+        {"larger every way", {-5, -5, 2000, 2000}, {0, 32, 960, 568}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowFit::keptInside(c.frame, margins, available), c.kept) << c.name;
+        EXPECT_TRUE(available.contains(WindowFit::keptInside(c.frame, margins, available))) << c.name;
+    }
+}
+
 // On every screen the window's minimum holds the content whole (the inspector
 // column yielded) and stays below the size the window opens at.
 TEST(WindowFit, TheMinimumHoldsTheContentAndStaysBelowTheOpeningSize) {
