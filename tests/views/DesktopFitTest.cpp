@@ -320,10 +320,13 @@ TEST_F(WindowTest, TheInspectorColumnYieldsToANarrowPane) {
         QApplication::processEvents();
         EXPECT_FALSE(shown()) << "yields again";
 
-        // The user shows it anyway: it stays while the window grows.
+        // The user shows it anyway: it takes what the list leaves, without
+        // covering it, and stays while the window grows.
         toggle->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(shown());
+        EXPECT_GT(split->widget(1)->x(), split->widget(0)->geometry().right()) << "side by side";
+        EXPECT_GE(split->widget(0)->width(), split->widget(0)->minimumSizeHint().width());
         window->resize(narrow + QSize(40, 0));
         QApplication::processEvents();
         EXPECT_TRUE(shown());

@@ -51,12 +51,22 @@ void InspectorSplit::setInspectorShown(bool shown) {
     setShown(shown, false);
 }
 
+void InspectorSplit::fitColumnMinimum() {
+    // Narrower than its minimum only where the user showed it in a pane too
+    // narrow for both: then it takes what the main column leaves (its
+    // content scrolls), rather than covering the main column.
+    const int left = width() - handleWidth() - mainMinimum();
+    const int content = m_inspector->minimumSizeHint().width();
+    m_inspector->setMinimumWidth(std::min(m_widths.minimum, std::max(content, left)));
+}
+
 void InspectorSplit::placeColumn() {
     if (width() <= 0) return;
     m_placed = true;
+    fitColumnMinimum();
     // The ideal width, or less (down to the minimum) where the main column needs the room.
     const int room = width() - handleWidth();
-    const int column = std::clamp(room - mainMinimum(), m_widths.minimum, m_widths.ideal);
+    const int column = std::clamp(room - mainMinimum(), m_inspector->minimumWidth(), m_widths.ideal);
     setSizes({std::max(0, room - column), column});
 }
 
@@ -72,6 +82,8 @@ void InspectorSplit::resizeEvent(QResizeEvent* event) {
         emit shownChanged(true);
     } else if (m_shown && !m_placed) {
         placeColumn();
+    } else if (m_shown) {
+        fitColumnMinimum();
     }
 }
 

@@ -10,7 +10,9 @@
 // column would get less than its minimum width beside the column's minimum,
 // the column yields (it hides, as the toggle hides it) and comes back by
 // itself once the pane holds both again, unless the user closed or opened it
-// meanwhile. shownChanged tells the owner of every change it did not ask for.
+// meanwhile. Shown by the user in a pane too narrow for both, it takes what
+// the main column leaves. shownChanged tells the owner of every change it did
+// not ask for.
 
 #include <QSplitter>
 
@@ -48,6 +50,7 @@ protected:
 
 private:
     int mainMinimum() const;
+    void fitColumnMinimum();
     void placeColumn();
     void setShown(bool shown, bool yielded);
 
