@@ -21,6 +21,8 @@ class UsageBar;
 
 // The figures of a gauge, right-aligned, as much of them as fits.
 class GaugeFigures : public QWidget {
+    Q_OBJECT
+
 public:
     GaugeFigures();
 
