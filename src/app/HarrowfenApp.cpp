@@ -25,6 +25,7 @@
 #include "views/window/TrayIcon.h"
 #include "views/window/TrayLabel.h"
 #include "views/window/UpdateWindow.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen {
 
@@ -147,6 +148,7 @@ void HarrowfenApp::openSettings() {
         close->setShortcuts(keys);
         connect(close, &QAction::triggered, m_settingsWindow.data(), &QWidget::close);
         m_settingsWindow->addAction(close);
+        WindowFit::keepOnScreen(*m_settingsWindow);
     } else {
         m_settingsView->reload();
     }
@@ -290,6 +292,7 @@ void HarrowfenApp::showAbout() {
     box.setText(QStringLiteral("Harrowfen ") + Updater::version(m_context.bundle));
     box.setInformativeText(QStringLiteral("Wins back disk space and shows what uses memory."));
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    WindowFit::keepOnScreen(box);
     box.exec();
 }
 

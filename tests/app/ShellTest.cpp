@@ -6,10 +6,12 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "app/HarrowfenApp.h"
 #include "app/LaunchChecks.h"
@@ -310,6 +312,45 @@ TEST(HarrowfenAppTest, ReopeningShowsTheOneWindowAndRunsTheLaunchTaskAgain) {
     app.openSettings();
     app.openSettings();
     EXPECT_NE(app.settingsWindow(), nullptr);
+}
+
+// The settings window and the About box open on the screen, their frames
+// included; shown again after a window manager left the settings window with
+// its bottom 15 px below the screen, it is back on the screen.
+TEST(HarrowfenAppTest, TheSettingsAndAboutWindowsOpenOnTheScreen) {
+    const testing::TempFolder home;
+    HarrowfenApp app(platform::SystemContext::forHome(home.path()), {"Harrowfen", "--demo"});
+    app.openSettings();
+    QApplication::processEvents();
+    QWidget* settings = app.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    const QRect available = settings->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(settings->frameGeometry()));
+
+    settings->close();
+    settings->move(available.left() + 40, available.bottom() + 1 + 15 - settings->frameGeometry().height());
+    app.openSettings();
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(settings->frameGeometry()))
+        << settings->frameGeometry().bottom() << " below " << available.bottom();
+
+    // The About box, looked at while it runs.
+    QAction* about = nullptr;
+    for (QAction* action : app.mainWindow()->menuBar()->actions())
+        if (action->menu())
+            for (QAction* entry : action->menu()->actions())
+                if (entry->text() == QStringLiteral("About Harrowfen")) about = entry;
+    ASSERT_NE(about, nullptr);
+    QRect box;
+    QTimer::singleShot(0, &app, [&box] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            box = shown->frameGeometry();
+            shown->close();
+        }
+    });
+    about->trigger();
+    ASSERT_TRUE(box.isValid());
+    EXPECT_TRUE(available.contains(box));
 }
 
 // A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules say:

@@ -18,6 +18,7 @@
 #include "views/window/MainView.h"
 #include "views/window/Sidebar.h"
 #include "views/window/ToastOverlay.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen::shots {
 namespace {
@@ -26,6 +27,9 @@ using namespace std::chrono_literals;
 
 constexpr std::int64_t GB = 1'000'000'000;
 const QSize minimumWindow{MainView::minimumContentSize};
+// The window as it opens on a 1920 x 1200 screen at a scale factor of 2.
+const QSize smallScreenWindow =
+    WindowFit::within(QRect(0, 0, 960, 600), MainView::minimumContentSize, MainView::defaultSize).initial;
 
 struct Setup {
     bool demo = true;
@@ -178,7 +182,8 @@ ShotList windowShots() {
          }},
     };
     ShotList list;
-    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow}}) {
+    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow},
+                                       std::pair{"small-screen", smallScreenWindow}}) {
         for (const State& state : states) {
             list.push_back({std::string(state.name) + "-" + suffix, size,
                             [setup = state.setup] { return std::make_unique<WindowScene>(setup); },

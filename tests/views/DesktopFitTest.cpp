@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "model/Util.h"
 #include "state/AppState.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
@@ -28,6 +29,7 @@
 #include "views/window/MainView.h"
 #include "views/window/Sidebar.h"
 #include "views/window/SidebarDelegate.h"
+#include "views/window/SidebarModel.h"
 #include "views/window/ToastOverlay.h"
 #include "views/window/WindowFit.h"
 
@@ -176,12 +178,62 @@ TEST(TextFit, TheSidebarIsWideEnoughForEveryTitle) {
     EXPECT_GE(sidebar.sizeHint().width(), SidebarDelegate::fullWidth(QStringLiteral("Installers & Archives")));
 }
 
+// At the width the window gives it, the sidebar shows every title whole
+// beside a real size, whatever its unit; narrowed, the title keeps its width
+// and the size is left out rather than the title cut.
+TEST(TextFit, SidebarTitlesComeBeforeTheirSizes) {
+    for (const std::int64_t size : {std::int64_t{406'100'000}, std::int64_t{999'949'999}, std::int64_t{999'994'999'999},
+                                    std::int64_t{1'234'000'000'000}, std::int64_t{6'500'000'000}}) {
+        testing::ViewFixture fixture;
+        AppState& state = fixture.make();
+        for (DiskCategory category : allDiskCategories) {
+            state.replaceItems(category, {testing::item("/h/" + std::string(rawValue(category)), category, size)});
+            state.insertScannedCategory(category);
+        }
+        Sidebar sidebar(state);
+        sidebar.flush();
+        const SidebarModel& model = *sidebar.sidebarModel();
+        const QString figure = QString::fromStdString(Fmt::bytes(size));
+        // What a row needs, worked out here: the insets, the symbol, the
+        // title, the gap and the figure.
+        const QFontMetrics titles(theme::font(theme::TextRole::body));
+        const QFontMetrics figures(theme::font(theme::TextRole::caption, QFont::Normal, theme::Digits::monospaced));
+        const int needed = 4 * SidebarDelegate::inset + SidebarDelegate::symbolSide + 8 +
+                           titles.horizontalAdvance(QStringLiteral("Installers & Archives")) + 8 +
+                           figures.horizontalAdvance(figure);
+        EXPECT_GE(sidebar.sizeHint().width(), needed) << figure.toStdString();
+        for (const int width : {sidebar.sizeHint().width(), Sidebar::minimumWidth}) {
+            sidebar.resize(width, 400);
+            sidebar.show();
+            QApplication::processEvents();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const SidebarEntry& entry = model.entry(row);
+                if (entry.kind == SidebarEntry::Kind::section) continue;
+                const SidebarDelegate::Layout layout =
+                    SidebarDelegate::layout(sidebar.visualRect(model.index(row)), entry);
+                EXPECT_EQ(layout.shownTitle, entry.title) << figure.toStdString() << " at " << width;
+                if (width == sidebar.sizeHint().width() && entry.trailing != SidebarEntry::Trailing::none) {
+                    EXPECT_FALSE(layout.trailing.isEmpty()) << entry.title.toStdString() << " " << figure.toStdString();
+                }
+                EXPECT_LE(layout.title.right(),
+                          layout.trailing.isEmpty() ? sidebar.viewport()->width() : layout.trailing.left());
+            }
+        }
+    }
+}
+
 class WindowTest : public ::testing::Test {
 protected:
-    MainView& open(std::vector<std::string> arguments) {
+    // At the designed default size, where the lists and the inspector columns fit side by side.
+    // None: as the window opens on the test's screen.
+    MainView& open(std::vector<std::string> arguments, std::optional<QSize> size = MainView::defaultSize) {
         AppState& state = fixture.make();
         window = std::make_unique<MainView>(state, updater, std::move(arguments));
         window->show();
+        if (size) {
+            window->setMinimumSize(1, 1);  // the test's own sizes, whatever the test screen
+            window->resize(*size);
+        }
         QApplication::processEvents();
         return *window;
     }
@@ -239,6 +291,58 @@ TEST_F(WindowTest, BothInspectorColumnsCloseAndReopenThroughTheToggle) {
     EXPECT_GT(split->sizes().value(1), 0);
 }
 
+// A pane too narrow for the list beside the column: the column yields, as the
+// toggle hides it, and comes back with the room; the user may show it anyway,
+// and a column the user closed stays closed.
+TEST_F(WindowTest, TheInspectorColumnYieldsToANarrowPane) {
+    const QSize narrow(855, 552);
+    for (const Route& route : {Route::disk(DiskCategory::rebuildable), Route::memory()}) {
+        open({"Harrowfen"}, narrow);
+        window->setRoute(route);
+        QApplication::processEvents();
+        QAction* toggle = window->inspectorAction();
+        auto* split = window->findChild<InspectorSplit*>();
+        ASSERT_NE(split, nullptr);
+        const auto shown = [&] {
+            const bool visible = split->widget(1)->isVisible();
+            EXPECT_EQ(toggle->isChecked(), visible) << "the toggle follows the column";
+            return visible;
+        };
+        EXPECT_FALSE(shown()) << "yielded at 855";
+        EXPECT_FALSE(split->holdsBoth(split->width()));
+
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown()) << "back with the room";
+        EXPECT_GE(split->widget(0)->width(), split->widget(0)->minimumSizeHint().width());
+
+        window->resize(narrow);
+        QApplication::processEvents();
+        EXPECT_FALSE(shown()) << "yields again";
+
+        // The user shows it anyway: it takes what the list leaves, without
+        // covering it, and stays while the window grows.
+        toggle->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(shown());
+        EXPECT_GT(split->widget(1)->x(), split->widget(0)->geometry().right()) << "side by side";
+        EXPECT_GE(split->widget(0)->width(), split->widget(0)->minimumSizeHint().width());
+        window->resize(narrow + QSize(40, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(shown());
+
+        // Closed by the user, it does not come back by itself.
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        toggle->trigger();
+        window->resize(narrow);
+        QApplication::processEvents();
+        window->resize(MainView::defaultSize);
+        QApplication::processEvents();
+        EXPECT_FALSE(shown()) << "closed by the user";
+    }
+}
+
 TEST_F(WindowTest, TheDiskColumnCanBeDraggedShutLikeTheMemoryOne) {
     open({"Harrowfen", "--rebuildable"});
     auto* split = part<CategoryView>("category")->findChild<InspectorSplit*>();
@@ -283,7 +387,7 @@ TEST_F(WindowTest, TheToastRestsAboveTheCleanBar) {
 }
 
 TEST_F(WindowTest, TheWindowFitsItsScreen) {
-    open({"Harrowfen"});
+    open({"Harrowfen"}, std::nullopt);
     const QRect available = window->screen()->availableGeometry();
     const WindowFit fit = WindowFit::within(available, MainView::minimumContentSize, MainView::defaultSize);
     EXPECT_EQ(window->minimumSize(), fit.minimum);

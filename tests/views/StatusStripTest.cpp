@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "state/AppState.h"
+#include "support/ParamName.h"
 #include "views/ViewFixture.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/SymbolView.h"
@@ -65,7 +66,7 @@ TEST_P(StatusStripDisk, BannerButtonAndGaugeFollowTheDiskAndTheScan) {
     EXPECT_EQ(strip->findChild<QPushButton*>(QStringLiteral("findSpaceButton"))->isVisible(), c.findSpace) << c.name;
     EXPECT_EQ(strip->findChild<QWidget*>(QStringLiteral("scanProgress"))->isVisible(), c.scanning) << c.name;
     EXPECT_EQ(strip->findChild<StatusGauge*>(QStringLiteral("diskGauge"))
-                  ->findChild<QLabel*>(QStringLiteral("figuresLabel"))
+                  ->findChild<GaugeFigures*>(QStringLiteral("figuresLabel"))
                   ->text(),
               QString::fromUtf8(c.figures))
         << c.name;
@@ -166,7 +167,7 @@ TEST_P(StatusStripMemory, PressureWordColourAndUsageText) {
     EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->text(), QString::fromUtf8(c.word));
     EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("wordLabel"))->palette().color(QPalette::WindowText),
               theme::textColor(c.color));
-    EXPECT_EQ(gauge.findChild<QLabel*>(QStringLiteral("figuresLabel"))->text(), QString::fromUtf8(c.usage));
+    EXPECT_EQ(gauge.findChild<GaugeFigures*>(QStringLiteral("figuresLabel"))->text(), QString::fromUtf8(c.usage));
     // App, wired and compressed memory as shares of the total; cached and free are not drawn.
     const auto& segments = gauge.findChild<UsageBar*>(QStringLiteral("bar"))->segments();
     ASSERT_EQ(segments.size(), 3u);
@@ -184,6 +185,63 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{3, 0, "Normal", ColorRole::green, "9 GB of 16 GB"},
                       MemoryCase{2, 1'200'000'000, "Elevated", ColorRole::orange, "9 GB of 16 GB · swap 1.2 GB"},
                       MemoryCase{4, 5 * GB, "Critical", ColorRole::red, "9 GB of 16 GB · swap 5 GB"}));
+
+// Where the room is short the figures leave off whole pieces: the swap part
+// first, then the total (marked "…"); a number is never cut.
+struct FitCase {
+    const char* name;
+    const char* room;  // the text whose width the figures get
+    const char* shown;
+};
+
+class FiguresFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FiguresFit, WholePiecesFromTheStart) {
+    const FitCase& c = GetParam();
+    const StatusTexts::Figures figures =
+        StatusTexts::memoryUsage(MemStats{17'180'000'000, 6 * GB, 2 * GB, 1 * GB, 4 * GB, 3 * GB, 1'300'000'000, 1});
+    ASSERT_EQ(figures.whole(), QStringLiteral("9 GB of 17.18 GB · swap 1.3 GB"));
+    const QFontMetrics metrics(theme::font(theme::TextRole::caption, QFont::Normal, theme::Digits::monospaced));
+    const int width = metrics.horizontalAdvance(QString::fromUtf8(c.room));
+    EXPECT_EQ(StatusTexts::fitted(figures, metrics, width), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FiguresFit,
+                         ::testing::Values(FitCase{"whole", "9 GB of 17.18 GB · swap 1.3 GB",
+                                                   "9 GB of 17.18 GB · swap 1.3 GB"},
+                                           FitCase{"almost whole", "9 GB of 17.18 GB · swap 1.3 G", "9 GB of 17.18 GB"},
+                                           FitCase{"without swap", "9 GB of 17.18 GB", "9 GB of 17.18 GB"},
+                                           FitCase{"short of the total", "9 GB of 17.18 G", "9 GB…"},
+                                           FitCase{"the amount in use", "9 GB…", "9 GB…"}, FitCase{"less", "9 GB", "…"},
+                                           FitCase{"nothing", "", ""}),
+                         [](const auto& info) { return testing::paramName(info.param.name); });
+
+// The strip made narrow: each gauge shows whole pieces of its figures, right
+// aligned, and what it shows fits its room.
+TEST_F(StatusStripTest, NarrowGaugesNeverCutAFigure) {
+    fixture.base.memNow = MemStats{17'180'000'000, 9 * GB, 2 * GB, 1 * GB, 4 * GB, 3 * GB, 1'300'000'000, 2};
+    fixture.base.diskNow = {494 * GB, 11'400'000'000, 11'400'000'000};
+    open();
+    settle();
+    for (const int width : {900, 640, 520, 440, 380, 320, 260}) {
+        strip->resize(width, strip->sizeHint().height());
+        QCoreApplication::processEvents();
+        for (const char* name : {"diskGauge", "memoryGauge"}) {
+            const auto* figures =
+                strip->findChild<StatusGauge*>(name)->findChild<GaugeFigures*>(QStringLiteral("figuresLabel"));
+            const QString shown = figures->shownText();
+            const QString whole = figures->text();
+            EXPECT_LE(figures->fontMetrics().horizontalAdvance(shown), figures->width()) << name << " at " << width;
+            // The start of the text, a whole piece at a time.
+            const QString kept = shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : shown;
+            EXPECT_TRUE(whole.startsWith(kept)) << shown.toStdString();
+            EXPECT_TRUE(kept.isEmpty() || kept.endsWith(QStringLiteral(" GB")) ||
+                        kept.endsWith(QStringLiteral(" free")))
+                << name << " at " << width << ": " << shown.toStdString();
+            EXPECT_EQ(figures->toolTip().isEmpty(), shown == whole) << name << " at " << width;
+        }
+    }
+}
 
 TEST_F(StatusStripTest, FindSpaceNowStartsAScanAndTheProgressReplacesTheButton) {
     fixture.base.diskNow = {500 * GB, 4 * GB, 4 * GB};

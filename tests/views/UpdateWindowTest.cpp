@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace harrowfen {
 namespace {
@@ -81,6 +82,23 @@ TEST_F(UpdateWindowTest, TheOtherPages) {
     saveShot(window, "error");
     window.closeDialogs();
     EXPECT_FALSE(window.isVisible());
+}
+
+// Placed low on the screen (a window manager may put it anywhere), the
+// window stays on the screen, its frame included, when a page with release
+// notes makes it taller.
+TEST_F(UpdateWindowTest, AGrowingPageStaysOnTheScreen) {
+    window.showChecking();
+    QApplication::processEvents();
+    const QRect available = window.screen()->availableGeometry();
+    window.move(available.left() + 20, available.bottom() - window.frameGeometry().height() - 4);
+    QApplication::processEvents();
+    ASSERT_TRUE(available.contains(window.frameGeometry()));
+    window.showFound("9.9", QStringLiteral("A line of the release notes.\n").repeated(30), [](bool) {});
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().bottom() << " below " << available.bottom();
+    window.close();
 }
 
 }  // namespace

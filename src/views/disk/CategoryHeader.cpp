@@ -37,6 +37,8 @@ CategoryHeader::CategoryHeader(QWidget* parent)
     names->addWidget(m_title);
     names->addWidget(m_subtitle);
     names->addStretch(1);
+    // The figures and the menu never take the title's last readable width.
+    m_title->setMinimumWidth(readableWidth(m_title->font()));
     row->addLayout(names, 1);
 
     auto* figures = new QHBoxLayout(m_figures);

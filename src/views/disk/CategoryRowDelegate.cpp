@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <cmath>
 
 #include "model/Util.h"
 #include "views/disk/CategoryListModel.h"
@@ -30,6 +31,28 @@ CategoryRowDelegate::CategoryRowDelegate(const CategoryListModel& model, std::st
 
 QRect CategoryRowDelegate::checkboxRect(const QRect& rowRect) {
     return RowCheckbox::box(rowRect.left() + sideInset, rowRect.center().y());
+}
+
+namespace {
+QFont nameFont() { return theme::font(theme::TextRole::body, QFont::Medium); }
+}  // namespace
+
+QRectF CategoryRowDelegate::textColumn(const QRect& row, Safety safety) {
+    // Right of the file icon; left of the badge, which stands before the size column.
+    const double left = checkboxRect(row).right() + 1 + spacing + iconSide + spacing;
+    const double sizeLeft = row.right() + 1 - sideInset - sizeColumnWidth;
+    const double badgeLeft = sizeLeft - spacing - SafetyBadge::badgeSize(safety).width();
+    return {left, static_cast<double>(row.top()), std::max(0.0, badgeLeft - kMinFlexible - left),
+            static_cast<double>(row.height())};
+}
+
+int CategoryRowDelegate::minimumRowWidth() {
+    double badge = 0;
+    for (Safety safety : allSafetyLevels) badge = std::max(badge, SafetyBadge::badgeSize(safety).width());
+    const QRect probe(0, 0, 1000, itemHeight);
+    const double fixed =
+        probe.width() - textColumn(probe, Safety::safe).width() - SafetyBadge::badgeSize(Safety::safe).width() + badge;
+    return static_cast<int>(std::ceil(fixed)) + readableWidth(nameFont());
 }
 
 QSize CategoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -85,10 +108,9 @@ void CategoryRowDelegate::paintItem(QPainter& painter, const QStyleOptionViewIte
     const double sizeLeft = row.right() + 1 - sideInset - sizeColumnWidth;
     const QSizeF badge = SafetyBadge::badgeSize(item.safety);
     const double badgeLeft = sizeLeft - spacing - badge.width();
-    const double textRight = badgeLeft - kMinFlexible;
-    const double textWidth = std::max(0.0, textRight - x);
+    const double textWidth = textColumn(row, item.safety).width();
 
-    const QFont nameFont = theme::font(theme::TextRole::body, QFont::Medium);
+    const QFont nameFont = harrowfen::nameFont();
     const QFont kindFont = theme::font(theme::TextRole::caption2, QFont::Medium);
     const QFont locationFont = theme::font(theme::TextRole::caption);
     const QFontMetricsF nameMetrics(nameFont), kindMetrics(kindFont), locationMetrics(locationFont);

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/Models.h"
 #include "views/kit/RowCheckbox.h"
 
 namespace harrowfen {
 
 class CategoryListModel;
-struct CleanItem;
 
 class CategoryRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -33,6 +33,12 @@ public:
 
     // Where the checkbox of a row in `rowRect` lies.
     static QRect checkboxRect(const QRect& rowRect);
+    // The room of an item row's name line and location line, between its
+    // file icon and the least flexible space before its safety badge.
+    static QRectF textColumn(const QRect& rowRect, Safety safety);
+    // The least width of a row that leaves its name a readable width whatever
+    // its safety badge.
+    static int minimumRowWidth();
     // How a row's first line shares `room` between the name (`nameAdvance`
     // wide) and the kind capsule (its text `kindAdvance` wide; 0: no kind):
     // the name first; the capsule gets the rest, or is left out (width 0)

@@ -31,7 +31,6 @@ public:
     // Where a one-line label cuts its text (default: at the end). Qt::ElideMiddle
     // keeps both the start and the end of a path in view.
     void setElideMode(Qt::TextElideMode mode);
-    Qt::TextElideMode elideMode() const { return m_elide; }
     // A one-line label never cuts the first `head` and the last `tail`
     // characters of its text; the part between them is cut (with the elide mode).
     void setKeptEnds(int head, int tail);

@@ -12,8 +12,6 @@ class FitRow : public QWidget {
 public:
     FitRow(QWidget* leading, QWidget* trailing, int spacing, QWidget* parent = nullptr);
 
-    bool stacked() const { return width() < sideBySideWidth(); }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

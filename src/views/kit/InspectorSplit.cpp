@@ -1,5 +1,6 @@
 #include "views/kit/InspectorSplit.h"
 
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "views/kit/Theme.h"
@@ -7,7 +8,7 @@
 namespace harrowfen {
 
 InspectorSplit::InspectorSplit(QWidget* main, QWidget* inspector, Widths widths, QWidget* parent)
-    : QSplitter(Qt::Horizontal, parent), m_inspector(inspector), m_widths(widths) {
+    : QSplitter(Qt::Horizontal, parent), m_main(main), m_inspector(inspector), m_widths(widths) {
     // The column's edge: a one-pixel line in the separator colour.
     setHandleWidth(1);
     theme::keepStyled(this, "edge", [this] {
@@ -24,30 +25,66 @@ InspectorSplit::InspectorSplit(QWidget* main, QWidget* inspector, Widths widths,
     setStretchFactor(1, 0);
     connect(this, &QSplitter::splitterMoved, this, [this] {
         if (m_shown && sizes().value(1) == 0) {
-            m_shown = false;
-            m_inspector->hide();
+            setShown(false, false);
             emit shownChanged(false);
         }
     });
 }
 
-void InspectorSplit::setInspectorShown(bool shown) {
-    if (shown == m_shown) return;
+int InspectorSplit::mainMinimum() const { return std::max(m_main->minimumWidth(), m_main->minimumSizeHint().width()); }
+
+bool InspectorSplit::holdsBoth(int width) const { return width >= mainMinimum() + handleWidth() + m_widths.minimum; }
+
+QSize InspectorSplit::minimumSizeHint() const { return {mainMinimum(), QSplitter::minimumSizeHint().height()}; }
+
+void InspectorSplit::setShown(bool shown, bool yielded) {
     m_shown = shown;
+    m_yielded = yielded;
     m_inspector->setVisible(shown);
     if (shown) placeColumn();
+}
+
+void InspectorSplit::setInspectorShown(bool shown) {
+    // The user's choice holds until the next narrowing of the pane.
+    m_yielded = false;
+    if (shown == m_shown) return;
+    setShown(shown, false);
+}
+
+void InspectorSplit::fitColumnMinimum() {
+    // Narrower than its minimum only where the user showed it in a pane too
+    // narrow for both: then it takes what the main column leaves (its
+    // content scrolls), rather than covering the main column.
+    const int left = width() - handleWidth() - mainMinimum();
+    const int content = m_inspector->minimumSizeHint().width();
+    m_inspector->setMinimumWidth(std::min(m_widths.minimum, std::max(content, left)));
 }
 
 void InspectorSplit::placeColumn() {
     if (width() <= 0) return;
     m_placed = true;
-    setSizes({std::max(0, width() - handleWidth() - m_widths.ideal), m_widths.ideal});
+    fitColumnMinimum();
+    // The ideal width, or less (down to the minimum) where the main column needs the room.
+    const int room = width() - handleWidth();
+    const int column = std::clamp(room - mainMinimum(), m_inspector->minimumWidth(), m_widths.ideal);
+    setSizes({std::max(0, room - column), column});
 }
 
 void InspectorSplit::resizeEvent(QResizeEvent* event) {
     QSplitter::resizeEvent(event);
-    // The column starts at its ideal width; the main column takes the rest.
-    if (!m_placed && m_shown) placeColumn();
+    const int now = event->size().width();
+    const bool narrower = !m_placed || now < event->oldSize().width();
+    if (m_shown && narrower && !holdsBoth(now)) {
+        setShown(false, true);
+        emit shownChanged(false);
+    } else if (m_yielded && holdsBoth(now)) {
+        setShown(true, false);
+        emit shownChanged(true);
+    } else if (m_shown && !m_placed) {
+        placeColumn();
+    } else if (m_shown) {
+        fitColumnMinimum();
+    }
 }
 
 }  // namespace harrowfen

@@ -2,9 +2,17 @@
 // A screen's main column beside its inspector column, which the user closes
 // and reopens the same way on every screen: the main window's toolbar toggle
 // (setInspectorShown) or dragging the column's edge shut. The column starts
-// at its ideal width and can be dragged between its minimum and maximum;
-// dragged below its minimum it closes, and shownChanged tells the owner.
-// Reopened, it comes back at its ideal width.
+// at its ideal width (less where the main column needs the room) and can be
+// dragged between its minimum and maximum; dragged below its minimum it
+// closes. Reopened, it comes back at its ideal width.
+//
+// The main column comes first: where the pane narrows so far that the main
+// column would get less than its minimum width beside the column's minimum,
+// the column yields (it hides, as the toggle hides it) and comes back by
+// itself once the pane holds both again, unless the user closed or opened it
+// meanwhile. Shown by the user in a pane too narrow for both, it takes what
+// the main column leaves. shownChanged tells the owner of every change it did
+// not ask for.
 
 #include <QSplitter>
 
@@ -25,21 +33,32 @@ public:
     bool inspectorShown() const { return m_shown; }
     // Shows or hides the column; no signal (the owner asked for it).
     void setInspectorShown(bool shown);
-    QWidget* inspector() const { return m_inspector; }
+    // Whether `width` holds the main column at its minimum beside the column
+    // at its minimum.
+    bool holdsBoth(int width) const;
+
+    // As narrow as the main column: the inspector column yields first.
+    QSize minimumSizeHint() const override;
 
 signals:
-    // The user dragged the column shut.
+    // The user dragged the column shut, or the column yielded to a narrow
+    // pane (false) or came back with the room (true).
     void shownChanged(bool shown);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int mainMinimum() const;
+    void fitColumnMinimum();
     void placeColumn();
+    void setShown(bool shown, bool yielded);
 
+    QWidget* m_main;
     QWidget* m_inspector;
     Widths m_widths;
     bool m_shown = true;
+    bool m_yielded = false;  // hidden for want of room, not by the user
     bool m_placed = false;
 };
 

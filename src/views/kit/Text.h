@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for texts on screen.
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <string_view>
 
@@ -17,5 +19,11 @@ inline QString qText(std::string_view utf8) {
 inline QString plainToolTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
+
+// The least width that keeps a name or a title readable in `font`: room for
+// about a dozen average characters, which shows most file, folder and process
+// names whole and tells the longer ones apart by their start.
+inline constexpr int readableCharacters = 12;
+inline int readableWidth(const QFont& font) { return readableCharacters * QFontMetrics(font).averageCharWidth(); }
 
 }  // namespace harrowfen

@@ -1,12 +1,13 @@
 #include "views/kit/Toast.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "views/kit/Icons.h"
 #include "views/kit/SymbolView.h"
@@ -17,6 +18,62 @@ namespace {
 
 constexpr double cornerRadius = 12;
 constexpr int rowInset = 12;
+// The card's shadow: black at 0.33, blurred over 12 points, 4 points down.
+constexpr int shadowBlur = 12;
+constexpr int shadowDrop = 4;
+constexpr int shadowAlpha = 84;
+
+// One pass of a box blur of `radius` along the rows (or the columns) of an
+// alpha image.
+void boxBlur(QImage& image, int radius, bool rows) {
+    const int length = rows ? image.width() : image.height();
+    const int lines = rows ? image.height() : image.width();
+    std::vector<int> line(static_cast<std::size_t>(length));
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> uchar& { return rows ? image.scanLine(l)[i] : image.scanLine(i)[l]; };
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(i);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = static_cast<uchar>(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+            if (in < length) sum += line[static_cast<std::size_t>(in)];
+        }
+    }
+}
+
+// The blurred shadow of a card of `card` points, `shadowBlur` larger on
+// every side. Three box blurs come close to a Gaussian one.
+QImage shadowImage(QSize card, double ratio) {
+    const QSize points = card + QSize(2 * shadowBlur, 2 * shadowBlur);
+    QImage alpha((QSizeF(points) * ratio).toSize(), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(shadowBlur, shadowBlur), QSizeF(card)), cornerRadius, cornerRadius);
+        painter.fillPath(shape, QColor(0, 0, 0, shadowAlpha));
+    }
+    const int radius = std::max(1, static_cast<int>(std::lround(shadowBlur * ratio / 3)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, radius, true);
+        boxBlur(alpha, radius, false);
+    }
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::black);
+    {
+        QPainter painter(&shadow);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, alpha);
+    }
+    shadow.setDevicePixelRatio(ratio);
+    return shadow;
+}
 
 // The translucent rounded panel behind the toast's row.
 class ToastCard : public QWidget {
@@ -61,11 +118,6 @@ Toast::Toast(const QString& text, std::function<void()> dismiss, QWidget* parent
         if (m_dismiss) m_dismiss();
     });
 
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setColor(QColor(0, 0, 0, 84));  // black at 0.33
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 4);
-    m_card->setGraphicsEffect(shadow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Names for tests and screenshots (findChild).
     m_card->setObjectName(QStringLiteral("card"));
@@ -87,6 +139,21 @@ void Toast::resizeEvent(QResizeEvent*) {
     const int cardWidth = cardWidthFor(width());
     const int cardHeight = m_card->layout()->totalHeightForWidth(cardWidth);
     m_card->setGeometry((width() - cardWidth) / 2, margin, cardWidth, cardHeight);
+}
+
+// The shadow is painted here, below the card, rather than by a graphics
+// effect on the card: the overlay fades the whole toast with an effect of its
+// own, and Qt cannot paint one effect inside another.
+void Toast::paintEvent(QPaintEvent*) {
+    const QRect card = m_card->geometry();
+    if (card.isEmpty()) return;
+    const double ratio = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadowFor != card.size() || m_shadow.devicePixelRatio() != ratio) {
+        m_shadow = shadowImage(card.size(), ratio);
+        m_shadowFor = card.size();
+    }
+    QPainter painter(this);
+    painter.drawImage(card.topLeft() + QPoint(-shadowBlur, -shadowBlur + shadowDrop), m_shadow);
 }
 
 }  // namespace harrowfen

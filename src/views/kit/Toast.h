@@ -4,6 +4,7 @@
 // (less the margin around it) but never more than 560, centred. The close
 // button calls `dismiss`; the toast never changes its text itself.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -26,6 +27,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int cardWidthFor(int width) const;
@@ -34,6 +36,8 @@ private:
     QLabel* m_text;
     QToolButton* m_close;
     std::function<void()> m_dismiss;
+    QImage m_shadow;  // the card's shadow, made for the card's size
+    QSize m_shadowFor;
 };
 
 }  // namespace harrowfen

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/Util.h"
+#include "views/kit/ElidedCheckBox.h"
 #include "views/kit/Ring.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
@@ -63,7 +64,7 @@ MemorySummary::MemorySummary(QWidget* parent)
       m_used(new QLabel),
       m_bar(new UsageBar(12)),
       m_legendGrid(new QGridLayout),
-      m_onlyMine(new QCheckBox(QStringLiteral("Only my processes"))) {
+      m_onlyMine(new ElidedCheckBox(QStringLiteral("Only my processes"))) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(28);

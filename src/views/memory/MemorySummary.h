@@ -7,12 +7,12 @@
 
 #include "model/SystemStatus.h"
 
-class QCheckBox;
 class QGridLayout;
 class QLabel;
 
 namespace harrowfen {
 
+class ElidedCheckBox;
 class Ring;
 class UsageBar;
 
@@ -51,7 +51,7 @@ private:
     QWidget* m_legendBox;
     std::vector<QWidget*> m_legend;
     std::vector<QLabel*> m_legendFigures;
-    QCheckBox* m_onlyMine;
+    ElidedCheckBox* m_onlyMine;
     int m_legendColumns = 0;
 };
 

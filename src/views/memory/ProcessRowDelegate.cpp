@@ -37,6 +37,10 @@ void drawText(QPainter& painter, const QRect& rect, const QString& text, const Q
 
 QRect centredSquare(int x, int centreY, int side) { return {x, centreY - side / 2, side, side}; }
 
+QFont groupNameFont() { return theme::font(TextRole::body, QFont::Medium); }
+QFont processNameFont() { return theme::font(TextRole::callout); }
+QFont pidFont() { return theme::font(TextRole::caption, QFont::Normal, Digits::monospaced); }
+
 }  // namespace
 
 ProcessRowDelegate::ProcessRowDelegate(const ProcessListModel& model, QObject* parent)
@@ -74,6 +78,20 @@ ProcessRowDelegate::Layout ProcessRowDelegate::processLayout(const QRect& row) {
     const int textLeft = l.checkbox.right() + 1 + spacing + processNameInset;
     l.text = QRect(textLeft, row.top(), std::max(0, l.lock.left() - spacing - textLeft), row.height());
     return l;
+}
+
+int ProcessRowDelegate::processNameWidth(const QRect& text, std::int32_t pid) {
+    const int pidWidth = QFontMetrics(pidFont()).horizontalAdvance(ProcessTexts::pid(pid));
+    return std::max(0, text.width() - spacing - pidWidth);
+}
+
+int ProcessRowDelegate::minimumRowWidth() {
+    const QRect probe(0, 0, 1000, groupRowHeight);
+    const int group = probe.width() - groupLayout(probe).text.width() + readableWidth(groupNameFont());
+    // The widest PID Linux hands out (pid_max is at most 2^22).
+    const int process =
+        probe.width() - processNameWidth(processLayout(probe).text, 4'194'304) + readableWidth(processNameFont());
+    return std::max(group, process);
 }
 
 QSize ProcessRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -126,7 +144,7 @@ void ProcessRowDelegate::paintGroup(QPainter& painter, const QStyleOptionViewIte
     const ProcInfo& main = group.main();
     FileIcon::paint(painter, l.icon, group.group->iconPath, main.uid == 0 ? "gearshape.2" : "terminal");
 
-    const QFont nameFont = theme::font(TextRole::body, QFont::Medium);
+    const QFont nameFont = groupNameFont();
     const QFont captionFont = theme::font(TextRole::caption);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int captionHeight = QFontMetrics(captionFont).height();
@@ -160,12 +178,12 @@ void ProcessRowDelegate::paintProcess(QPainter& painter, const QStyleOptionViewI
     const Layout l = processLayout(option.rect);
     RowCheckbox::paint(painter, l.checkbox, m_model.checked(row), !m_model.quittable(row).empty());
 
-    const QFont nameFont = theme::font(TextRole::callout);
-    const QFont pidFont = theme::font(TextRole::caption, QFont::Normal, Digits::monospaced);
+    const QFont nameFont = processNameFont();
+    const QFont pidFont = harrowfen::pidFont();
     const QString pid = ProcessTexts::pid(process.pid);
     const int pidWidth = QFontMetrics(pidFont).horizontalAdvance(pid);
     const QString name = qText(process.name);
-    const int nameRoom = std::max(0, l.text.width() - spacing - pidWidth);
+    const int nameRoom = processNameWidth(l.text, process.pid);
     const int nameWidth = std::min(nameRoom, QFontMetrics(nameFont).horizontalAdvance(name) + 1);
     drawText(painter, QRect(l.text.left(), l.text.top(), nameWidth, l.text.height()), name, nameFont,
              theme::color(ColorRole::primary), Qt::AlignLeft | Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QRect>
+#include <cstdint>
 
 #include "views/kit/RowCheckbox.h"
 
@@ -34,6 +35,11 @@ public:
     };
     static Layout groupLayout(const QRect& row);
     static Layout processLayout(const QRect& row);
+    // A process row's name room: its text less the PID beside the name.
+    static int processNameWidth(const QRect& text, std::int32_t pid);
+    // The least width of a row that leaves a group's or a process's name a
+    // readable width.
+    static int minimumRowWidth();
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

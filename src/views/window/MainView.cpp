@@ -90,9 +90,11 @@ void MainView::fitToScreen(bool place) {
     const QScreen* shownOn = screen();
     const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
     const WindowFit fit = WindowFit::within(available, minimumContentSize, defaultSize);
-    setMinimumSize(fit.minimum);
+    m_fitMinimum = fit.minimum;
+    m_fitInitial = fit.initial;
+    holdContent();
     if (!place) {
-        resize(size().boundedTo(available.size() - WindowFit::frameAllowance).expandedTo(fit.minimum));
+        resize(size().boundedTo(available.size() - WindowFit::frameAllowance).expandedTo(minimumSize()));
         return;
     }
     resize(fit.initial);
@@ -100,6 +102,13 @@ void MainView::fitToScreen(bool place) {
     // The sidebar at its width (wide enough for its titles), the detail pane the rest.
     const int sidebar = m_sidebar->sizeHint().width();
     m_split->setSizes({sidebar, std::max(0, fit.initial.width() - sidebar)});
+}
+
+void MainView::holdContent() {
+    // The window's layout keeps the last minimum of its central part until
+    // that part says it changed: so it counts the screen just put in.
+    m_split->updateGeometry();
+    setMinimumSize(m_fitMinimum.expandedTo(minimumSizeHint()).boundedTo(m_fitInitial));
 }
 
 void MainView::startOver(const std::vector<std::string>& arguments) {
@@ -189,6 +198,9 @@ void MainView::showScreen(const Route& route) {
             break;
     }
     m_screenSlot->addWidget(m_screen);
+    // Shown now rather than on the layout's next turn, so that its minimum counts.
+    m_screen->show();
+    holdContent();
     m_toast->raise();
     // The toast rests above the screen's clean or quit bar.
     m_toast->keepClearOf(m_overview    ? static_cast<QWidget*>(m_overview->cleanBar())

@@ -67,7 +67,9 @@ public:
 
     // Fits the minimum and current sizes to the available area of the screen
     // the window is on (the designed sizes where they fit); `place` also
-    // centres the window on that area.
+    // centres the window on that area. The minimum never leaves the current
+    // screen less than its own minimum (with its inspector column yielded),
+    // and never exceeds the opening size.
     void fitToScreen(bool place);
 
     // The toolbar's inspector toggle ("inspectorToggle"), shortcut Ctrl+Alt+I: shown
@@ -94,6 +96,8 @@ private:
     QWidget* makeToolbar(Updater& updater);
     void showScreen(const Route& route);
     void dropScreen();
+    // The minimum size: the screen's fit, raised to what the content needs.
+    void holdContent();
     void followInspector(bool shown);
     void toggleInspector(bool shown);
     // Puts a new search field for the screen `screen` in the toolbar (none for
@@ -116,6 +120,8 @@ private:
     UpdateButton* m_updateButton = nullptr;
     ToastOverlay* m_toast;
     QSplitter* m_split = nullptr;
+    QSize m_fitMinimum{minimumContentSize};
+    QSize m_fitInitial{defaultSize};
     QAction* m_inspectorAction = nullptr;
     QToolButton* m_inspectorButton = nullptr;  // the toggle's place in the toolbar
     bool m_followsScreen = false;

@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
 
+#include "model/Util.h"
 #include "views/kit/Icons.h"
 #include "views/kit/Spinner.h"
+#include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 #include "views/window/SidebarModel.h"
 
@@ -22,11 +25,61 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     return {100, section ? sectionHeight : rowHeight};
 }
 
+namespace {
+
+constexpr int gap = 8;  // between the symbol, the title and the trailing item
+
+QFont titleFont() { return theme::font(TextRole::body); }
+QFont sizeFont() { return theme::font(TextRole::caption, QFont::Normal, theme::Digits::monospaced); }
+
+}  // namespace
+
+int SidebarDelegate::widestSize() {
+    // The longest figure of each unit (digits are all one width).
+    const QFontMetrics metrics(sizeFont());
+    int widest = metrics.horizontalAdvance(QStringLiteral("Zero KB"));
+    for (const std::int64_t count : {std::int64_t{999}, std::int64_t{999'499}, std::int64_t{999'949'999},
+                                     std::int64_t{999'994'999'999}, std::int64_t{999'994'999'999'999}})
+        widest = std::max(widest, metrics.horizontalAdvance(qText(Fmt::bytes(count))));
+    return widest;
+}
+
 int SidebarDelegate::fullWidth(const QString& title) {
-    const QFontMetrics titleMetrics(theme::font(TextRole::body));
-    const QFontMetrics sizeMetrics(theme::font(TextRole::caption, QFont::Normal, theme::Digits::monospaced));
-    return 4 * inset + symbolSide + 8 + titleMetrics.horizontalAdvance(title) + 8 +
-           sizeMetrics.horizontalAdvance(QStringLiteral("888.8 GB"));
+    return 4 * inset + symbolSide + gap + QFontMetrics(titleFont()).horizontalAdvance(title) + gap + widestSize();
+}
+
+SidebarDelegate::Layout SidebarDelegate::layout(const QRect& row, const SidebarEntry& entry) {
+    Layout l;
+    // Inside the highlight, which is inset from the row.
+    const QRect content = row.adjusted(2 * inset, 0, -2 * inset, 0);
+    const int middle = content.center().y();
+    l.symbol = QRect(content.left(), middle - symbolSide / 2 + 1, symbolSide, symbolSide);
+    const int left = l.symbol.right() + 1 + gap;
+    const int room = std::max(0, content.right() + 1 - left);
+    const QFontMetrics titleMetrics(titleFont());
+    const int titleWidth = titleMetrics.horizontalAdvance(entry.title);
+    int trailingWidth = 0;
+    switch (entry.trailing) {
+        case SidebarEntry::Trailing::size:
+            trailingWidth = QFontMetrics(sizeFont()).horizontalAdvance(entry.size);
+            break;
+        case SidebarEntry::Trailing::spinner:
+            trailingWidth = spinnerSide;
+            break;
+        case SidebarEntry::Trailing::dot:
+            trailingWidth = dotSide;
+            break;
+        case SidebarEntry::Trailing::none:
+            break;
+    }
+    // The title first; the trailing item where it fits whole beside it.
+    const bool trailingShows = trailingWidth > 0 && titleWidth + gap + trailingWidth <= room;
+    if (trailingShows)
+        l.trailing = QRect(content.right() + 1 - trailingWidth, content.top(), trailingWidth, content.height());
+    const int titleRoom = trailingShows ? room - gap - trailingWidth : room;
+    l.title = QRect(left, content.top(), titleRoom, content.height());
+    l.shownTitle = titleMetrics.elidedText(entry.title, Qt::ElideRight, titleRoom);
+    return l;
 }
 
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -62,46 +115,32 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawRoundedRect(highlight.adjusted(half, half, -half, -half), 6 - half, 6 - half);
     }
 
-    QRect content = area.adjusted(inset, 0, -inset, 0);
-    const QRectF symbol(content.left(), content.center().y() - symbolSide / 2.0 + 0.5, symbolSide, symbolSide);
-    icons::paint(*painter, symbol, row.symbol, theme::color(ColorRole::accent));
-    content.setLeft(content.left() + symbolSide + 8);
-
-    // The trailing item on the right; the title takes what is left.
-    const int middle = content.center().y();
-    switch (row.trailing) {
-        case SidebarEntry::Trailing::size: {
-            painter->setFont(theme::font(TextRole::caption, QFont::Normal, theme::Digits::monospaced));
-            const int width = painter->fontMetrics().horizontalAdvance(row.size);
+    const Layout l = layout(option.rect, row);
+    icons::paint(*painter, QRectF(l.symbol).adjusted(0, -0.5, 0, -0.5), row.symbol, theme::color(ColorRole::accent));
+    const QRectF trailing(l.trailing);
+    switch (l.trailing.isEmpty() ? SidebarEntry::Trailing::none : row.trailing) {
+        case SidebarEntry::Trailing::size:
+            painter->setFont(sizeFont());
             painter->setPen(theme::color(ColorRole::secondary));
-            painter->drawText(QRect(content.right() - width, content.top(), width, content.height()),
-                              Qt::AlignRight | Qt::AlignVCenter, row.size);
-            content.setRight(content.right() - width - 8);
+            painter->drawText(l.trailing, Qt::AlignRight | Qt::AlignVCenter, row.size);
             break;
-        }
-        case SidebarEntry::Trailing::spinner: {
-            const QRectF spinner(content.right() - spinnerSide + 1, middle - spinnerSide / 2.0 + 0.5, spinnerSide,
-                                 spinnerSide);
-            Spinner::paint(*painter, spinner, m_spinnerStep);
-            content.setRight(content.right() - spinnerSide - 8);
+        case SidebarEntry::Trailing::spinner:
+            Spinner::paint(*painter,
+                           QRectF(trailing.left(), trailing.center().y() - spinnerSide / 2.0, spinnerSide, spinnerSide),
+                           m_spinnerStep);
             break;
-        }
-        case SidebarEntry::Trailing::dot: {
-            const QRectF dot(content.right() - dotSide + 1, middle - dotSide / 2.0 + 0.5, dotSide, dotSide);
+        case SidebarEntry::Trailing::dot:
             painter->setPen(Qt::NoPen);
             painter->setBrush(theme::color(row.dot));
-            painter->drawEllipse(dot);
-            content.setRight(content.right() - dotSide - 8);
+            painter->drawEllipse(QRectF(trailing.left(), trailing.center().y() - dotSide / 2.0, dotSide, dotSide));
             break;
-        }
         case SidebarEntry::Trailing::none:
             break;
     }
 
-    painter->setFont(theme::font(TextRole::body));
+    painter->setFont(titleFont());
     painter->setPen(theme::color(ColorRole::primary));
-    painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(row.title, Qt::ElideRight, content.width()));
+    painter->drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, l.shownTitle);
     painter->restore();
 }
 

@@ -27,8 +27,9 @@ ToastOverlay::ToastOverlay(AppState& state, QWidget* pane, ToastWait::Timing tim
         part->setDuration(animationMs);
         part->setEasingCurve(QEasingCurve::OutCubic);
     }
-    // The fade is on only while it runs: a resting toast draws directly (the
-    // card's own shadow effect does not show through a second effect).
+    // The fade is on only while it runs: a resting toast draws directly,
+    // without an offscreen copy of itself. No part of the toast may have an
+    // effect of its own (Qt cannot paint one effect inside another).
     m_opacity->setEnabled(false);
     connect(m_animation, &QAbstractAnimation::finished, this, [this] {
         m_opacity->setEnabled(false);

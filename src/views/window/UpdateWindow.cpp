@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/Util.h"
+#include "views/window/WindowFit.h"
 
 namespace harrowfen {
 
@@ -59,8 +60,9 @@ UpdateWindow::UpdateWindow(const QString& installedVersion, QWidget* parent)
     layout->addWidget(m_notes);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    // The window takes the size of what the page shows.
+    // The window takes the size of what the page shows, on the screen.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    WindowFit::keepOnScreen(*this);
 
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_page == Page::found) {
