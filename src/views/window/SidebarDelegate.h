@@ -3,10 +3,9 @@
 // destinations with their symbol, title and trailing item (size, spinner or
 // pressure dot) on a rounded selection highlight, ringed in the focus ring's
 // colour while the sidebar has the keyboard focus (once the keyboard has
-// moved it). The title comes first: a
-// size shows beside it where the row holds both whole, and is left out
-// where it does not (a narrowed sidebar); the title is cut only where the
-// row cannot hold it alone.
+// moved it). The title comes first: a size shows beside it where the row
+// holds both whole, and is left out where it does not (a narrowed sidebar);
+// the title is cut only where the row cannot hold it alone.
 
 #include <QRect>
 #include <QStyledItemDelegate>
