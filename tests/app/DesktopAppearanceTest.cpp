@@ -104,11 +104,19 @@ TEST(DesktopAppearanceOnPrivateBus, ThePortalsSwitchIsFollowedBothWays) {
                                                           QStringLiteral("SettingChanged"));
         changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                 << QVariant::fromValue(QDBusVariant(QVariant(scheme)));
-        if (!portal.send(changed)) return false;
+        // Sent again until it is followed: the connection learns the name's
+        // new owner from the bus a moment after the portal took it, and a
+        // signal from an owner it does not know yet is not delivered.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 10000 && QApplication::palette() != theme::palette(appearance))
+        qint64 sentAt = -1000;
+        while (clock.elapsed() < 10000 && QApplication::palette() != theme::palette(appearance)) {
+            if (clock.elapsed() - sentAt >= 500) {
+                if (!portal.send(changed)) return false;
+                sentAt = clock.elapsed();
+            }
             QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         return QApplication::palette() == theme::palette(appearance);
     };
     EXPECT_TRUE(switchTo(1, Appearance::dark));
