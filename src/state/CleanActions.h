@@ -24,7 +24,7 @@ struct CleanSeams {
     double runtimeDeleteSeconds = 300;
     // Empties the Trash below a data folder; empty means platform::emptyTrash.
     // For tests that need an entry which cannot be deleted.
-    std::function<platform::FileOpResult(const std::string& dataHome)> emptyTrash;
+    std::function<platform::EmptyTrashResult(const std::string& dataHome)> emptyTrash;
 };
 
 // Where a clean acts and with what.
@@ -49,8 +49,10 @@ struct CleanOutcome {
     std::size_t notReached = 0;  // items left untouched because the clean was stopped
     // The removed items whose action deletes for good whatever the user
     // chose (deletesForGood), as deletedForGoodLabel names them, in
-    // processing order.
+    // processing order; and a Trash emptied in part (partOfTheTrashLabel).
     std::vector<std::string> deletedForGood;
+    // Emptying the Trash left entries in it: its size is to be measured again.
+    bool trashPartlyEmptied = false;
 };
 
 // What a clean checks beyond each item's own location, and how it is watched.

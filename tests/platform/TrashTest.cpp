@@ -115,7 +115,7 @@ TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
     data.writeFile("Trash/directorysizes", "123 456 a\n");
     data.writeFile("Trash/expunged/leftover", "x");
 
-    FileOpResult result = emptyTrash(data.path());
+    EmptyTrashResult result = emptyTrash(data.path());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(fs::is_empty(trash() + "/files"));
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));

@@ -224,7 +224,7 @@ TEST_F(CleanFixture, ALongCleanShowsProgressAndStopsBetweenItems) {
         // Emptying the Trash runs first; the user presses Stop meanwhile.
         deps.cleanSeams.emptyTrash = [this](const std::string&) {
             state->stopClean();
-            return platform::FileOpResult{true, {}};
+            return platform::EmptyTrashResult{true, {}};
         };
     });
     std::vector<CleanItem> files;

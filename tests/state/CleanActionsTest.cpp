@@ -117,7 +117,7 @@ TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries)
     tools.seams.emptyTrash = [](const std::string& at) {
         const std::string files = platform::trashFolder(at) + "/files";
         fs::remove(files + "/old.txt");
-        return platform::FileOpResult{true, {}};
+        return platform::EmptyTrashResult{true, {}};
     };
     CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
