@@ -224,21 +224,24 @@ private:
         return Entered::yes;
     }
 
-    // The deepest folder is done: it is removed from the folder above
-    // (`rootParentFd` for the root), or gets its mode back when it stays.
+    // The deepest folder is done: it gets its mode back, should it stay, and
+    // is removed from the folder above (`rootParentFd` for the root). Its
+    // descriptor is closed first: a folder removed while open is an orphan
+    // that some file systems (ext4) journal twice.
     void leave(int rootParentFd) {
         FolderStack<RemovalLevel>::Popped done = m_levels.pop();
-        int error = kMovedError;
-        if (!done.parentLost) {
-            const int parentFd = m_levels.empty() ? rootParentFd : m_levels.top().reader.fd();
-            if (::unlinkat(parentFd, done.level.extra.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
-                m_rootGone = m_levels.empty();
-                return;
-            }
-            error = errno;
-        }
-        note(error);
         if (done.level.extra.restoreMode) ::fchmod(done.level.reader.fd(), *done.level.extra.restoreMode);
+        done.level.reader.close();
+        if (done.parentLost) {
+            note(kMovedError);
+            return;
+        }
+        const int parentFd = m_levels.empty() ? rootParentFd : m_levels.top().reader.fd();
+        if (::unlinkat(parentFd, done.level.extra.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+            m_rootGone = m_levels.empty();
+            return;
+        }
+        note(errno);
     }
 
     MountKey m_mount;

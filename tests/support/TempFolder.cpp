@@ -69,6 +69,12 @@ int TempFolder::makeDeepFolder(const std::string& relative, int levels, const st
     return fd;
 }
 
+std::unique_ptr<TempFolder> tempFolderInMemory() {
+    const bool shm = ::access("/dev/shm", W_OK | X_OK) == 0;
+    const ScopedEnv tmpdir("TMPDIR", shm ? "/dev/shm" : std::getenv("TMPDIR"));
+    return std::make_unique<TempFolder>();
+}
+
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) {
         m_had = true;
