@@ -112,10 +112,10 @@ int renameNoReplace(int fromDir, const std::string& from, int toDir, const std::
 }
 
 // Marks a folder left in place because another file system is mounted on it.
-constexpr int kMountError = EXDEV;
+constexpr int kMountError = -1;
 // Marks a folder left in place because the folder above it was moved away
 // while it was being deleted, so the deletion could not climb back to it.
-constexpr int kMovedError = ESTALE;
+constexpr int kMovedError = -2;
 
 // What a folder needs for its entries to be removed.
 constexpr mode_t kOwnerWriteSearch = S_IWUSR | S_IXUSR;

@@ -82,9 +82,12 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items);
 // following any link (platform::AnchoredFolder), after checking the entry
 // through it once more (entryChange): a folder swapped for a link meanwhile
 // leads nowhere, and nothing there means nothing is done (the item fails).
-// Deletions stay on the item's file system; a folder holding a mount point is
-// not moved to the Trash. Simulator identifiers are checked again before the
-// tool sees them. Blocks: background threads only.
+// Deletions stay on the item's file system and make the user's own read-only
+// folders inside the item writable first; a folder holding a mount point is
+// not moved to the Trash. Emptying the Trash that leaves entries in it is a
+// failed item that counts them and gives the first reason. Simulator
+// identifiers are checked again before the tool sees them. Blocks: background
+// threads only.
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
                                  const ListedLocations& listed, const CleanGuards& guards = {});
 
