@@ -238,7 +238,7 @@ TEST_F(TrashFixture, MovesAndDeletesActRelativeToTheFolderGiven) {
     EXPECT_FALSE(deleteTreeAt(folder.get(), "../p-moved").ok);
 }
 
-TEST_F(TrashFixture, ATrashThatIsALinkIsRefusedForMovesAndEmptying) {
+TEST(Trash, ATrashThatIsALinkIsRefusedForMovesAndEmptying) {
     // The link leads to a folder shaped like a Trash, holding a file of its own.
     struct Case {
         const char* link;  // below the data folder
@@ -338,9 +338,10 @@ struct AsItsOwner : ::testing::Test {
 
     // The user's read-only folder outside, reached by links from inside what is deleted.
     std::string readOnlyOutside() const {
-        const std::string folder = outside->writeFile("ro/keep.txt", "keep");
-        ::chmod(fs::path(folder).parent_path().c_str(), 0555);
-        return outside->path() + "/ro";
+        outside->writeFile("ro/keep.txt", "keep");
+        const std::string folder = outside->path() + "/ro";
+        ::chmod(folder.c_str(), 0555);
+        return folder;
     }
 };
 
