@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             if (fs::exists(batch) && !fs::is_empty(batch))
                 std::fprintf(stderr, "clean-rate: %s left files behind\n", method.name);
-            fs::remove_all(batch);
+            platform::deleteTree(batch);
             platform::emptyTrash(home + "/.local/share");
         }
         const double m = median(seconds);
@@ -169,6 +169,6 @@ int main(int argc, char** argv) {
                     method.name, files, runs, m, files / m);
         std::fflush(stdout);
     }
-    if (madeDir) fs::remove_all(dir);
+    if (madeDir) platform::deleteTree(dir);
     return 0;
 }

@@ -14,15 +14,29 @@
 
 namespace harrowfen::platform {
 
-std::optional<MountKey> mountAt(int dirFd, const char* name) {
+namespace {
+
+std::optional<MountedFile> mountedFileAt(int dirFd, const char* name, unsigned int mask) {
     struct statx info {};
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_TYPE | STATX_MNT_ID, &info) != 0) return std::nullopt;
-    MountKey key;
-    key.device = makedev(info.stx_dev_major, info.stx_dev_minor);  // as st_dev has it
-    if (info.stx_mask & STATX_MNT_ID) key.mountId = info.stx_mnt_id;
-    return key;
+    if (::statx(dirFd, name, flags, mask | STATX_MNT_ID, &info) != 0) return std::nullopt;
+    MountedFile file;
+    file.mount.device = makedev(info.stx_dev_major, info.stx_dev_minor);  // as st_dev has it
+    if (info.stx_mask & STATX_MNT_ID) file.mount.mountId = info.stx_mnt_id;
+    file.mode = info.stx_mode;
+    file.owner = info.stx_uid;
+    return file;
 }
+
+}  // namespace
+
+std::optional<MountKey> mountAt(int dirFd, const char* name) {
+    const std::optional<MountedFile> file = mountedFileAt(dirFd, name, STATX_TYPE);
+    if (!file) return std::nullopt;
+    return file->mount;
+}
+
+std::optional<MountedFile> mountedFileOf(int fd) { return mountedFileAt(fd, "", STATX_TYPE | STATX_MODE | STATX_UID); }
 
 bool holdsMountPoint(int dirFd, const char* name) {
     const std::optional<MountKey> home = mountAt(dirFd, "");

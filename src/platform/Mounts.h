@@ -20,6 +20,14 @@ struct MountKey {
 // followed; an empty name: `dirFd` itself). None when it cannot be examined.
 std::optional<MountKey> mountAt(int dirFd, const char* name);
 
+// The mount, mode and owner of the open file `fd`, from one call.
+struct MountedFile {
+    MountKey mount;
+    std::uint32_t mode = 0;   // as st_mode
+    std::uint32_t owner = 0;  // as st_uid
+};
+std::optional<MountedFile> mountedFileOf(int fd);
+
 // Whether the folder `name` below `dirFd` is itself on another mount than
 // `dirFd`, or holds a folder on another mount anywhere below it. A folder
 // that cannot be read is passed over; a file that is not a folder holds none.

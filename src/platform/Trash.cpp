@@ -12,12 +12,17 @@
 #include <ctime>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
+#include "platform/AllocatedSize.h"
+#include "platform/FolderStack.h"
 #include "platform/Log.h"
 #include "platform/Mounts.h"
 #include "platform/PathText.h"
 #include "platform/TextParts.h"
+#include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
@@ -34,8 +39,9 @@ constexpr int kCountedSuffixes = 8;
 constexpr int kTriesPerLength = 4;
 constexpr int kLongestSuffix = 18;
 constexpr int kMaxNameAttempts = 1 + kCountedSuffixes + (kLongestSuffix - 1) * kTriesPerLength;
+constexpr std::string_view kInfoSuffix = ".trashinfo";
 // NAME_MAX less ".trashinfo" and the longest suffix.
-constexpr std::size_t kMaxTrashNameBytes = 255 - 10 - (1 + kLongestSuffix);
+constexpr std::size_t kMaxTrashNameBytes = 255 - kInfoSuffix.size() - (1 + kLongestSuffix);
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -106,72 +112,234 @@ int renameNoReplace(int fromDir, const std::string& from, int toDir, const std::
 }
 
 // Marks a folder left in place because another file system is mounted on it.
-constexpr int kMountError = EXDEV;
+constexpr int kMountError = -1;
+// Marks a folder left in place because the folder above it was moved away
+// while it was being deleted, so the deletion could not climb back to it.
+constexpr int kMovedError = -2;
 
-// What one deletion met first, and the mount it must not leave.
-struct Deletion {
-    MountKey mount;
-    int firstError = 0;
-    bool note(int error) {
-        if (firstError == 0) firstError = error;
-        return false;
-    }
+// What a folder needs for its entries to be removed.
+constexpr mode_t kOwnerWriteSearch = S_IWUSR | S_IXUSR;
+
+// One folder a deletion went into: its name in the folder above, and its
+// mode before it was made writable.
+struct RemovalLevel {
+    std::string name;
+    std::optional<mode_t> restoreMode;
 };
 
-// Deletes `name` below `dirFd` and everything inside it that lies on
-// `deletion.mount`. Returns true when it is gone.
-bool deleteAt(int dirFd, const char* name, Deletion& deletion) {
-    if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return true;
-    if (errno != EISDIR && errno != EPERM) return deletion.note(errno);
-    // A folder (unlink of a folder fails with EISDIR on Linux, EPERM elsewhere).
-    {
-        UniqueFd fd(::openat(dirFd, name, kDirFlags | O_NOFOLLOW));
-        if (!fd.valid()) return deletion.note(errno);
-        const std::optional<MountKey> mount = mountAt(fd.get(), "");
-        if (!mount) return deletion.note(errno);
-        if (*mount != deletion.mount) return deletion.note(kMountError);
-        const int folder = fd.get();
-        const UniqueDir dir = openDir(fd);
-        if (!dir) return deletion.note(errno);
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const char* child = entry->d_name;
-            if (isDotOrDotDot(child)) continue;
-            deleteAt(folder, child, deletion);
+// Deletes trees depth first without recursion, holding a bounded number of
+// descriptors (FolderStack), never following a symbolic link and never
+// entering a folder on another mount than `mount`.
+class TreeRemover {
+public:
+    TreeRemover(const MountKey& mount, ReadOnlyFolders readOnly)
+        : m_mount(mount), m_makeWritable(readOnly == ReadOnlyFolders::makeWritable), m_user(::geteuid()) {}
+
+    // Deletes `name` below `dirFd` with everything inside it. True when it is
+    // gone; otherwise firstError() tells why.
+    bool remove(int dirFd, const char* name) {
+        m_firstError = 0;
+        m_rootGone = false;
+        if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return true;
+        // A folder: unlink of a folder fails with EISDIR on Linux, EPERM elsewhere.
+        if (errno != EISDIR && errno != EPERM) return note(errno);
+        switch (enter(dirFd, name, errno)) {
+            case Entered::gone:
+                return true;
+            case Entered::no:
+                return false;
+            case Entered::yes:
+                break;
         }
+        while (!m_levels.empty()) {
+            FolderReader& folder = m_levels.top().reader;
+            unsigned char type = DT_UNKNOWN;
+            const char* child = folder.next(type);
+            if (!child) {
+                leave(dirFd);
+                continue;
+            }
+            if (isDotOrDotDot(child)) continue;
+            if (type == DT_DIR) {
+                enter(folder.fd(), child, 0);
+                continue;
+            }
+            if (::unlinkat(folder.fd(), child, 0) == 0 || errno == ENOENT) continue;
+            if (errno != EISDIR && errno != EPERM) {
+                note(errno);
+                continue;
+            }
+            enter(folder.fd(), child, errno);
+        }
+        return m_rootGone;
     }
-    if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
-    return deletion.note(errno);
+
+    int firstError() const { return m_firstError ? m_firstError : EIO; }
+
+private:
+    enum class Entered { yes, gone, no };
+
+    bool note(int error) {
+        if (m_firstError == 0) m_firstError = error;
+        return false;
+    }
+
+    Entered refuse(int error) {
+        note(error);
+        return Entered::no;
+    }
+
+    // Opens the folder `name` below `dirFd` as the new deepest level, when it
+    // lies on the deletion's mount. `unlinkError` is why it could not be
+    // unlinked as a file, 0 when it was listed as a folder and not tried.
+    Entered enter(int dirFd, const char* name, int unlinkError) {
+        m_levels.makeRoom();
+        UniqueFd fd;
+        for (;;) {
+            fd.reset(::openat(dirFd, name, kDirFlags | O_NOFOLLOW));
+            if (fd.valid()) break;
+            // Out of descriptors: an ancestor gives its up and the open is tried again.
+            if ((errno == EMFILE || errno == ENFILE) && m_levels.freeDescriptor()) continue;
+            if (errno == ENOENT) return Entered::gone;
+            // No folder (any more): a file or a link, removed as such.
+            if ((errno == ENOTDIR || errno == ELOOP) && unlinkError == 0) {
+                if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return Entered::gone;
+            } else if (errno == ENOTDIR || errno == ELOOP) {
+                // Not a folder, so whatever kept it from being unlinked holds.
+                return refuse(unlinkError);
+            }
+            return refuse(errno);
+        }
+        const std::optional<MountedFile> folder = mountedFileOf(fd.get());
+        if (!folder) return refuse(errno);
+        if (folder->mount != m_mount) return refuse(kMountError);
+        FolderReader reader;
+        if (!reader.adopt(fd.release())) return refuse(errno);
+        RemovalLevel level{name, std::nullopt};
+        const mode_t mode = folder->mode & 07777;
+        if (m_makeWritable && folder->owner == m_user && (mode & kOwnerWriteSearch) != kOwnerWriteSearch &&
+            ::fchmod(reader.fd(), mode | kOwnerWriteSearch) == 0)
+            level.restoreMode = mode;
+        m_levels.push(std::move(reader), std::move(level));
+        return Entered::yes;
+    }
+
+    // The deepest folder is done: it gets its mode back, should it stay, and
+    // is removed from the folder above (`rootParentFd` for the root). Its
+    // descriptor is closed first: a folder removed while open is an orphan
+    // that some file systems (ext4) journal twice.
+    void leave(int rootParentFd) {
+        FolderStack<RemovalLevel>::Popped done = m_levels.pop();
+        if (done.level.extra.restoreMode) ::fchmod(done.level.reader.fd(), *done.level.extra.restoreMode);
+        done.level.reader.close();
+        if (done.parentLost) {
+            note(kMovedError);
+            return;
+        }
+        const int parentFd = m_levels.empty() ? rootParentFd : m_levels.top().reader.fd();
+        if (::unlinkat(parentFd, done.level.extra.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+            m_rootGone = m_levels.empty();
+            return;
+        }
+        note(errno);
+    }
+
+    MountKey m_mount;
+    bool m_makeWritable;
+    uid_t m_user;
+    int m_firstError = 0;
+    bool m_rootGone = false;
+    FolderStack<RemovalLevel> m_levels{kWalkOpenFolderLimit};
+};
+
+std::string deletionErrorText(int error) {
+    if (error == kMountError) return "another file system is mounted inside it";
+    if (error == kMovedError) return "a folder inside it was moved away while it was being deleted";
+    return errorText(error);
 }
 
-FileOpResult deletionFailure(const Deletion& deletion) {
-    const int error = deletion.firstError ? deletion.firstError : EIO;
-    if (error == kMountError) return {false, "another file system is mounted inside it", true};
-    return failure(error);
+FileOpResult deletionFailure(int error) { return {false, deletionErrorText(error), error == kMountError}; }
+
+// The folder `name` below `dirFd`, one of the Trash's own, opened without
+// following a symbolic link; `isLink` tells when it failed because it is one.
+UniqueFd openTrashFolder(int dirFd, const char* name, int flags, bool& isLink) {
+    UniqueFd fd(::openat(dirFd, name, flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
+        const int error = errno;
+        struct stat info {};
+        isLink = ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+        errno = error;
+    }
+    return fd;
 }
 
-// Emptying the Trash passes over what it cannot delete; each is logged once.
-void deleteOrLog(int dirFd, const char* name, const MountKey& mount) {
-    Deletion deletion{mount};
-    if (deleteAt(dirFd, name, deletion)) return;
-    qCDebug(logPlatform).nospace() << "emptying the Trash left " << name
-                                   << " in place: " << deletionFailure(deletion).error.c_str();
+const char* const kTrashIsLinkText = "the Trash folder is a symbolic link";
+
+FileOpResult trashLinkRefused() {
+    FileOpResult result{false, kTrashIsLinkText};
+    result.trashIsLink = true;
+    return result;
 }
 
-// Deletes every entry inside the folder `dirFd` that lies on its file
-// system; false when it cannot be listed.
-bool deleteContents(int dirFd) {
-    UniqueFd fd(::openat(dirFd, ".", kDirFlags));
-    if (!fd.valid()) return false;
-    const std::optional<MountKey> mount = mountAt(fd.get(), "");
-    if (!mount) return false;
-    const UniqueDir dir = openDir(fd);
-    if (!dir) return false;
+// The Trash below a data folder with its files and info folders, none of
+// them reached through a link (the data folder is resolved as any path is).
+struct TrashFolders {
+    UniqueFd trash, files, info;
+};
+
+// How the Trash's folders are opened: to move into (created when missing) or
+// to empty (an info folder may be missing then).
+enum class TrashUse { moveInto, empty };
+
+// Opens the Trash's folders; on failure `refusal` says why.
+std::optional<TrashFolders> openTrash(const std::string& dataHome, TrashUse use, FileOpResult& refusal) {
+    if (dataHome.empty()) {
+        refusal = failure(ENOENT);
+        return std::nullopt;
+    }
+    // Moves need the folders only for *at() calls; emptying lists them.
+    const int flags = use == TrashUse::moveInto ? O_PATH : O_RDONLY;
+    TrashFolders folders;
+    bool isLink = false;
+    const auto opened = [&] {
+        const UniqueFd data(::open(dataHome.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!data.valid()) return false;
+        folders.trash = openTrashFolder(data.get(), "Trash", O_PATH, isLink);
+        if (!folders.trash.valid()) return false;
+        folders.files = openTrashFolder(folders.trash.get(), "files", flags, isLink);
+        if (!folders.files.valid()) return false;
+        folders.info = openTrashFolder(folders.trash.get(), "info", flags, isLink);
+        return folders.info.valid() || (use == TrashUse::empty && !isLink && errno == ENOENT);
+    };
+    if (opened()) return folders;
+    // Created only when missing: a clean of many files moves them one by one.
+    if (use == TrashUse::moveInto && !isLink && errno == ENOENT) {
+        const std::string trash = trashFolder(dataHome);
+        if (makeFolders(trash + "/files") && makeFolders(trash + "/info") && opened()) return folders;
+    }
+    refusal = isLink ? trashLinkRefused() : failure(errno);
+    return std::nullopt;
+}
+
+// Deletes every entry of the folder `dirFd` that `keep` does not name, on the
+// folder's own file system; what stays is logged. `what` names the folder.
+template <class Keep>
+void deleteEntriesOf(int dirFd, const char* what, Keep&& keep) {
+    UniqueFd listed(::openat(dirFd, ".", kDirFlags));
+    const std::optional<MountKey> mount = mountAt(dirFd, "");
+    const UniqueDir dir = listed.valid() && mount ? openDir(listed) : UniqueDir();
+    if (!dir) {
+        qCDebug(logPlatform) << "emptying the Trash left its" << what << "folder as it was:" << std::strerror(errno);
+        return;
+    }
+    TreeRemover remover(*mount, ReadOnlyFolders::makeWritable);
     while (const dirent* entry = ::readdir(dir.get())) {
-        const char* child = entry->d_name;
-        if (isDotOrDotDot(child)) continue;
-        deleteOrLog(dirFd, child, *mount);
+        const char* name = entry->d_name;
+        if (isDotOrDotDot(name) || keep(std::string_view(name))) continue;
+        if (!remover.remove(dirFd, name))
+            qCDebug(logPlatform).nospace() << "emptying the Trash left " << what << "/" << name
+                                           << " in place: " << deletionErrorText(remover.firstError()).c_str();
     }
-    return true;
 }
 
 // The folder that holds `path` and the last component, for the *At
@@ -207,26 +375,19 @@ FileOpResult moveToTrashAt(int parentFd, const std::string& name, const std::str
     if (S_ISDIR(self.st_mode) && holdsMountPoint(parentFd, name.c_str()))
         return {false, "another file system is mounted inside it", true};
 
-    const std::string trash = trashFolder(dataHome);
-    if (trash.empty()) return failure(ENOENT);
-    UniqueFd files(::open((trash + "/files").c_str(), kDirFlags));
-    UniqueFd info(::open((trash + "/info").c_str(), kDirFlags));
-    // Created only when missing: a clean of many files moves them one by one.
-    if (files.get() < 0 || info.get() < 0) {
-        if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info")) return failure(errno);
-        files.reset(::open((trash + "/files").c_str(), kDirFlags));
-        info.reset(::open((trash + "/info").c_str(), kDirFlags));
-        if (files.get() < 0 || info.get() < 0) return failure(errno);
-    }
+    FileOpResult refused;
+    const std::optional<TrashFolders> trash = openTrash(dataHome, TrashUse::moveInto, refused);
+    if (!trash) return refused;
+    const int files = trash->files.get();
+    const int info = trash->info.get();
 
     const std::string base = name.size() > kMaxTrashNameBytes ? name.substr(0, kMaxTrashNameBytes) : name;
     const std::string content =
         "[Trash Info]\nPath=" + percentEncodePath(path) + "\nDeletionDate=" + localDeletionDate() + "\n";
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const std::string trashName = trashNameFor(base, attempt);
-        const std::string infoName = trashName + ".trashinfo";
-        UniqueFd infoFd(
-            ::openat(info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const std::string infoName = trashName + std::string(kInfoSuffix);
+        UniqueFd infoFd(::openat(info, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!infoFd.valid()) {
             if (errno == EEXIST) continue;
             return failure(errno);
@@ -235,12 +396,17 @@ FileOpResult moveToTrashAt(int parentFd, const std::string& name, const std::str
         const int writeError = errno;
         infoFd.reset();
         if (!written) {
-            ::unlinkat(info.get(), infoName.c_str(), 0);
+            ::unlinkat(info, infoName.c_str(), 0);
             return failure(writeError);
         }
-        const int error = renameNoReplace(parentFd, name, files.get(), trashName);
+        const int error = renameNoReplace(parentFd, name, files, trashName);
         if (error == 0) return {true, {}};
-        ::unlinkat(info.get(), infoName.c_str(), 0);
+        ::unlinkat(info, infoName.c_str(), 0);
+        if (error == EXDEV) {
+            FileOpResult result = failure(error);
+            result.otherFileSystem = true;
+            return result;
+        }
         if (error != EEXIST) return failure(error);
     }
     return failure(EEXIST);
@@ -253,44 +419,74 @@ FileOpResult moveToTrash(const std::string& path, const std::string& dataHome) {
     return moveToTrashAt(site->parent.get(), site->name, path, dataHome);
 }
 
-FileOpResult emptyTrash(const std::string& dataHome) {
-    const std::string trash = trashFolder(dataHome);
-    if (trash.empty()) return failure(ENOENT);
-    const UniqueFd trashFd(::open(trash.c_str(), kDirFlags));
-    if (trashFd.get() < 0) return failure(errno);
-    const UniqueFd files(::openat(trashFd.get(), "files", kDirFlags | O_NOFOLLOW));
-    if (files.get() < 0 || !deleteContents(files.get())) return failure(errno ? errno : EIO);
-    const UniqueFd info(::openat(trashFd.get(), "info", kDirFlags | O_NOFOLLOW));
-    if (info.get() < 0 || !deleteContents(info.get())) {
-        if (errno != ENOENT)
-            qCDebug(logPlatform) << "emptying the Trash left its info folder as it was:" << std::strerror(errno);
+EmptyTrashResult emptyTrash(const std::string& dataHome) {
+    EmptyTrashResult result;
+    FileOpResult refused;
+    const std::optional<TrashFolders> trash = openTrash(dataHome, TrashUse::empty, refused);
+    if (!trash) {
+        result.error = refused.error;
+        result.trashIsLink = refused.trashIsLink;
+        return result;
     }
-    if (const std::optional<MountKey> mount = mountAt(trashFd.get(), "")) {
-        deleteOrLog(trashFd.get(), "directorysizes", *mount);
-        deleteOrLog(trashFd.get(), "expunged", *mount);
+    const int filesFd = trash->files.get();
+    UniqueFd listed(::openat(filesFd, ".", kDirFlags));
+    const std::optional<MountKey> mount = mountAt(filesFd, "");
+    const UniqueDir files = listed.valid() && mount ? openDir(listed) : UniqueDir();
+    if (!files) {
+        result.error = errorText(errno ? errno : EIO);
+        return result;
     }
-    return {true, {}};
+    result.ok = true;
+
+    TreeRemover remover(*mount, ReadOnlyFolders::makeWritable);
+    // The entries that stay keep their info files.
+    std::unordered_set<std::string> stayed;
+    while (const dirent* entry = ::readdir(files.get())) {
+        const char* name = entry->d_name;
+        if (isDotOrDotDot(name)) continue;
+        if (remover.remove(filesFd, name)) {
+            ++result.deleted;
+            continue;
+        }
+        const std::string reason = deletionErrorText(remover.firstError());
+        qCDebug(logPlatform).nospace() << "emptying the Trash left " << name << " in place: " << reason.c_str();
+        if (stayed.empty()) result.firstStayed = std::string(name) + ": " + reason;
+        stayed.insert(name);
+        result.stayedBytes = saturatingAdd(result.stayedBytes, allocatedSizeAt(filesFd, name));
+    }
+    result.stayed = stayed.size();
+
+    if (trash->info.valid()) {
+        deleteEntriesOf(trash->info.get(), "info", [&](std::string_view name) {
+            return name.ends_with(kInfoSuffix) &&
+                   stayed.contains(std::string(name.substr(0, name.size() - kInfoSuffix.size())));
+        });
+    }
+    // The cache of folder sizes and what other programs left half expunged.
+    deleteEntriesOf(trash->trash.get(), "Trash",
+                    [](std::string_view name) { return name != "directorysizes" && name != "expunged"; });
+    return result;
 }
 
-FileOpResult deleteTreeAt(int parentFd, const std::string& name) {
+FileOpResult deleteTreeAt(int parentFd, const std::string& name, ReadOnlyFolders readOnly) {
     if (name.empty() || name.find('/') != std::string::npos || isDotOrDotDot(name.c_str())) return failure(EINVAL);
     struct stat self {};
     if (::fstatat(parentFd, name.c_str(), &self, AT_SYMLINK_NOFOLLOW) != 0) return failure(errno);
     const std::optional<MountKey> mount = mountAt(parentFd, "");
     if (!mount) return failure(errno);
-    Deletion deletion{*mount};
-    if (deleteAt(parentFd, name.c_str(), deletion)) return {true, {}};
-    return deletionFailure(deletion);
+    TreeRemover remover(*mount, readOnly);
+    if (remover.remove(parentFd, name.c_str())) return {true, {}};
+    return deletionFailure(remover.firstError());
 }
 
-FileOpResult deleteTree(const std::string& path) {
+FileOpResult deleteTree(const std::string& path, ReadOnlyFolders readOnly) {
     if (path.empty()) return failure(ENOENT);
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0) return failure(errno);
     if (withoutTrailingSlash(path) == "/") return failure(EBUSY);
     const std::optional<PathSite> site = siteOf(path);
     if (!site) return failure(errno);
-    return deleteTreeAt(site->parent.get(), site->name);
+    return deleteTreeAt(site->parent.get(), site->name, readOnly);
 }
 
 }  // namespace harrowfen::platform

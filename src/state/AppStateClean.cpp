@@ -126,7 +126,8 @@ void AppState::finishClean(const CleanOutcome& outcome, std::int64_t availableBe
     tally.messages = outcome.failures;
     tally.messages.insert(tally.messages.end(), notes.begin(), notes.end());
     setToast(cleanResultMessage(tally));
-    if (outcome.bytesSentToTrash >= 1) refreshTrashItem();
+    // A Trash emptied in part stays listed with what it still holds.
+    if (outcome.bytesSentToTrash >= 1 || outcome.trashPartlyEmptied) refreshTrashItem();
 }
 
 }  // namespace harrowfen

@@ -27,6 +27,8 @@ const char* const kTrashListingFailed = "Trash: the Trash folder can't be read";
 using Failure = std::optional<std::string>;
 
 const char* const kMountedInside = "another file system is mounted inside it";
+const char* const kOtherFileSystem = "on another file system than the Trash \u2014 use Delete Immediately";
+const char* const kTrashIsLink = "the Trash folder is a symbolic link \u2014 left alone";
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -75,7 +77,16 @@ bool keptCopyHolds(const Context& context, const std::string& keptPath, const pl
            stillAsBefore(going.folder.get(), going.name, *goingNow);
 }
 
-Failure removeLocation(const CleanItem& item, const Context& context, bool& sentToTrash) {
+// What one item's action did beyond succeeding or failing.
+struct ItemDone {
+    bool sentToTrash = false;
+    // Deleted for good in part, though the item failed: how the toast names it.
+    std::optional<std::string> deletedForGoodInPart;
+    // The Trash still holds what could not be deleted: measure it again.
+    bool trashPartlyEmptied = false;
+};
+
+Failure removeLocation(const CleanItem& item, const Context& context, ItemDone& done) {
     const std::string& path = item.action.payload;
     const ListedLocation* listed = context.record(path);
     if (auto change = locationChange(path, listed, context.tools.home, context.realHome))
@@ -90,28 +101,50 @@ Failure removeLocation(const CleanItem& item, const Context& context, bool& sent
     if (const auto kept = context.guards.keptCopyOf.find(item.id); kept != context.guards.keptCopyOf.end()) {
         if (!keptCopyHolds(context, kept->second, *entry)) return keptBackNote(item.name);
     }
+    // Inside the home folder a read-only folder of the user (Go's module
+    // cache makes every module's folder so) does not keep its entries.
     const platform::FileOpResult result =
-        context.permanently ? platform::deleteTreeAt(entry->folder.get(), entry->name)
-                            : platform::moveToTrashAt(entry->folder.get(), entry->name, path, context.tools.dataHome);
+        context.permanently
+            ? platform::deleteTreeAt(entry->folder.get(), entry->name, platform::ReadOnlyFolders::makeWritable)
+            : platform::moveToTrashAt(entry->folder.get(), entry->name, path, context.tools.dataHome);
     if (result.mountInside) {
         return item.name + ": " + kMountedInside +
                (context.permanently ? " \u2014 only the rest was deleted" : " \u2014 left alone");
     }
+    if (result.otherFileSystem) return item.name + ": " + kOtherFileSystem;
+    if (result.trashIsLink) return item.name + ": " + kTrashIsLink;
     if (!result.ok) return item.name + ": " + result.error;
-    sentToTrash = !context.permanently;
+    done.sentToTrash = !context.permanently;
     return std::nullopt;
+}
+
+Failure emptyTheTrash(const CleanItem& item, const CleanTools& tools, ItemDone& done) {
+    const platform::EmptyTrashResult result =
+        tools.seams.emptyTrash ? tools.seams.emptyTrash(tools.dataHome) : platform::emptyTrash(tools.dataHome);
+    if (result.trashIsLink) return item.name + ": " + kTrashIsLink;
+    if (!result.ok) {
+        std::string message = kTrashListingFailed;
+        if (!result.error.empty()) message += " (" + result.error + ")";
+        return message;
+    }
+    if (result.stayed == 0) return std::nullopt;
+    // What stays is still in the Trash and can be restored: the item failed,
+    // and the Trash is measured again.
+    done.trashPartlyEmptied = true;
+    if (result.deleted > 0) done.deletedForGoodInPart = partOfTheTrashLabel(item.size - result.stayedBytes);
+    return item.name + ": " + trashLeftText(result.stayed, result.stayedBytes, result.firstStayed);
 }
 
 bool toolSucceeds(const CleanTools& tools, const std::vector<std::string>& arguments, double seconds) {
     return Shell::run(tools.simulatorTool, arguments, seconds).status == 0;
 }
 
-Failure performOne(const CleanItem& item, const Context& context, bool& sentToTrash) {
+Failure performOne(const CleanItem& item, const Context& context, ItemDone& done) {
     const CleanTools& tools = context.tools;
     const std::string& payload = item.action.payload;
     switch (item.action.kind) {
         case CleanAction::Kind::trash:
-            return removeLocation(item, context, sentToTrash);
+            return removeLocation(item, context, done);
         case CleanAction::Kind::simctlDeleteDevice:
             if (isSimulatorDeviceId(payload) &&
                 toolSucceeds(tools, {"simctl", "delete", payload}, tools.seams.deviceDeleteSeconds))
@@ -122,14 +155,8 @@ Failure performOne(const CleanItem& item, const Context& context, bool& sentToTr
                 toolSucceeds(tools, {"simctl", "runtime", "delete", payload}, tools.seams.runtimeDeleteSeconds))
                 return std::nullopt;
             return item.name + ": simctl runtime delete failed (may need admin rights)";
-        case CleanAction::Kind::emptyTrash: {
-            const platform::FileOpResult result =
-                tools.seams.emptyTrash ? tools.seams.emptyTrash(tools.dataHome) : platform::emptyTrash(tools.dataHome);
-            if (result.ok) return std::nullopt;
-            std::string message = kTrashListingFailed;
-            if (!result.error.empty()) message += " (" + result.error + ")";
-            return message;
-        }
+        case CleanAction::Kind::emptyTrash:
+            return emptyTheTrash(item, tools, done);
     }
     return item.name + ": unknown action";
 }
@@ -154,15 +181,17 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
         }
         if (done > 0 && guards.progress) guards.progress(done);
         const CleanItem& item = items[done];
-        bool sentToTrash = false;
+        ItemDone report;
         Failure failure;
         try {
-            failure = performOne(item, context, sentToTrash);
+            failure = performOne(item, context, report);
         } catch (const std::exception& error) {
             // Out of memory, most likely: this item fails, the next may not.
             failure = item.name + ": " + error.what();
         }
+        if (report.trashPartlyEmptied) outcome.trashPartlyEmptied = true;
         if (failure) {
+            if (report.deletedForGoodInPart) outcome.deletedForGood.push_back(std::move(*report.deletedForGoodInPart));
             outcome.failures.push_back(std::move(*failure));
             continue;
         }
@@ -170,7 +199,7 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
         if (item.url) outcome.removedPaths.push_back(*item.url);
         if (deletesForGood(item.action)) outcome.deletedForGood.push_back(deletedForGoodLabel(item));
         // Sizes are allocated bytes of one disk: their sum stays far below the limit.
-        if (sentToTrash) outcome.bytesSentToTrash += item.size;
+        if (report.sentToTrash) outcome.bytesSentToTrash += item.size;
     }
     return outcome;
 }

@@ -25,7 +25,7 @@ struct CleanSeams {
     double runtimeDeleteSeconds = 300;
     // Empties the Trash below a data folder; empty means platform::emptyTrash.
     // For tests that need an entry which cannot be deleted.
-    std::function<platform::FileOpResult(const std::string& dataHome)> emptyTrash;
+    std::function<platform::EmptyTrashResult(const std::string& dataHome)> emptyTrash;
     // Told the progress of each byte comparison of a duplicate with its kept
     // copy (platform::sameBytes); for tests that write into a copy while it
     // is being read.
@@ -54,8 +54,10 @@ struct CleanOutcome {
     std::size_t notReached = 0;  // items left untouched because the clean was stopped
     // The removed items whose action deletes for good whatever the user
     // chose (deletesForGood), as deletedForGoodLabel names them, in
-    // processing order.
+    // processing order; and a Trash emptied in part (partOfTheTrashLabel).
     std::vector<std::string> deletedForGood;
+    // Emptying the Trash left entries in it: its size is to be measured again.
+    bool trashPartlyEmptied = false;
 };
 
 // What a clean checks beyond each item's own location, and how it is watched.
@@ -86,9 +88,12 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items);
 // following any link (platform::AnchoredFolder), after checking the entry
 // through it once more (entryChange): a folder swapped for a link meanwhile
 // leads nowhere, and nothing there means nothing is done (the item fails).
-// Deletions stay on the item's file system; a folder holding a mount point is
-// not moved to the Trash. Simulator identifiers are checked again before the
-// tool sees them. Blocks: background threads only.
+// Deletions stay on the item's file system and make the user's own read-only
+// folders inside the item writable first; a folder holding a mount point is
+// not moved to the Trash. Emptying the Trash that leaves entries in it is a
+// failed item that counts them and gives the first reason. Simulator
+// identifiers are checked again before the tool sees them. Blocks: background
+// threads only.
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,
                                  const ListedLocations& listed, const CleanGuards& guards = {});
 

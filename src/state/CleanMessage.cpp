@@ -32,6 +32,16 @@ std::string deletedForGoodLabel(const CleanItem& item) {
     return item.name + " (" + size + ")";
 }
 
+std::string partOfTheTrashLabel(std::int64_t bytes) {
+    if (bytes <= 0) return "part of the Trash";
+    return "part of the Trash (" + Fmt::bytes(bytes) + ")";
+}
+
+std::string trashLeftText(std::size_t stayed, std::int64_t bytes, const std::string& firstStayed) {
+    return std::to_string(stayed) + (stayed == 1 ? " item (" : " items (") + Fmt::bytes(bytes) +
+           ") could not be deleted \u2014 " + firstStayed;
+}
+
 std::string deletedForGoodNote(const CleanItem& item) {
     if (!deletesForGood(item.action)) return {};
     return "Deleted for good: " + deletedForGoodLabel(item) + ". This can't be undone.";

@@ -39,6 +39,15 @@ bool deletesForGood(const CleanAction& action);
 // "iOS 17.5 Simulator Runtime (7.1 GB)".
 std::string deletedForGoodLabel(const CleanItem& item);
 
+// How the toast names a Trash emptied in part: "part of the Trash (1.2 GB)",
+// with the bytes that went (none shown when they are not known).
+std::string partOfTheTrashLabel(std::int64_t bytes);
+
+// Why emptying the Trash left `stayed` entries holding `bytes`:
+// "1 item (30 MB) could not be deleted — " and `firstStayed`, the first of
+// them and its reason ("mod: Permission denied").
+std::string trashLeftText(std::size_t stayed, std::int64_t bytes, const std::string& firstStayed);
+
 // The warning a clean's confirmation gives, before the user chooses, when
 // some of `items` are deleted for good even by Move to Trash (deletesForGood): "Deleted for good whichever you choose:
 // " with their labels, the Trash first (the first three, then " and N more"), then ". This can't be undone." Empty when

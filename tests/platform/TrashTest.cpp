@@ -5,20 +5,32 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 
+#include "platform/AllocatedSize.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/TreeWalk.h"
 #include "platform/UniqueFd.h"
+#include "support/DescriptorLimit.h"
+#include "support/GoModuleCache.h"
 #include "support/ReadFile.h"
 #include "support/TempFolder.h"
+#include "support/ThrowawayUser.h"
 
 using namespace harrowfen::platform;
+using harrowfen::testing::DescriptorLimit;
+using harrowfen::testing::openDescriptors;
 using harrowfen::testing::readFile;
 using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
+using harrowfen::testing::tempFolderInMemory;
+using harrowfen::testing::ThrowawayUser;
+using harrowfen::testing::writeGoModuleCache;
 namespace fs = std::filesystem;
 
 namespace {
@@ -115,7 +127,7 @@ TEST_F(TrashFixture, EmptyDeletesContentsKeepsFoldersAndNeverFollowsLinks) {
     data.writeFile("Trash/directorysizes", "123 456 a\n");
     data.writeFile("Trash/expunged/leftover", "x");
 
-    FileOpResult result = emptyTrash(data.path());
+    EmptyTrashResult result = emptyTrash(data.path());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(fs::is_empty(trash() + "/files"));
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
@@ -160,14 +172,11 @@ TEST_F(TrashFixture, AnItemOnAnotherFileSystemFailsWithThatError) {
     }, trashFs{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(data.path().c_str(), &trashFs) != 0 || shm.st_dev == trashFs.st_dev)
         GTEST_SKIP() << "no second file system to move from";
-    std::unique_ptr<TempFolder> other;
-    {
-        ScopedEnv tmpdir("TMPDIR", "/dev/shm");
-        other = std::make_unique<TempFolder>();
-    }
+    const std::unique_ptr<TempFolder> other = tempFolderInMemory();
     const std::string item = other->writeFile("far.bin", "x");
     FileOpResult result = moveToTrash(item, data.path());
     EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.otherFileSystem);
     EXPECT_EQ(result.error, "Invalid cross-device link");
     EXPECT_TRUE(exists(item));
     EXPECT_TRUE(fs::is_empty(trash() + "/info"));
@@ -227,4 +236,192 @@ TEST_F(TrashFixture, MovesAndDeletesActRelativeToTheFolderGiven) {
     EXPECT_FALSE(exists(home / "p-moved/y"));
     EXPECT_EQ(readFile(outside / "x/keep"), "outside");
     EXPECT_FALSE(deleteTreeAt(folder.get(), "../p-moved").ok);
+}
+
+TEST(Trash, ATrashThatIsALinkIsRefusedForMovesAndEmptying) {
+    // The link leads to a folder shaped like a Trash, holding a file of its own.
+    struct Case {
+        const char* link;  // below the data folder
+        const char* real;  // what the link's target stands for
+    };
+    const Case cases[] = {{"Trash", ""}, {"Trash/files", "/files"}, {"Trash/info", "/info"}};
+    for (const Case& c : cases) {
+        TempFolder elsewhere, folder, outside;
+        outside.writeFile("files/precious", "precious");
+        outside.writeFile("info/precious.trashinfo", "[Trash Info]\n");
+        folder.makeFolder("Trash/files");
+        folder.makeFolder("Trash/info");
+        fs::remove_all(folder / c.link);
+        fs::create_symlink(outside.path() + c.real, folder / c.link);
+        const std::string item = elsewhere.writeFile("a.iso", "a");
+
+        const FileOpResult moved = moveToTrash(item, folder.path());
+        EXPECT_FALSE(moved.ok) << c.link;
+        EXPECT_TRUE(moved.trashIsLink) << c.link;
+        EXPECT_EQ(moved.error, "the Trash folder is a symbolic link") << c.link;
+        EXPECT_EQ(readFile(item), "a") << c.link;
+
+        const EmptyTrashResult emptied = emptyTrash(folder.path());
+        EXPECT_FALSE(emptied.ok) << c.link;
+        EXPECT_TRUE(emptied.trashIsLink) << c.link;
+        std::vector<std::string> there;
+        for (const auto& entry : fs::recursive_directory_iterator(outside.path()))
+            there.push_back(entry.path().string().substr(outside.path().size()));
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(there, (std::vector<std::string>{"/files", "/files/precious", "/info", "/info/precious.trashinfo"}))
+            << c.link;
+    }
+}
+
+TEST(DeleteTree, AChainDeeperThanTheOpenFileLimitIsDeletedEmptiedAndMeasured) {
+    // node_modules holding a chain of 3,000 folders, a file beside each, under
+    // a limit of a few descriptors more than the test holds already.
+    constexpr int kLevels = 3000;
+    const std::unique_ptr<TempFolder> home = tempFolderInMemory(), data = tempFolderInMemory();
+    const std::string trash = data->path() + "/Trash";
+    const auto makeChain = [&](const std::string& relative) {
+        ::close(home->makeDeepFolder(relative, kLevels, "d", "index.js"));
+        return *home / relative;
+    };
+    const std::string first = makeChain("a/node_modules");
+    const std::string second = makeChain("b/node_modules");
+    ASSERT_TRUE(moveToTrash(second, data->path()).ok);
+    DescriptorLimit limit(openDescriptors() + 16);
+    ASSERT_TRUE(limit.active());
+
+    const FileOpResult deleted = deleteTree(first);
+    EXPECT_TRUE(deleted.ok) << deleted.error;
+    EXPECT_FALSE(exists(first));
+    EXPECT_TRUE(exists(*home / "a"));
+
+    EXPECT_GT(allocatedSizeAt(kWorkingFolder, trash), 0);
+    const EmptyTrashResult emptied = emptyTrash(data->path());
+    EXPECT_TRUE(emptied.ok) << emptied.error;
+    EXPECT_EQ(emptied.deleted, 1u);
+    EXPECT_EQ(emptied.stayed, 0u) << emptied.firstStayed;
+    EXPECT_TRUE(fs::is_empty(trash + "/files"));
+    EXPECT_TRUE(fs::is_empty(trash + "/info"));
+}
+
+TEST(DeleteTree, AHundredThousandLevelsGoWithoutRecursion) {
+    const std::unique_ptr<TempFolder> tmp = tempFolderInMemory();
+    ::close(tmp->makeDeepFolder("chain", 100'000, "d"));
+    const FileOpResult result = deleteTree(*tmp / "chain");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(exists(*tmp / "chain"));
+}
+
+namespace {
+
+// Builds, as root, the trees that a throwaway user then deletes: root ignores
+// file modes, the user does not.
+struct AsItsOwner : ::testing::Test {
+    ThrowawayUser user{"hf_trash_"};
+    std::unique_ptr<TempFolder> home, data, outside;
+
+    void SetUp() override {
+        if (!user.active()) GTEST_SKIP() << user.error();
+        // Below /tmp, where the user may go (TMPDIR may be a folder of root's).
+        ScopedEnv tmpdir("TMPDIR", "/tmp");
+        home = std::make_unique<TempFolder>();
+        data = std::make_unique<TempFolder>();
+        outside = std::make_unique<TempFolder>();
+    }
+
+    // Hands every tree made so far to the user, except root's own folder.
+    void giveToUser(const std::string& rootsOwn = {}) const {
+        for (const auto* folder : {home.get(), data.get(), outside.get()}) user.own(folder->path());
+        if (rootsOwn.empty()) return;
+        ::lchown(rootsOwn.c_str(), 0, 0);
+        for (const auto& entry : fs::recursive_directory_iterator(rootsOwn)) ::lchown(entry.path().c_str(), 0, 0);
+    }
+
+    // The user's read-only folder outside, reached by links from inside what is deleted.
+    std::string readOnlyOutside() const {
+        outside->writeFile("ro/keep.txt", "keep");
+        const std::string folder = outside->path() + "/ro";
+        ::chmod(folder.c_str(), 0555);
+        return folder;
+    }
+};
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST_F(AsItsOwner, EmptyingTheTrashDeletesTheUsersReadOnlyFoldersAndKeepsTheInfoOfWhatStays) {
+    // The Go module cache moved to the Trash, a folder of root's beside it
+    // (its file cannot go), and links to the user's read-only folder outside.
+    const std::string trash = data->path() + "/Trash";
+    writeGoModuleCache(trash + "/files/mod");
+    data->writeFile("Trash/info/mod.trashinfo", "[Trash Info]\nPath=/home/u/go/pkg/mod\n");
+    const std::string theirs = data->writeFile("Trash/files/theirs/keep.txt", "root's");
+    data->writeFile("Trash/info/theirs.trashinfo", "[Trash Info]\nPath=/home/u/theirs\n");
+    const std::string ro = readOnlyOutside();
+    fs::create_symlink(ro, trash + "/files/ro-link");
+    fs::create_symlink(ro, trash + "/files/mod/ro-link");
+    giveToUser(trash + "/files/theirs");
+    const auto emptyAsUser = [&] {
+        return user.run([&] {
+            const EmptyTrashResult r = emptyTrash(data->path());
+            return std::to_string(r.ok) + " deleted " + std::to_string(r.deleted) + ", stayed " +
+                   std::to_string(r.stayed) + " (" + std::to_string(r.stayedBytes) + " bytes): " + r.firstStayed;
+        });
+    };
+
+    const std::string stayedBytes = std::to_string(allocatedSizeAt(kWorkingFolder, trash + "/files/theirs"));
+    EXPECT_EQ(emptyAsUser(), "1 deleted 2, stayed 1 (" + stayedBytes + " bytes): theirs: Permission denied");
+    EXPECT_FALSE(exists(trash + "/files/mod"));
+    EXPECT_FALSE(exists(trash + "/info/mod.trashinfo"));
+    EXPECT_FALSE(exists(trash + "/files/ro-link"));
+    // What stays can still be restored, and root's folder is as it was.
+    EXPECT_EQ(readFile(theirs), "root's");
+    EXPECT_TRUE(exists(trash + "/info/theirs.trashinfo"));
+    EXPECT_EQ(modeOf(trash + "/files/theirs"), 0755u);
+    EXPECT_EQ(modeOf(ro), 0555u);
+    EXPECT_EQ(readFile(ro + "/keep.txt"), "keep");
+    // The next emptying says the same.
+    EXPECT_EQ(emptyAsUser(), "1 deleted 0, stayed 1 (" + stayedBytes + " bytes): theirs: Permission denied");
+}
+
+TEST_F(AsItsOwner, DeletingATreeAtOnceMakesOnlyTheUsersOwnFoldersWritable) {
+    writeGoModuleCache(home->path() + "/go/pkg/mod");
+    // A read-only folder of the user that holds a folder of root's.
+    const std::string theirs = home->writeFile("mixed/theirs/keep.txt", "root's");
+    const std::string ro = readOnlyOutside();
+    fs::create_symlink(ro, home->path() + "/mixed/ro-link");
+    giveToUser(home->path() + "/mixed/theirs");
+    ::chmod((home->path() + "/mixed").c_str(), 0555);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        ReadOnlyFolders readOnly;
+        std::string result;  // "ok" or the error
+    };
+    const Case cases[] = {
+        {"read-only folders kept as they are", home->path() + "/go/pkg/mod", ReadOnlyFolders::keep,
+         "Permission denied"},
+        {"the Go module cache", home->path() + "/go/pkg/mod", ReadOnlyFolders::makeWritable, "ok"},
+        {"a folder of root's inside", home->path() + "/mixed", ReadOnlyFolders::makeWritable, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> result = user.run([&] {
+            const FileOpResult r = deleteTree(c.path, c.readOnly);
+            return r.ok ? std::string("ok") : r.error;
+        });
+        EXPECT_EQ(result, c.result) << c.what;
+    }
+    EXPECT_FALSE(exists(home->path() + "/go/pkg/mod"));
+    // Root's folder and what the link leads to are untouched; the user's
+    // folder that stays has its mode back.
+    EXPECT_EQ(readFile(theirs), "root's");
+    EXPECT_EQ(modeOf(home->path() + "/mixed/theirs"), 0755u);
+    EXPECT_EQ(modeOf(home->path() + "/mixed"), 0555u);
+    EXPECT_FALSE(exists(home->path() + "/mixed/ro-link"));
+    EXPECT_EQ(modeOf(ro), 0555u);
+    EXPECT_EQ(readFile(ro + "/keep.txt"), "keep");
 }

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "platform/TreeWalk.h"
+#include "support/DescriptorLimit.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen::platform;
+using harrowfen::testing::DescriptorLimit;
+using harrowfen::testing::openDescriptors;
 using harrowfen::testing::TempFolder;
 
 namespace {
@@ -27,28 +30,6 @@ std::map<std::string, int> walkAll(const std::string& root) {
     });
     return seen;
 }
-
-// Descriptors this process holds now (counted without opening one).
-int openDescriptors() {
-    int count = 0;
-    for (int fd = 0; fd < 256; ++fd) count += ::fcntl(fd, F_GETFD) != -1;
-    return count;
-}
-
-// Lowers the soft limit of open descriptors for the lifetime of the object.
-class DescriptorLimit {
-public:
-    explicit DescriptorLimit(rlim_t soft) {
-        ::getrlimit(RLIMIT_NOFILE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = soft;
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 }  // namespace
 
@@ -192,6 +173,7 @@ TEST(TreeWalk, DeepTreesAreWalkedWholeWithBoundedDescriptorsWhateverThePathLengt
         WalkResult result;
         {
             DescriptorLimit limit(row.softLimit);
+            EXPECT_TRUE(limit.active()) << row.limit;
             result = walkTree(tmp / "root", [&](const WalkEntry& entry) {
                 (entry.type() == FileType::directory ? folders : files) += 1;
                 deepest = std::max(deepest, entry.depth());

@@ -217,6 +217,35 @@ TEST_F(CleanFixture, EmptyingTheTrashRunsBeforeMovesOfTheSameClean) {
     EXPECT_TRUE(fs::exists(trash() + "/info/new.iso.trashinfo"));
 }
 
+TEST_F(CleanFixture, ATrashEmptiedInPartStaysListedWithWhatItStillHolds) {
+    state = make([](AppState::Dependencies& deps) {
+        // Two entries went, one of 30 MB stayed (a folder of another user, say).
+        deps.cleanSeams.emptyTrash = [](const std::string&) {
+            platform::EmptyTrashResult result{true, {}};
+            result.deleted = 2;
+            result.stayed = 1;
+            result.stayedBytes = 30'000'000;
+            result.firstStayed = "mod: Permission denied";
+            return result;
+        };
+    });
+    CleanItem trashItem = fileItem(trash(), Cat::rebuildable, 180'000'000);
+    trashItem.id = "trash";
+    trashItem.name = "Trash";
+    trashItem.action = CleanAction::emptyTrash();
+    state->setItems({{Cat::rebuildable, {trashItem}}});
+    state->clean({trashItem}, false);
+    waitForClean();
+    EXPECT_EQ(state->toast(),
+              "Cleaned 0 items. Deleted for good: part of the Trash (150 MB).\n1 failed: Trash: 1 item (30 MB) could "
+              "not be deleted \u2014 mod: Permission denied");
+    // Measured again: the list shows what the Trash still holds.
+    ASSERT_TRUE(processEventsUntil([this] { return allocatedSizeCalls > 0; }));
+    ASSERT_TRUE(processEventsUntil([this] { return state->items(Cat::rebuildable).front().size == 7'000'000; }));
+    EXPECT_EQ(state->items(Cat::rebuildable).size(), 1u);
+    EXPECT_EQ(state->items(Cat::rebuildable).front().id, "trash");
+}
+
 TEST_F(CleanFixture, ALongCleanShowsProgressAndStopsBetweenItems) {
     auto runner = std::make_shared<HeldRunner>();
     state = make([&](AppState::Dependencies& deps) {
@@ -224,7 +253,7 @@ TEST_F(CleanFixture, ALongCleanShowsProgressAndStopsBetweenItems) {
         // Emptying the Trash runs first; the user presses Stop meanwhile.
         deps.cleanSeams.emptyTrash = [this](const std::string&) {
             state->stopClean();
-            return platform::FileOpResult{true, {}};
+            return platform::EmptyTrashResult{true, {}};
         };
     });
     std::vector<CleanItem> files;

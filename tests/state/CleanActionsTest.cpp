@@ -9,14 +9,19 @@
 #include <functional>
 #include <thread>
 
+#include "model/Util.h"
+#include "platform/AllocatedSize.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/TreeWalk.h"
 #include "state/CleanActions.h"
 #include "support/BindMount.h"
+#include "support/GoModuleCache.h"
 #include "support/ParamName.h"
 #include "support/ReadFile.h"
 #include "support/Tampering.h"
 #include "support/TempFolder.h"
+#include "support/ThrowawayUser.h"
 
 using namespace harrowfen;
 using harrowfen::testing::BindMount;
@@ -26,6 +31,9 @@ using harrowfen::testing::paramName;
 using harrowfen::testing::readFile;
 using harrowfen::testing::swapForLinkUntil;
 using harrowfen::testing::TempFolder;
+using harrowfen::testing::tempFolderInMemory;
+using harrowfen::testing::ThrowawayUser;
+using harrowfen::testing::writeGoModuleCache;
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,14 +121,14 @@ TEST_F(CleanActionsFixture, AFailedItemGetsItsMessageAndTheNextItemGoesAhead) {
     EXPECT_TRUE(fs::exists("/etc/hostname"));
 }
 
-TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhateverBecameOfItsEntries) {
+TEST_F(CleanActionsFixture, EmptyTrashCountsAsRemovedWhenItSaysNothingStayed) {
     ASSERT_TRUE(platform::moveToTrash(home.writeFile("old.txt", "old"), tools.dataHome).ok);
     ASSERT_TRUE(platform::moveToTrash(home.writeFile("stuck.txt", "stuck"), tools.dataHome).ok);
-    // An entry the system refuses to delete is passed over by the real emptying.
+    // The emptying's own account is taken: this one reports nothing that stayed.
     tools.seams.emptyTrash = [](const std::string& at) {
         const std::string files = platform::trashFolder(at) + "/files";
         fs::remove(files + "/old.txt");
-        return platform::FileOpResult{true, {}};
+        return platform::EmptyTrashResult{true, {}};
     };
     CleanOutcome outcome = clean({kEmptyTrash}, false);
     EXPECT_EQ(outcome.removedIds, std::vector<std::string>{"trash"});
@@ -408,4 +416,88 @@ TEST_F(CleanActionsFixture, AFolderHoldingAMountPointSaysWhy) {
                                                          "\u2014 only the rest was deleted"});
     EXPECT_FALSE(fs::exists(home / "p/node_modules/a.js"));
     EXPECT_EQ(readFile(outside / "lib/keep.js"), "keep");
+}
+
+TEST_F(CleanActionsFixture, AMoveThatCannotReachTheTrashSaysWhy) {
+    // Another file system: the home folder in memory, the Trash on the disk.
+    const std::unique_ptr<TempFolder> memory = tempFolderInMemory();
+    struct stat memoryFs {
+    }, diskFs{};
+    ASSERT_EQ(::stat(memory->path().c_str(), &memoryFs), 0);
+    ASSERT_EQ(::stat(home.path().c_str(), &diskFs), 0);
+    if (memoryFs.st_dev != diskFs.st_dev) {
+        CleanTools apart = tools;
+        apart.home = memory->path();
+        const CleanItem far = pathItem(memory->writeFile("far.bin", "far"));
+        ListedLocations listed;
+        recordListedLocations({far}, listed);
+        const CleanOutcome outcome = performCleanActions({far}, false, apart, listed);
+        EXPECT_EQ(outcome.failures, std::vector<std::string>{"far.bin: on another file system than the Trash "
+                                                             "\u2014 use Delete Immediately"});
+        EXPECT_EQ(readFile(memory->path() + "/far.bin"), "far");
+    }
+
+    // A Trash that is a link to a folder elsewhere is used neither way.
+    TempFolder outside;
+    outside.makeFolder("files");
+    outside.makeFolder("info");
+    const std::string kept = outside.writeFile("files/kept.txt", "kept");
+    fs::remove_all(trash());
+    home.makeFolder(".local/share");
+    fs::create_symlink(outside.path(), trash());
+    const CleanItem iso = pathItem(home.writeFile("a.iso", "a"));
+    CleanOutcome outcome = clean({iso}, false);
+    EXPECT_EQ(outcome.failures,
+              std::vector<std::string>{"a.iso: the Trash folder is a symbolic link \u2014 left alone"});
+    EXPECT_EQ(readFile(iso.id), "a");
+    outcome = clean({kEmptyTrash}, false);
+    EXPECT_EQ(outcome.failures,
+              std::vector<std::string>{"Trash: the Trash folder is a symbolic link \u2014 left alone"});
+    EXPECT_EQ(readFile(kept), "kept");
+}
+
+// Go makes the folders of its module cache read-only; root ignores that, so
+// the clean runs as a throwaway user.
+TEST_F(CleanActionsFixture, TheGoModuleCacheGoesAsAnOrdinaryUserAndTheTrashSaysWhatStayed) {
+    ThrowawayUser user("hf_clean_");
+    if (!user.active()) GTEST_SKIP() << user.error();
+    // Below /tmp, where the user may go.
+    const harrowfen::testing::ScopedEnv tmpdir("TMPDIR", "/tmp");
+    TempFolder own;
+    tools = CleanTools::of(platform::SystemContext::forHome(own.path()));
+    const std::string mod = own / "go/pkg/mod";
+    writeGoModuleCache(mod);
+    writeGoModuleCache(own / "other/go/pkg/mod");
+    // A folder of root's in the Trash, which the user cannot empty.
+    const std::string theirs = own.writeFile(".local/share/Trash/files/theirs/keep.txt", "root's");
+    own.writeFile(".local/share/Trash/info/theirs.trashinfo", "[Trash Info]\nPath=/x/theirs\n");
+    user.own(own.path());
+    ::lchown((own / ".local/share/Trash/files/theirs").c_str(), 0, 0);
+    ::lchown(theirs.c_str(), 0, 0);
+
+    const CleanItem cache = pathItem(mod, 4096);
+    const CleanItem other = pathItem(own / "other/go/pkg/mod", 8192);
+    CleanItem trashItem = kEmptyTrash;
+    trashItem.size = 180'000'000;
+    const std::optional<std::string> result = user.run([&] {
+        std::string text;
+        for (const auto& [item, permanently] : {std::pair{cache, true}, {other, false}, {trashItem, false}}) {
+            const CleanOutcome outcome = clean({item}, permanently);
+            text += std::to_string(outcome.removedIds.size()) + " removed";
+            for (const std::string& failure : outcome.failures) text += "; " + failure;
+            for (const std::string& label : outcome.deletedForGood) text += "; for good: " + label;
+            text += outcome.trashPartlyEmptied ? "; measure again\n" : "\n";
+        }
+        return text;
+    });
+    const std::int64_t stayed =
+        platform::allocatedSizeAt(platform::kWorkingFolder, own / ".local/share/Trash/files/theirs");
+    EXPECT_EQ(result, "1 removed\n1 removed\n0 removed; Trash: 1 item (" + Fmt::bytes(stayed) +
+                          ") could not be deleted \u2014 theirs: Permission denied; for good: part of the Trash (" +
+                          Fmt::bytes(180'000'000 - stayed) + "); measure again\n");
+    EXPECT_FALSE(fs::exists(mod));
+    EXPECT_FALSE(fs::exists(own / ".local/share/Trash/files/mod"));
+    EXPECT_FALSE(fs::exists(own / ".local/share/Trash/info/mod.trashinfo"));
+    EXPECT_EQ(readFile(theirs), "root's");
+    EXPECT_TRUE(fs::exists(own / ".local/share/Trash/info/theirs.trashinfo"));
 }

@@ -40,6 +40,18 @@ TEST(CleanResultMessage, EveryPieceByteForByte) {
     for (const Case& c : cases) EXPECT_EQ(cleanResultMessage(c.tally), c.text);
 }
 
+// A Trash emptied in part never says "everything": it names what went and
+// counts what stayed, with the first reason.
+TEST(CleanResultMessage, ATrashEmptiedInPartSaysWhatStayedAndWhy) {
+    EXPECT_EQ(partOfTheTrashLabel(150'000'000), "part of the Trash (150 MB)");
+    EXPECT_EQ(partOfTheTrashLabel(0), "part of the Trash");
+    EXPECT_EQ(partOfTheTrashLabel(-5), "part of the Trash");
+    EXPECT_EQ(trashLeftText(1, 30'000'000, "mod: Permission denied"),
+              "1 item (30 MB) could not be deleted \u2014 mod: Permission denied");
+    EXPECT_EQ(trashLeftText(3, 4096, "theirs: Operation not permitted"),
+              "3 items (4 KB) could not be deleted \u2014 theirs: Operation not permitted");
+}
+
 TEST(CleanResultMessage, ExtremeCountsDoNotOverflow) {
     const CleanTally tally{1, 0, std::numeric_limits<std::int64_t>::max(), 0, {}, {}, 0};
     EXPECT_EQ(cleanResultMessage(tally).rfind("Cleaned 1 item. Freed ", 0), 0u);

@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <vector>
+
+#include "platform/Trash.h"
 
 namespace harrowfen::testing {
 
@@ -22,32 +23,9 @@ TempFolder::TempFolder() {
     m_path = pattern;
 }
 
-namespace {
-
-// Removes `name` below `dirFd` with everything inside, relative to each
-// folder's descriptor: trees deeper than PATH_MAX go too.
-void removeTreeAt(int dirFd, const char* name) {
-    if (::unlinkat(dirFd, name, 0) == 0 || errno != EISDIR) return;
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        if (DIR* dir = ::fdopendir(fd)) {
-            std::vector<std::string> names;
-            while (const dirent* item = ::readdir(dir)) {
-                const std::string entry = item->d_name;
-                if (entry != "." && entry != "..") names.push_back(entry);
-            }
-            for (const std::string& entry : names) removeTreeAt(::dirfd(dir), entry.c_str());
-            ::closedir(dir);
-        } else {
-            ::close(fd);
-        }
-    }
-    ::unlinkat(dirFd, name, AT_REMOVEDIR);
-}
-
-}  // namespace
-
-TempFolder::~TempFolder() { removeTreeAt(AT_FDCWD, m_path.c_str()); }
+// The program's own removal: trees deeper than PATH_MAX or than the open-file
+// limit go too, and a mount inside stays untouched.
+TempFolder::~TempFolder() { platform::deleteTree(m_path); }
 
 std::string TempFolder::makeFolder(const std::string& relative) const {
     std::string path = m_path + "/" + relative;
@@ -89,6 +67,12 @@ int TempFolder::makeDeepFolder(const std::string& relative, int levels, const st
     }
     if (fd < 0) throw std::runtime_error("openat failed");
     return fd;
+}
+
+std::unique_ptr<TempFolder> tempFolderInMemory() {
+    const bool shm = ::access("/dev/shm", W_OK | X_OK) == 0;
+    const ScopedEnv tmpdir("TMPDIR", shm ? "/dev/shm" : std::getenv("TMPDIR"));
+    return std::make_unique<TempFolder>();
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {

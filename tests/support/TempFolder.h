@@ -3,6 +3,7 @@
 // inside it when the object goes away. Symbolic links inside are removed, never followed.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace harrowfen::testing {
@@ -37,6 +38,12 @@ public:
 private:
     std::string m_path;
 };
+
+// A temp folder in memory (/dev/shm) where there is one, else where
+// TempFolder makes it: removing a deep chain of folders costs a busy disk
+// seconds per thousand levels, and a second file system shows moves that
+// cannot be renames.
+std::unique_ptr<TempFolder> tempFolderInMemory();
 
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
