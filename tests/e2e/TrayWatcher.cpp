@@ -105,17 +105,26 @@ private:
         return {};
     }
 
-    void readToolTip(QDBusConnection connection, const QString& name, const QString& path) {
+    // The item's property `property` as a host reads it; none when the item
+    // does not answer (the error is written as "`label`-error=…").
+    std::optional<QDBusArgument> itemProperty(QDBusConnection connection, const QString& name, const QString& path,
+                                              const QString& property, const QString& label) {
         QDBusMessage get = QDBusMessage::createMethodCall(name, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+        get << QStringLiteral("org.kde.StatusNotifierItem") << property;
         const QDBusMessage reply = connection.call(get, QDBus::Block, 3000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            write(QStringLiteral("tooltip-error=") + reply.errorMessage());
-            return;
+            write(label + QStringLiteral("-error=") + reply.errorMessage());
+            return std::nullopt;
         }
+        return qvariant_cast<QDBusArgument>(reply.arguments().at(0).value<QDBusVariant>().variant());
+    }
+
+    void readToolTip(QDBusConnection connection, const QString& name, const QString& path) {
+        const auto toolTip = itemProperty(connection, name, path, QStringLiteral("ToolTip"), QStringLiteral("tooltip"));
+        if (!toolTip) return;
         // (s a(iiay) s s): icon name, images, title, description.
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().at(0).value<QDBusVariant>().variant());
+        const QDBusArgument& arg = *toolTip;
         QString icon, title, description;
         arg.beginStructure();
         arg >> icon;
@@ -136,15 +145,9 @@ private:
 
     // a(iiay): each picture's width, height and ARGB pixels in network byte order.
     void saveIcon(QDBusConnection connection, const QString& name, const QString& path) {
-        QDBusMessage get = QDBusMessage::createMethodCall(name, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
-        const QDBusMessage reply = connection.call(get, QDBus::Block, 3000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            write(QStringLiteral("icon-error=") + reply.errorMessage());
-            return;
-        }
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().at(0).value<QDBusVariant>().variant());
+        const auto pixmaps = itemProperty(connection, name, path, QStringLiteral("IconPixmap"), QStringLiteral("icon"));
+        if (!pixmaps) return;
+        const QDBusArgument& arg = *pixmaps;
         arg.beginArray();
         while (!arg.atEnd()) {
             int w = 0, h = 0;
