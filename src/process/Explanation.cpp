@@ -96,7 +96,8 @@ Texts whatAndLoss(const ProcInfo& process, const ProcInfo* parent, bool isApp,
     // place: it is explained as a process that calls itself so.
     const bool trusted = process.nameTrusted(facts.uid);
     if (trusted) {
-        if (auto row = knownProcessOf(process, parent)) return {std::string(row->what), std::string(row->loss)};
+        if (auto row = knownProcessOf(process, parent, facts.uid))
+            return {std::string(row->what), std::string(row->loss)};
         if (auto helper = helperDescription(process.name, appName)) return std::move(*helper);
     }
     if (isApp)

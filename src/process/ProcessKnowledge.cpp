@@ -104,7 +104,7 @@ constexpr KnownProcess kFirefox{"Firefox's main browser process.",
 constexpr KnownProcess kFirefoxChild{"A Firefox content process \u2014 the pages of one or more tabs, or an extension.",
                                      "Those tabs crash and offer to reload."};
 
-constexpr std::array<LinuxRow, 40> linuxTable = {{
+constexpr std::array<LinuxRow, 41> linuxTable = {{
     // The init system and the session
     {"systemd",
      false,
@@ -116,6 +116,12 @@ constexpr std::array<LinuxRow, 40> linuxTable = {{
      {"Your session's service manager (systemd --user) \u2014 it starts and supervises your desktop's background "
       "services.",
       "Every service of your session stops; the desktop breaks until you log in again."},
+     std::nullopt},
+    {otherServiceManager,
+     false,
+     {"The service manager (systemd --user) of another account \u2014 it starts and supervises that account's "
+      "background services, such as the login screen's.",
+      "Every service of that account's session stops."},
      std::nullopt},
     {"gnome-session", true, kGnomeSession, std::nullopt},
     {"ksmserver",
@@ -322,9 +328,11 @@ const LinuxRow* linuxRow(std::string_view name) {
     return nullptr;
 }
 
-std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent) {
-    const bool userManager = process.name == "systemd" && process.pid != 1;
-    if (const LinuxRow* row = linuxRow(userManager ? userServiceManager : std::string_view(process.name))) {
+std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent, std::uint32_t currentUid) {
+    std::string_view name = process.name;
+    if (process.name == "systemd" && process.pid != 1)
+        name = process.uid == currentUid ? userServiceManager : otherServiceManager;
+    if (const LinuxRow* row = linuxRow(name)) {
         if (row->child && parent && parent->name == process.name) return row->child;
         return row->texts;
     }

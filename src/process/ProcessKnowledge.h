@@ -55,9 +55,11 @@ struct LinuxRow {
     std::optional<KnownProcess> child;
 };
 
-// The name the Linux rows give the user's service manager, which runs the
-// same executable as the init system ("systemd").
+// The names the Linux rows give a user's service manager, which runs the
+// same executable as the init system ("systemd"): the current user's, and
+// another account's (the login screen's, another person's session).
 inline constexpr std::string_view userServiceManager = "systemd --user";
+inline constexpr std::string_view otherServiceManager = "systemd --user of another account";
 
 std::span<const LinuxRow> linuxRows();
 // The row for `name`: a whole-name row, else the first prefix row it starts with.
@@ -65,9 +67,10 @@ const LinuxRow* linuxRow(std::string_view name);
 
 // What the process is and what quitting it loses, from the Linux rows, else
 // from the known table: on this machine a Linux row wins where a name is in
-// both. "systemd" that is not pid 1 is the user's service manager; a process
-// whose parent has its name takes the row's child texts when it has them.
-std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent);
+// both. "systemd" that is not pid 1 is a user's service manager (the current
+// user's when it runs as `currentUid`); a process whose parent has its name
+// takes the row's child texts when it has them.
+std::optional<KnownProcess> knownProcessOf(const ProcInfo& process, const ProcInfo* parent, std::uint32_t currentUid);
 
 // Accounts of the system rather than of a person: below the first user id
 // (Debian's UID_MIN), and "nobody".

@@ -310,6 +310,14 @@ TEST(Explanation, ASystemAccountsProcessIsAServiceOnlyWhenSystemdStartedIt) {
          "systemd (PID 900) started it.",
          (std::string("Owned by another user \xE2\x80\x94 can't be quit from here. ") + serviceLoss), Safety::risky,
          false},
+        {"a system account's own service manager (the login screen's) is not the user's", greeterManager, std::nullopt,
+         std::nullopt, false, std::nullopt, std::nullopt,
+         "The service manager (systemd --user) of another account \xE2\x80\x94 it starts and supervises that "
+         "account's background services, such as the login screen's.",
+         systemService,
+         "Owned by another user \xE2\x80\x94 can't be quit from here. Every service of that account's session "
+         "stops.",
+         Safety::risky, false},
         {"a process of the user that calls itself systemd manages no services of the user",
          proc(1601, 1600, me, "goa-daemon", "/usr/libexec/goa-daemon"), selfNamedManager, std::nullopt, false,
          std::nullopt, std::nullopt, "A program installed by the system's packages (/usr/libexec/goa-daemon).",

@@ -262,7 +262,7 @@ TEST(LinuxProcesses, EveryNamedProcessFindsItsRow) {
         const ProcInfo process = linuxProcess(c.pid, c.name, c.parentName ? 900 : 1);
         const std::optional<ProcInfo> parent =
             c.parentName ? std::optional(linuxProcess(900, c.parentName)) : std::nullopt;
-        const auto row = PK::knownProcessOf(process, parent ? &*parent : nullptr);
+        const auto row = PK::knownProcessOf(process, parent ? &*parent : nullptr, 1000);
         ASSERT_TRUE(row) << c.name;
         EXPECT_EQ(row->what, c.what) << c.name;
         EXPECT_EQ(row->loss, c.loss) << c.name;
@@ -270,11 +270,12 @@ TEST(LinuxProcesses, EveryNamedProcessFindsItsRow) {
     // A parent of another name leaves the main process's texts; a name that
     // merely begins like a whole-name row finds nothing.
     const ProcInfo bash = linuxProcess(900, "bash");
-    EXPECT_EQ(PK::knownProcessOf(linuxProcess(1400, "firefox", 900), &bash)->what, "Firefox's main browser process.");
+    EXPECT_EQ(PK::knownProcessOf(linuxProcess(1400, "firefox", 900), &bash, 1000)->what,
+              "Firefox's main browser process.");
     for (const char* name : {"chromex", "Code", "systemd-journald", "pipewire-media", "gsd", "python2.7", "evolution"})
-        EXPECT_FALSE(PK::knownProcessOf(linuxProcess(1401, name), nullptr)) << name;
+        EXPECT_FALSE(PK::knownProcessOf(linuxProcess(1401, name), nullptr, 1000)) << name;
     // The macOS rows stay, for the names no Linux row has.
-    EXPECT_EQ(PK::knownProcessOf(linuxProcess(1402, "Dock"), nullptr)->what,
+    EXPECT_EQ(PK::knownProcessOf(linuxProcess(1402, "Dock"), nullptr, 1000)->what,
               "The Dock, Launchpad, Mission Control and desktop spaces.");
 }
 
