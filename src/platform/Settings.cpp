@@ -55,7 +55,9 @@ bool QtSettingsStore::fileUsable() const {
 }
 
 QVariant QtSettingsStore::value(const QString& key) const {
-    if (!fileUsable()) return m_unsaved.value(key);
+    // A change that could not be saved holds for the run, over the file.
+    if (const auto held = m_unsaved.constFind(key); held != m_unsaved.constEnd()) return *held;
+    if (!fileUsable()) return {};
     return QSettings(m_file, QSettings::IniFormat).value(key);
 }
 
@@ -71,8 +73,10 @@ bool QtSettingsStore::setValue(const QString& key, const QVariant& value) {
     if (settings.status() != QSettings::NoError) {
         qCWarning(logPlatform) << "the settings file" << m_file << "cannot be written; the setting" << key
                                << "is lost when the program ends";
+        m_unsaved.insert(key, value);
         return false;
     }
+    m_unsaved.remove(key);
     return true;
 }
 

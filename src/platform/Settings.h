@@ -33,7 +33,8 @@ public:
 // device or a folder at its place, or a larger file, counts as no settings
 // file (logged), and is neither read, which could block for ever or take
 // seconds and gigabytes of memory (every read parses the whole file), nor
-// written; changes then live for the run only.
+// written; changes then live for the run only, as do changes that could not
+// be written to a usable file.
 class QtSettingsStore final : public SettingsStore {
 public:
     // The program's few keys take a few hundred bytes, and a file edited by
@@ -59,7 +60,7 @@ private:
     void reportUnusable(const QString& why) const;
 
     QString m_file;
-    QVariantMap m_unsaved;  // without a usable file
+    QVariantMap m_unsaved;  // the changes that could not be saved, held for the run
     mutable bool m_reportedUnusable = false;
 };
 

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -128,33 +129,38 @@ private:
         QString icon, title, description;
         arg.beginStructure();
         arg >> icon;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            int w = 0, h = 0;
-            QByteArray bytes;
-            arg.beginStructure();
-            arg >> w >> h >> bytes;
-            arg.endStructure();
-        }
-        arg.endArray();
+        readPictures(arg);
         arg >> title >> description;
         arg.endStructure();
         write(QStringLiteral("tooltip=") + title + QLatin1Char(' ') + description);
         saveIcon(connection, name, path);
     }
 
-    // a(iiay): each picture's width, height and ARGB pixels in network byte order.
+    // One picture of an a(iiay): its width, height and ARGB pixels in network byte order.
+    struct Picture {
+        int w = 0;
+        int h = 0;
+        QByteArray bytes;
+    };
+
+    static std::vector<Picture> readPictures(const QDBusArgument& arg) {
+        std::vector<Picture> pictures;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            Picture picture;
+            arg.beginStructure();
+            arg >> picture.w >> picture.h >> picture.bytes;
+            arg.endStructure();
+            pictures.push_back(std::move(picture));
+        }
+        arg.endArray();
+        return pictures;
+    }
+
     void saveIcon(QDBusConnection connection, const QString& name, const QString& path) {
         const auto pixmaps = itemProperty(connection, name, path, QStringLiteral("IconPixmap"), QStringLiteral("icon"));
         if (!pixmaps) return;
-        const QDBusArgument& arg = *pixmaps;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            int w = 0, h = 0;
-            QByteArray bytes;
-            arg.beginStructure();
-            arg >> w >> h >> bytes;
-            arg.endStructure();
+        for (const auto& [w, h, bytes] : readPictures(*pixmaps)) {
             if (w <= 0 || h <= 0 || bytes.size() != qsizetype(w) * h * 4) {
                 write(QStringLiteral("icon-error=%1x%2 with %3 bytes").arg(w).arg(h).arg(bytes.size()));
                 continue;
@@ -167,7 +173,6 @@ private:
             image.save(QFileInfo(m_out).dir().filePath(QStringLiteral("tray-icon-%1.png").arg(w)));
             write(QStringLiteral("icon=%1").arg(w));
         }
-        arg.endArray();
     }
 
     void write(const QString& line) {

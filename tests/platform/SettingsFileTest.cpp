@@ -121,14 +121,17 @@ TEST(SettingsFile, AFileOfExactlyTheBoundIsReadAndWritten) {
 }
 
 // A settings file that cannot be written (here below /proc, where not even
-// root can make a file): the change is not saved, and that is a warning.
-TEST(SettingsFile, AFailedWriteIsReportedAndLoggedAsAWarning) {
+// root can make a file): the change is not saved, and that is a warning; it
+// still holds until the program ends, as the Settings window says.
+TEST(SettingsFile, AFailedWriteIsReportedAndLoggedAsAWarningAndHoldsForTheRun) {
     const testing::LogCapture log;
     platform::QtSettingsStore store("/proc/harrowfen-test-config");
     EXPECT_FALSE(store.setValue(QStringLiteral("largeFileMinMB"), 500));
     const std::vector<QString> warnings = log.of("harrowfen.platform", QtWarningMsg);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("cannot be written"))) << warnings[0].toStdString();
+    EXPECT_EQ(store.value(QStringLiteral("largeFileMinMB")).toInt(), 500);
+    EXPECT_FALSE(store.value(QStringLiteral("alertsEnabled")).isValid());
 }
 
 TEST(SettingsFile, ALinkToARegularFileIsReadAndWritten) {

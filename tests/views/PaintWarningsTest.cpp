@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <mutex>
 
 #include "state/AppState.h"
+#include "support/LogCapture.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
@@ -14,28 +14,6 @@
 
 namespace harrowfen {
 namespace {
-
-// Collects Qt's warnings while it lives.
-class WarningLog {
-public:
-    WarningLog() {
-        s_log = this;
-        m_previous = qInstallMessageHandler(&WarningLog::handle);
-    }
-    ~WarningLog() {
-        qInstallMessageHandler(m_previous);
-        s_log = nullptr;
-    }
-    QStringList painterWarnings() const { return m_messages.filter(QStringLiteral("QPainter")); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (s_log && type >= QtWarningMsg) s_log->m_messages << message;
-    }
-    static inline WarningLog* s_log = nullptr;
-    QtMessageHandler m_previous;
-    QStringList m_messages;
-};
 
 void runFor(int ms) {
     QElapsedTimer clock;
@@ -51,13 +29,17 @@ TEST(PaintWarnings, AToastComesAndGoesWithoutAPainterWarning) {
     MainView window(state, updater, {"Harrowfen"});
     window.show();
     QApplication::processEvents();
-    WarningLog log;
+    const testing::LogCapture log;
     state.setToast("Moved 14 items to the Trash — 23.4 GB freed.");
     runFor(ToastOverlay::animationMs + 200);
     window.repaint();
     state.setToast(std::nullopt);
     runFor(ToastOverlay::animationMs + 200);
-    EXPECT_TRUE(log.painterWarnings().isEmpty()) << log.painterWarnings().join('\n').toStdString();
+    // Qt's own warnings come in the default category.
+    QStringList painterWarnings;
+    for (const QString& warning : log.of("default", QtWarningMsg))
+        if (warning.contains(QStringLiteral("QPainter"))) painterWarnings << warning;
+    EXPECT_TRUE(painterWarnings.isEmpty()) << painterWarnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // The Memory screen's inspector column: what the focused group or process is,
 // who started it and what quitting it loses, its figures, its safety badge,
-// four facts, and "Show in Folder", "Force Quit" and "Quit". "Show in Folder" goes to the
-// desktop actions; the quit buttons only ask the screen (quitRequested),
-// which marks and confirms: the inspector quits nothing.
+// four facts, and "Show in Folder", "Force Quit" and "Quit". "Show in Folder"
+// goes to the desktop actions, and only for a path the kernel gave (a path
+// the process named itself may be another program's file); the quit buttons
+// only ask the screen (quitRequested), which marks and confirms: the
+// inspector quits nothing.
 // Without a focused row that still exists, it shows "Select a process".
 //
 // Each refresh updates the shown parts in place: a focused button keeps the
@@ -102,7 +104,7 @@ private:
     QVBoxLayout* m_actionsSlot = nullptr;
     QWidget* m_actions = nullptr;
     Actions m_actionsKind = Actions::none;
-    std::string m_revealTarget;  // what "Reveal" shows
+    std::string m_revealTarget;  // what "Show in Folder" shows
 };
 
 }  // namespace harrowfen

@@ -102,10 +102,6 @@ QPoint WindowFit::centredPosition(const QSize& size, const QRect& available) {
     return {x, y};
 }
 
-}  // namespace harrowfen
-
-namespace harrowfen {
-
 QRect WindowFit::keptInside(const QRect& frame, const QMargins& margins, const QRect& available) {
     const QSize chrome(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize size = frame.size().boundedTo(available.size()).expandedTo(chrome);
