@@ -1,11 +1,13 @@
 // Pictures of the whole main window: every route on the sample machine (demo
 // mode), a scan under way, a toast, the low-disk banner, the update button,
 // and where the keyboard focus shows (the sidebar, each inspector's button).
+#include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <tuple>
 
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
@@ -181,10 +183,43 @@ ShotList windowShots() {
              focus(scene, category->findChild<QPushButton*>(QStringLiteral("revealButton")));
          }},
     };
+    // The inspector column shown by the user on each screen with one, also in
+    // a pane too narrow for the list beside it (the small screen, and the
+    // smallest window there).
+    const auto shownInspector = [](Route route) {
+        return [route](WindowScene& scene) {
+            MainView& window = scene.window();
+            window.setRoute(route);
+            if (auto* category = window.findChild<CategoryView*>(QStringLiteral("category"))) {
+                // An item with a location, so that it has "Show in Folder".
+                for (const CleanItem& item : scene.state().items(route.category)) {
+                    if (!item.url) continue;
+                    category->focusItem(item.id);
+                    break;
+                }
+            }
+            if (auto* memory = window.findChild<ProcessesView*>(QStringLiteral("memory"))) {
+                memory->setFocused("g:" + scene.state().processes().groups().front().id);
+                memory->flush();
+            }
+            QApplication::processEvents();
+            if (!window.inspectorAction()->isChecked()) window.inspectorAction()->trigger();
+        };
+    };
+    const std::vector<State> inspectorStates = {
+        {"window-inspector-shown-rebuildable", {}, shownInspector(Route::disk(DiskCategory::rebuildable))},
+        {"window-inspector-shown-memory", {}, shownInspector(Route::memory())},
+    };
+    const QSize smallScreenMinimum =
+        WindowFit::within(QRect(0, 0, 960, 600), MainView::minimumContentSize, MainView::defaultSize).minimum;
     ShotList list;
-    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow},
-                                       std::pair{"small-screen", smallScreenWindow}}) {
-        for (const State& state : states) {
+    for (const auto& [suffix, size, scenes] :
+         {std::tuple{"small", minimumWindow, &states}, std::tuple{"large", largeWindow, &states},
+          std::tuple{"small-screen", smallScreenWindow, &states}, std::tuple{"small", minimumWindow, &inspectorStates},
+          std::tuple{"large", largeWindow, &inspectorStates},
+          std::tuple{"small-screen", smallScreenWindow, &inspectorStates},
+          std::tuple{"small-screen-minimum", smallScreenMinimum, &inspectorStates}}) {
+        for (const State& state : *scenes) {
             list.push_back({std::string(state.name) + "-" + suffix, size,
                             [setup = state.setup] { return std::make_unique<WindowScene>(setup); },
                             [prepare = state.prepare](QWidget& widget) -> QWidget* {
