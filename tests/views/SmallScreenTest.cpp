@@ -22,6 +22,7 @@
 
 #include "state/AppState.h"
 #include "support/ParamName.h"
+#include "support/TestScreens.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
@@ -45,8 +46,8 @@ namespace {
 using theme::TextRole;
 
 // The 960 x 600 points of the small screen, with no panel.
-const QRect smallScreen(0, 0, 960, 600);
-const WindowFit smallFit = WindowFit::within(smallScreen, MainView::minimumContentSize, MainView::defaultSize);
+const WindowFit smallFit =
+    WindowFit::within(testing::smallTestScreen, MainView::minimumContentSize, MainView::defaultSize);
 
 TEST(SmallScreen, TheWindowOpensAt855x552AndCanBeMadeSmaller) {
     EXPECT_EQ(smallFit.initial, QSize(855, 552));
@@ -68,9 +69,7 @@ protected:
         window->setRoute(GetParam().route);
         window->show();
         // On the tests' small screen, so that the window fits itself to it.
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen->availableGeometry() == smallScreen.translated(screen->geometry().topLeft()))
-                window->windowHandle()->setScreen(screen);
+        if (QScreen* small = testing::smallScreen()) window->windowHandle()->setScreen(small);
         EXPECT_EQ(window->minimumSize(), smallFit.minimum) << "on the small screen";
         window->setMinimumSize(1, 1);  // the test's own sizes, whatever the test screen
         window->resize(size);
@@ -227,7 +226,7 @@ TEST_P(SmallScreenWindow, AnInspectorShownByTheUserShowsItsContentWhole) {
 
         // The list keeps its readable names; the window stays on the screen.
         expectReadable(split->widget(1));
-        EXPECT_LE(window->width(), smallScreen.width()) << at;
+        EXPECT_LE(window->width(), testing::smallTestScreen.width()) << at;
         auto* scroll = split->widget(1)->findChild<QScrollArea*>();
         if (!scroll) scroll = qobject_cast<QScrollArea*>(split->widget(1));
         ASSERT_NE(scroll, nullptr);
