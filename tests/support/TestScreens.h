@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QString>
 #include <fstream>
 #include <string>
 
@@ -20,11 +21,20 @@ inline const QRect smallTestScreen(0, 0, 960, 600);
 inline void useTestScreens(const std::string& folder) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return;
+    // The platform counts in device pixels: at a scale factor (the pictures
+    // at 2x) the screens keep their sizes in points.
+    bool isNumber = false;
+    double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (!isNumber || factor <= 0) factor = 1;
+    const auto pixels = [factor](int points) { return std::to_string(static_cast<int>(points * factor)); };
+    const auto screen = [&](const char* name, int x, int width, int height) {
+        return std::string(R"({"name": ")") + name + R"(", "x": )" + pixels(x) + R"(, "y": 0, "width": )" +
+               pixels(width) + R"(, "height": )" + pixels(height) +
+               R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})";
+    };
     const std::string file = folder + "/screens.json";
-    std::ofstream(file) << R"({"screens": [
-        {"name": "", "x": 0, "y": 0, "width": 800, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "small", "x": 800, "y": 0, "width": 960, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96,
-         "dpr": 1}]})";
+    std::ofstream(file) << R"({"screens": [)" << screen("", 0, 800, 800) << ", "
+                        << screen("small", 800, smallTestScreen.width(), smallTestScreen.height()) << "]}";
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + file.c_str());
 }
 
