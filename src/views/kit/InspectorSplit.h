@@ -12,9 +12,9 @@
 // itself once the pane holds both again, unless the user closed or opened it
 // meanwhile. Shown by the user in a pane too narrow for both, it takes what
 // the main column leaves, and asks for at least the width its content shows
-// whole in (minimumSizeHint): the window grows to make that room where the
-// screen has it. shownChanged tells the owner of every change it did not ask
-// for.
+// whole in (minimumSizeHint): the window grows to make that room, up to its
+// opening size on its screen. shownChanged tells the owner of every change it
+// did not ask for.
 
 #include <QSplitter>
 

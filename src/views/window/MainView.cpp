@@ -240,7 +240,7 @@ void MainView::dropScreen() {
 
 void MainView::followInspector(bool shown) {
     // A shown column counts in the window's minimum: a window too narrow for
-    // it beside the list grows, within the screen.
+    // it beside the list grows, up to its opening size on its screen.
     holdContent();
     const QSignalBlocker quiet(m_inspectorAction);
     m_inspectorAction->setChecked(shown);
