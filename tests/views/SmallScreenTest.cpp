@@ -193,9 +193,10 @@ TEST_P(SmallScreenWindow, NamesAndTitlesKeepAReadableWidthAtTheSmallestSize) {
 // list: the window makes room for what the column's content needs, within the
 // screen, and the content shows whole in it: nothing reaches past the column's
 // edge, nothing overlaps, every button is whole and a Tab stop.
-TEST_P(SmallScreenWindow, AnInspectorShownByTheUserShowsItsContentWhole) {
+class SmallScreenInspector : public SmallScreenWindow {};
+
+TEST_P(SmallScreenInspector, AnInspectorShownByTheUserShowsItsContentWhole) {
     const Route route = GetParam().route;
-    if (route.kind == Route::Kind::overview) GTEST_SKIP() << "no inspector";
     for (const QSize size : {smallFit.initial, smallFit.minimum}) {
         open(size);
         const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
@@ -271,14 +272,20 @@ TEST_P(SmallScreenWindow, AnInspectorShownByTheUserShowsItsContentWhole) {
     }
 }
 
+// The screens with an inspector column.
+const ScreenCase inspectorScreens[] = {{"rebuildable", Route::disk(DiskCategory::rebuildable)},
+                                       {"duplicates", Route::disk(DiskCategory::duplicates)},
+                                       {"installers", Route::disk(DiskCategory::installers)},
+                                       {"large", Route::disk(DiskCategory::large)},
+                                       {"memory", Route::memory()}};
+const auto screenName = [](const auto& info) { return testing::paramName(info.param.name); };
+
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenWindow,
-                         ::testing::Values(ScreenCase{"overview", Route::overview()},
-                                           ScreenCase{"rebuildable", Route::disk(DiskCategory::rebuildable)},
-                                           ScreenCase{"duplicates", Route::disk(DiskCategory::duplicates)},
-                                           ScreenCase{"installers", Route::disk(DiskCategory::installers)},
-                                           ScreenCase{"large", Route::disk(DiskCategory::large)},
-                                           ScreenCase{"memory", Route::memory()}),
-                         [](const auto& info) { return testing::paramName(info.param.name); });
+                         ::testing::Values(ScreenCase{"overview", Route::overview()}, inspectorScreens[0],
+                                           inspectorScreens[1], inspectorScreens[2], inspectorScreens[3],
+                                           inspectorScreens[4]),
+                         screenName);
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenInspector, ::testing::ValuesIn(inspectorScreens), screenName);
 
 }  // namespace
 }  // namespace harrowfen
