@@ -1,18 +1,25 @@
 // Pictures of the whole main window: every route on the sample machine (demo
 // mode), a scan under way, a toast, the low-disk banner, the update button,
 // and where the keyboard focus shows (the sidebar, each inspector's button).
+#include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <chrono>
+#include <string_view>
+#include <tuple>
 
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
+#include "support/TestScreens.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
 #include "views/disk/CategoryView.h"
+#include "views/kit/InspectorSplit.h"
 #include "views/memory/ProcessInspector.h"
 #include "views/memory/ProcessesView.h"
 #include "views/window/MainView.h"
@@ -29,7 +36,7 @@ constexpr std::int64_t GB = 1'000'000'000;
 const QSize minimumWindow{MainView::minimumContentSize};
 // The window as it opens on a 1920 x 1200 screen at a scale factor of 2.
 const QSize smallScreenWindow =
-    WindowFit::within(QRect(0, 0, 960, 600), MainView::minimumContentSize, MainView::defaultSize).initial;
+    WindowFit::within(testing::smallTestScreen, MainView::minimumContentSize, MainView::defaultSize).initial;
 
 struct Setup {
     bool demo = true;
@@ -181,14 +188,67 @@ ShotList windowShots() {
              focus(scene, category->findChild<QPushButton*>(QStringLiteral("revealButton")));
          }},
     };
+    // The inspector column shown by the user on each screen with one, also in
+    // a pane too narrow for the list beside it (the small screen, and the
+    // smallest window there). With `button`, that button has the keyboard
+    // focus, scrolled into view as Tab brings it.
+    const auto shownInspector = [](Route route, const char* button = nullptr) {
+        return [route, button](WindowScene& scene) {
+            MainView& window = scene.window();
+            window.setRoute(route);
+            if (auto* category = window.findChild<CategoryView*>(QStringLiteral("category"))) {
+                // An item with a location, so that it has "Show in Folder".
+                for (const CleanItem& item : scene.state().items(route.category)) {
+                    if (!item.url) continue;
+                    category->focusItem(item.id);
+                    break;
+                }
+            }
+            if (auto* memory = window.findChild<ProcessesView*>(QStringLiteral("memory"))) {
+                memory->setFocused("g:" + scene.state().processes().groups().front().id);
+                memory->flush();
+            }
+            QApplication::processEvents();
+            if (!window.inspectorAction()->isChecked()) window.inspectorAction()->trigger();
+            if (!button) return;
+            for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+            auto* target =
+                window.findChild<InspectorSplit*>()->widget(1)->findChild<QPushButton*>(QLatin1String(button));
+            focus(scene, target);
+            for (QWidget* up = target; up; up = up->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(target);
+            }
+        };
+    };
+    const std::vector<State> inspectorStates = {
+        {"window-inspector-shown-rebuildable", {}, shownInspector(Route::disk(DiskCategory::rebuildable))},
+        {"window-inspector-shown-memory", {}, shownInspector(Route::memory())},
+        {"window-inspector-shown-rebuildable-clean",
+         {},
+         shownInspector(Route::disk(DiskCategory::rebuildable), "cleanButton")},
+        {"window-inspector-shown-memory-quit", {}, shownInspector(Route::memory(), "quit")},
+    };
+    const QSize smallScreenMinimum =
+        WindowFit::within(testing::smallTestScreen, MainView::minimumContentSize, MainView::defaultSize).minimum;
     ShotList list;
-    for (const auto& [suffix, size] : {std::pair{"small", minimumWindow}, std::pair{"large", largeWindow},
-                                       std::pair{"small-screen", smallScreenWindow}}) {
-        for (const State& state : states) {
+    for (const auto& [suffix, size, scenes] :
+         {std::tuple{"small", minimumWindow, &states}, std::tuple{"large", largeWindow, &states},
+          std::tuple{"small-screen", smallScreenWindow, &states}, std::tuple{"small", minimumWindow, &inspectorStates},
+          std::tuple{"large", largeWindow, &inspectorStates},
+          std::tuple{"small-screen", smallScreenWindow, &inspectorStates},
+          std::tuple{"small-screen-minimum", smallScreenMinimum, &inspectorStates}}) {
+        // The small screen's pictures on that screen, so that the window fits itself to it.
+        const bool onSmallScreen = std::string_view(suffix).starts_with("small-screen");
+        for (const State& state : *scenes) {
             list.push_back({std::string(state.name) + "-" + suffix, size,
                             [setup = state.setup] { return std::make_unique<WindowScene>(setup); },
-                            [prepare = state.prepare](QWidget& widget) -> QWidget* {
+                            [prepare = state.prepare, onSmallScreen](QWidget& widget) -> QWidget* {
                                 auto& scene = static_cast<WindowScene&>(widget);
+                                QScreen* small = testing::smallScreen();
+                                if (onSmallScreen && small && widget.windowHandle()) {
+                                    widget.windowHandle()->setScreen(small);
+                                    scene.window().fitToScreen(false);
+                                }
                                 if (prepare) prepare(scene);
                                 scene.window().flush();
                                 return &widget;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "screenshots/Shots.h"
+#include "support/TestScreens.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen::shots {
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    // Also when CTest lists the tests, which it does without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen also when CTest lists the tests, which it does without the test
+    // environment; with the small screen beside the usual one.
+    harrowfen::testing::useTestScreens(home.path().toStdString());
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshots OUTPUT_DIR [NAME_FILTER]\n");

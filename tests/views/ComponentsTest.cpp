@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "support/TempFolder.h"
 #include "views/kit/Components.h"
 #include "views/kit/FactRow.h"
+#include "views/kit/FitRow.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
@@ -181,6 +183,57 @@ TEST(InfoSection, BodyWrapsAndIsSelectable) {
     EXPECT_EQ(body->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     EXPECT_TRUE(body->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(body->toPlainText(), QStringLiteral("<b>not markup</b>")) << "shown as plain text";
+}
+
+// A fact's value stands beside its label while it gets a readable width
+// there, else below it, the row's whole width; either way the row is as tall
+// as the value's lines.
+TEST(FactRow, TheValueGoesBelowTheLabelInANarrowRow) {
+    FactRow fact(QStringLiteral("Location"), QStringLiteral("/home/demo/.cache/thumbnails/large/0123456789abcdef.png"));
+    auto* label = fact.findChild<QLabel*>(QStringLiteral("label"));
+    auto* value = fact.findChild<WrappingText*>(QStringLiteral("meta:Location"));
+    fact.show();
+    for (const int width : {400, 130}) {
+        fact.resize(width, fact.heightForWidth(width));
+        QCoreApplication::processEvents();
+        if (width == 400) {
+            EXPECT_GT(value->x(), label->geometry().right()) << width;
+            EXPECT_EQ(value->y(), 0) << width;
+        } else {
+            EXPECT_EQ(value->x(), 0) << width;
+            EXPECT_GT(value->y(), label->geometry().bottom()) << width;
+        }
+        EXPECT_EQ(value->geometry().right(), width - 1) << width;
+        EXPECT_GE(fact.height(), value->geometry().bottom() + 1) << "every line shows at " << width;
+        EXPECT_EQ(value->height(), value->heightForWidth(value->width())) << width;
+    }
+}
+
+// Rows within rows: a part that is a row of its own stacks too where it gets
+// less than it would like, and the outer row is as tall as that, so that
+// nothing overlaps.
+TEST(FitRow, ANestedRowStacksAndTheRowMakesRoom) {
+    auto* reveal = new QPushButton(QStringLiteral("Show in Folder"));
+    auto* forceQuit = new QPushButton(QStringLiteral("Force Quit"));
+    auto* quit = new QPushButton(QStringLiteral("Quit"));
+    FitRow row(reveal, new FitRow(forceQuit, quit, 6), 8);
+    row.show();
+    const int narrow = std::max({reveal->sizeHint().width(), forceQuit->sizeHint().width(), quit->sizeHint().width()});
+    for (const int width : {row.sizeHint().width(), narrow}) {
+        row.resize(width, row.heightForWidth(width));
+        QCoreApplication::processEvents();
+        std::vector<QRect> rects;
+        for (QPushButton* button : {reveal, forceQuit, quit}) {
+            const QRect rect(button->mapTo(&row, QPoint(0, 0)), button->size());
+            EXPECT_GE(rect.left(), 0) << width;
+            EXPECT_LE(rect.right(), width - 1) << width;
+            EXPECT_LE(rect.bottom(), row.height() - 1) << width;
+            EXPECT_EQ(button->width(), button->sizeHint().width()) << "whole at " << width;
+            for (const QRect& other : rects) EXPECT_FALSE(rect.intersects(other)) << width;
+            rects.push_back(rect);
+        }
+    }
+    EXPECT_GT(quit->mapTo(&row, QPoint(0, 0)).y(), forceQuit->mapTo(&row, QPoint(0, 0)).y()) << "stacked when narrow";
 }
 
 TEST(Toast, CardIsAtMost560WideAndCentred) {

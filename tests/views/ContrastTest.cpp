@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyleOptionButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "update/Updater.h"
 #include "views/DemoWindow.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryView.h"
 #include "views/kit/Route.h"
 #include "views/kit/Theme.h"
 #include "views/window/SettingsView.h"
@@ -216,16 +219,19 @@ protected:
     void SetUp() override { applyLook(GetParam(), true); }
     void TearDown() override { applyLook(Appearance::light, true); }
 
-    // The outline of `control` in `window` reads at 3:1, unfocused and, when
-    // `focusable`, focused from the keyboard (the focus ring).
-    void expectOutlineReads(const std::string& what, QWidget* control, QWidget* window, bool focusable = true) {
+    // The outline of `control` in `window` reads at 3:1, unfocused (unless
+    // `ringOnly`: a control that its title or symbol shows, as a push button)
+    // and, when `focusable`, focused from the keyboard (the focus ring).
+    void expectOutlineReads(const std::string& what, QWidget* control, QWidget* window, bool focusable = true,
+                            bool ringOnly = false) {
         ASSERT_TRUE(control) << what;
         QApplication::processEvents();
         const QRect outer = outlineRect(control, window);
-        const QImage img = window->grab().toImage();
-        const double plain = outlineContrast(img, outer);
-        EXPECT_GE(plain, minimumGraphicContrast)
-            << appearanceName(GetParam()) << ": " << what << " outline is " << plain << ":1";
+        if (!ringOnly) {
+            const double plain = outlineContrast(window->grab().toImage(), outer);
+            EXPECT_GE(plain, minimumGraphicContrast)
+                << appearanceName(GetParam()) << ": " << what << " outline is " << plain << ":1";
+        }
         if (!focusable) return;
         // As after Tab: the window shows keyboard focus.
         window->setAttribute(Qt::WA_KeyboardFocusChange);
@@ -273,6 +279,26 @@ TEST_P(StandardControlContrast, SearchFieldAndSwitch) {
     onlyMine->setChecked(true);
     demo.settle();
     expectOutlineReads("switch, on", onlyMine, &window);
+}
+
+// Standard push buttons: the inspector's "Show in Folder", the toolbar's
+// Rescan and its inspector toggle. Their titles tell them; their focus ring
+// reads.
+TEST_P(StandardControlContrast, StandardButtonsFocusRing) {
+    testing::DemoWindow demo;
+    MainView& window = demo.open(Route::disk(DiskCategory::rebuildable));
+    for (const CleanItem& item : demo.fixture.state->items(DiskCategory::rebuildable)) {
+        if (!item.url) continue;
+        window.findChild<CategoryView*>(QStringLiteral("category"))->focusItem(item.id);
+        break;
+    }
+    demo.settle();
+    QApplication::setActiveWindow(&window);
+    expectOutlineReads("Show in Folder", window.findChild<QPushButton*>(QStringLiteral("revealButton")), &window, true,
+                       true);
+    expectOutlineReads("Rescan", window.findChild<QPushButton*>(QStringLiteral("scan")), &window, true, true);
+    expectOutlineReads("inspector toggle", window.findChild<QToolButton*>(QStringLiteral("inspectorToggle")), &window,
+                       true, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, StandardControlContrast, ::testing::Values(Appearance::light, Appearance::dark),

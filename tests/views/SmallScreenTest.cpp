@@ -1,7 +1,9 @@
 // A small screen: 1920 x 1200 at a scale factor of 2 is 960 x 600 points. The
 // window opens there at 855 x 552 and can be made smaller; on every screen the
 // names in the lists and the titles keep a readable width (the inspector
-// column yields to the list), and no label is cut without "…".
+// column yields to the list), and no label is cut without "…". Shown by the
+// user all the same, the inspector column shows its content whole beside the
+// list, its texts wrapped or cut with "…" and its rows stacked.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,9 +11,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+#include <algorithm>
 
 #include "state/AppState.h"
 #include "support/ParamName.h"
+#include "support/TestScreens.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
 #include "views/ViewFixture.h"
@@ -20,6 +31,7 @@
 #include "views/disk/CategoryView.h"
 #include "views/kit/ElidedCheckBox.h"
 #include "views/kit/ElidedLabel.h"
+#include "views/kit/InspectorSplit.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 #include "views/memory/ProcessListModel.h"
@@ -34,8 +46,8 @@ namespace {
 using theme::TextRole;
 
 // The 960 x 600 points of the small screen, with no panel.
-const QRect smallScreen(0, 0, 960, 600);
-const WindowFit smallFit = WindowFit::within(smallScreen, MainView::minimumContentSize, MainView::defaultSize);
+const WindowFit smallFit =
+    WindowFit::within(testing::smallTestScreen, MainView::minimumContentSize, MainView::defaultSize);
 
 TEST(SmallScreen, TheWindowOpensAt855x552AndCanBeMadeSmaller) {
     EXPECT_EQ(smallFit.initial, QSize(855, 552));
@@ -56,6 +68,9 @@ protected:
         window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
         window->setRoute(GetParam().route);
         window->show();
+        // On the tests' small screen, so that the window fits itself to it.
+        if (QScreen* small = testing::smallScreen()) window->windowHandle()->setScreen(small);
+        EXPECT_EQ(window->minimumSize(), smallFit.minimum) << "on the small screen";
         window->setMinimumSize(1, 1);  // the test's own sizes, whatever the test screen
         window->resize(size);
         settle();
@@ -73,7 +88,9 @@ protected:
         }
     }
     // Checks every visible row of every list and every label in the window.
-    void expectReadable() {
+    // The titles in `narrowColumn` (a shown inspector's name and kind) may
+    // be narrower than readable, on their lines, cut with "…".
+    void expectReadable(const QWidget* narrowColumn = nullptr) {
         const std::string at = std::to_string(window->width()) + "x" + std::to_string(window->height());
         int rows = 0;
         if (auto* category = window->findChild<CategoryView*>(QStringLiteral("category"))) {
@@ -122,8 +139,10 @@ protected:
         for (const ElidedLabel* label : window->findChildren<ElidedLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
             const int whole = label->fontMetrics().horizontalAdvance(label->text());
-            EXPECT_GE(label->width(), std::min(whole, readableWidth(label->font())))
-                << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\" at " << at;
+            if (!narrowColumn || !narrowColumn->isAncestorOf(label)) {
+                EXPECT_GE(label->width(), std::min(whole, readableWidth(label->font())))
+                    << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\" at " << at;
+            }
             if (label->isCut()) {
                 EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026)));
             }
@@ -170,14 +189,103 @@ TEST_P(SmallScreenWindow, NamesAndTitlesKeepAReadableWidthAtTheSmallestSize) {
     expectReadable();
 }
 
+// The user shows the inspector column in a window too narrow for it beside the
+// list: the window makes room for what the column's content needs, within the
+// screen, and the content shows whole in it: nothing reaches past the column's
+// edge, nothing overlaps, every button is whole and a Tab stop.
+class SmallScreenInspector : public SmallScreenWindow {};
+
+TEST_P(SmallScreenInspector, AnInspectorShownByTheUserShowsItsContentWhole) {
+    const Route route = GetParam().route;
+    for (const QSize size : {smallFit.initial, smallFit.minimum}) {
+        open(size);
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        if (auto* category = window->findChild<CategoryView*>(QStringLiteral("category"))) {
+            // An item with a location, so that it has "Show in Folder".
+            const auto& items = fixture.state->items(route.category);
+            const auto located = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.url; });
+            ASSERT_NE(located, items.end());
+            category->focusItem(located->id);
+        }
+        if (auto* memory = window->findChild<ProcessesView*>(QStringLiteral("memory"))) {
+            // A group that can be quit, so that it has every button.
+            const ProcessMonitor& processes = fixture.state->processes();
+            const auto& groups = processes.groups();
+            const auto quittable = std::find_if(groups.begin(), groups.end(), [&](const ProcGroup& group) {
+                return group.processes.size() > 1 && processes.explain(group.main()).canQuit;
+            });
+            ASSERT_NE(quittable, groups.end());
+            memory->setFocused("g:" + quittable->id);
+        }
+        settle();
+        auto* split = window->findChild<InspectorSplit*>();
+        ASSERT_NE(split, nullptr);
+        EXPECT_FALSE(split->inspectorShown()) << "yielded at " << at;
+        window->inspectorAction()->trigger();
+        settle();
+        ASSERT_TRUE(split->widget(1)->isVisible()) << at;
+
+        // The list keeps its readable names; the window stays on the screen.
+        expectReadable(split->widget(1));
+        EXPECT_LE(window->width(), testing::smallTestScreen.width()) << at;
+        auto* scroll = split->widget(1)->findChild<QScrollArea*>();
+        if (!scroll) scroll = qobject_cast<QScrollArea*>(split->widget(1));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "no sideways scrolling at " << at;
+        const QRect column = scroll->viewport()->rect();
+        std::vector<std::pair<QWidget*, QRect>> parts;
+        std::vector<QPushButton*> buttons;
+        for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+            if (!part->isVisible()) continue;
+            const QRect rect(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            const std::string what =
+                part->objectName().toStdString() + " (" + part->metaObject()->className() + ") at " + at;
+            EXPECT_GE(rect.left(), column.left()) << what;
+            EXPECT_LE(rect.right(), column.right()) << what;
+            if (auto* label = qobject_cast<QLabel*>(part); label && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << what << " shows every line";
+            }
+            if (qobject_cast<QLabel*>(part) || qobject_cast<ElidedLabel*>(part) || qobject_cast<QTextEdit*>(part) ||
+                qobject_cast<QAbstractButton*>(part)) {
+                parts.emplace_back(part, rect);
+            }
+            if (auto* button = qobject_cast<QPushButton*>(part)) buttons.push_back(button);
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].first->isAncestorOf(parts[j].first) || parts[j].first->isAncestorOf(parts[i].first))
+                    continue;
+                EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                    << parts[i].first->objectName().toStdString() << " overlaps "
+                    << parts[j].first->objectName().toStdString() << " at " << at;
+            }
+        }
+        // Show in Folder, and Clean or Force Quit and Quit: each whole, Tab goes from one to the next.
+        ASSERT_EQ(buttons.size(), route.kind == Route::Kind::memory ? 3U : 2U) << at;
+        QApplication::setActiveWindow(window.get());
+        buttons.front()->setFocus(Qt::TabFocusReason);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_GE(buttons[i]->width(), buttons[i]->minimumSizeHint().width()) << at;
+            EXPECT_EQ(QApplication::focusWidget(), buttons[i]) << at;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+}
+
+// The screens with an inspector column.
+const ScreenCase inspectorScreens[] = {{"rebuildable", Route::disk(DiskCategory::rebuildable)},
+                                       {"duplicates", Route::disk(DiskCategory::duplicates)},
+                                       {"installers", Route::disk(DiskCategory::installers)},
+                                       {"large", Route::disk(DiskCategory::large)},
+                                       {"memory", Route::memory()}};
+const auto screenName = [](const auto& info) { return testing::paramName(info.param.name); };
+
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenWindow,
-                         ::testing::Values(ScreenCase{"overview", Route::overview()},
-                                           ScreenCase{"rebuildable", Route::disk(DiskCategory::rebuildable)},
-                                           ScreenCase{"duplicates", Route::disk(DiskCategory::duplicates)},
-                                           ScreenCase{"installers", Route::disk(DiskCategory::installers)},
-                                           ScreenCase{"large", Route::disk(DiskCategory::large)},
-                                           ScreenCase{"memory", Route::memory()}),
-                         [](const auto& info) { return testing::paramName(info.param.name); });
+                         ::testing::Values(ScreenCase{"overview", Route::overview()}, inspectorScreens[0],
+                                           inspectorScreens[1], inspectorScreens[2], inspectorScreens[3],
+                                           inspectorScreens[4]),
+                         screenName);
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenInspector, ::testing::ValuesIn(inspectorScreens), screenName);
 
 }  // namespace
 }  // namespace harrowfen

@@ -87,6 +87,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     m_split = new InspectorSplit(main, m_inspectorStack, {inspectorMinWidth, inspectorIdealWidth, inspectorMaxWidth});
     root->addWidget(m_split);
     connect(m_split, &InspectorSplit::shownChanged, this, &CategoryView::inspectorShownChanged);
+    connect(m_split, &InspectorSplit::roomChanged, this, &CategoryView::inspectorRoomChanged);
 
     connect(m_delegate, &CategoryRowDelegate::toggleRequested, this,
             [this](const std::string& id) { m_state.toggle(id); });

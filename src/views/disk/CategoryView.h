@@ -91,6 +91,8 @@ public:
 signals:
     // The user dragged the inspector column shut.
     void inspectorShownChanged(bool shown);
+    // The shown inspector column needs another least width (the window makes the room).
+    void inspectorRoomChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "model/Util.h"
@@ -18,9 +17,11 @@
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/FactRow.h"
 #include "views/kit/FileIcon.h"
+#include "views/kit/FitRow.h"
 #include "views/kit/FocusCarry.h"
 #include "views/kit/Icons.h"
 #include "views/kit/InfoSection.h"
+#include "views/kit/InspectorScroll.h"
 #include "views/kit/SafetyBadge.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
@@ -34,19 +35,14 @@ constexpr int kNameLines = 2;
 constexpr int kSpacing = 18;
 constexpr double kIconSide = 48;
 constexpr int kSizeFontPixels = 30;
+constexpr int kRowSpacing = 8;  // between the parts of a row, and between them where they stack
 }  // namespace
 
 ItemInspector::ItemInspector(AppState& state, const CleanItem& item, DesktopActions& desktop, QWidget* parent)
     : QWidget(parent), m_state(state), m_item(item), m_desktop(desktop), m_clean(storeClean(state)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab goes from button to button (scrolling each into view); the
-    // scrolling area itself is no stop.
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new InspectorScroll;
     auto* holder = new QWidget;
     m_contentHolder = new QVBoxLayout(holder);
     m_contentHolder->setContentsMargins(0, 0, 0, 0);
@@ -120,18 +116,14 @@ void ItemInspector::rebuild() {
     header->addLayout(names, 1);
     column->addLayout(header);
 
-    // Size and safety.
-    auto* sizeRow = new QHBoxLayout;
+    // Size and safety; in a narrow column the badge goes below the size.
     m_size = new QLabel(qText(Fmt::bytes(m_item.size)));
     theme::styleLabel(m_size, theme::TextRole::title, theme::ColorRole::primary, QFont::Bold,
                       theme::Digits::monospaced);
     QFont sizeFont = m_size->font();
     sizeFont.setPixelSize(kSizeFontPixels);
     m_size->setFont(sizeFont);
-    sizeRow->addWidget(m_size, 0, Qt::AlignVCenter);
-    sizeRow->addStretch(1);
-    sizeRow->addWidget(new SafetyBadge(m_item.safety), 0, Qt::AlignVCenter);
-    column->addLayout(sizeRow);
+    column->addWidget(new FitRow(m_size, new SafetyBadge(m_item.safety), kRowSpacing));
 
     m_advice = new QLabel(qText(hint(m_item.safety)));
     theme::styleLabel(m_advice, theme::TextRole::caption, safetyRole);
@@ -166,9 +158,10 @@ void ItemInspector::rebuild() {
     addFact(QStringLiteral("Removed by"), removalText(m_item.action.kind));
     column->addLayout(facts);
 
-    // Buttons.
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 4, 0, 0);
+    // Buttons, "Clean" at the right; in a narrow column "Clean" goes below.
+    auto* revealSlot = new QWidget;
+    auto* revealRow = new QHBoxLayout(revealSlot);
+    revealRow->setContentsMargins(0, 0, 0, 0);
     m_reveal = nullptr;
     if (m_item.url) {
         m_reveal = new QPushButton(icons::icon("folder", theme::ColorRole::primary), QStringLiteral("Show in Folder"));
@@ -176,13 +169,14 @@ void ItemInspector::rebuild() {
         connect(m_reveal, &QPushButton::clicked, this, [this] {
             if (m_item.url) m_desktop.reveal(*m_item.url);
         });
-        buttons->addWidget(m_reveal);
+        revealRow->addWidget(m_reveal);
     }
-    buttons->addStretch(1);
     m_cleanButton = new QPushButton(icons::icon("trash", theme::ColorRole::onAccent), QStringLiteral("Clean"));
     theme::styleButton(m_cleanButton, theme::ButtonStyle::prominent, theme::ColorRole::red);
     connect(m_cleanButton, &QPushButton::clicked, this, &ItemInspector::confirm);
-    buttons->addWidget(m_cleanButton);
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->addWidget(new FitRow(revealSlot, m_cleanButton, kRowSpacing));
     column->addLayout(buttons);
     column->addStretch(1);
 

@@ -1,10 +1,12 @@
 #include "views/kit/FactRow.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
+#include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
@@ -53,23 +55,67 @@ void WrappingText::resizeEvent(QResizeEvent* event) {
 }
 
 FactRow::FactRow(const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(label)), m_value(new WrappingText(value)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    : QWidget(parent),
+      m_label(new QLabel(label, this)),
+      m_value(new WrappingText(value, theme::TextRole::caption, theme::ColorRole::primary, this)) {
     theme::styleLabel(m_label, theme::TextRole::caption, theme::ColorRole::secondary);
     m_label->setFixedWidth(labelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // Found by tests through the label: "label", and the value "meta:" + label.
     m_label->setObjectName(QStringLiteral("label"));
     m_value->setObjectName(QStringLiteral("meta:") + label);
     m_value->setAccessibleName(label);
-    row->addWidget(m_label, 0, Qt::AlignTop);
-    row->addWidget(m_value, 1);
 }
 
 void FactRow::setValue(const QString& value) {
     if (value != m_value->toPlainText()) m_value->setPlainText(value);
+}
+
+bool FactRow::sideBySideAt(int width) const { return width >= labelWidth + spacing + readableWidth(m_value->font()); }
+
+int FactRow::heightForWidth(int width) const {
+    const int label = m_label->sizeHint().height();
+    if (sideBySideAt(width)) return std::max(label, m_value->heightForWidth(width - labelWidth - spacing));
+    return label + m_value->heightForWidth(width);
+}
+
+QSize FactRow::sizeHint() const {
+    const int width = labelWidth + spacing + m_value->sizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
+QSize FactRow::minimumSizeHint() const {
+    const int width = std::max(labelWidth, m_value->minimumSizeHint().width());
+    return {width, heightForWidth(width)};
+}
+
+void FactRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool FactRow::event(QEvent* event) {
+    // The value asks its parent, this row, when its lines change.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
+}
+
+void FactRow::place() {
+    const int w = width();
+    const int label = m_label->sizeHint().height();
+    m_label->setGeometry(0, 0, labelWidth, label);
+    if (sideBySideAt(w)) {
+        const int valueWidth = w - labelWidth - spacing;
+        m_value->setGeometry(labelWidth + spacing, 0, valueWidth, m_value->heightForWidth(valueWidth));
+    } else {
+        m_value->setGeometry(0, label, w, m_value->heightForWidth(w));
+    }
 }
 
 }  // namespace harrowfen

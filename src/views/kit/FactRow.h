@@ -1,7 +1,9 @@
 #pragma once
 // One fact of an inspector: the label in a column 80 wide, the value beside
 // it, aligned at the top, wrapping onto as many lines as it needs (a long
-// path breaks anywhere, it has no spaces) and selectable.
+// path breaks anywhere, it has no spaces) and selectable. Where the row
+// leaves the value less than a readable width beside the label (a narrow
+// column), the value goes below the label, the row's whole width.
 
 #include <QString>
 #include <QTextEdit>
@@ -32,13 +34,27 @@ protected:
 class FactRow : public QWidget {
 public:
     static constexpr int labelWidth = 80;
+    static constexpr int spacing = 8;  // between the label and the value beside it
 
     FactRow(const QString& label, const QString& value, QWidget* parent = nullptr);
 
     // Changes only when the value differs, so a selection in it stays.
     void setValue(const QString& value);
+    // Whether the value stands beside the label at `width` (else below it).
+    bool sideBySideAt(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void place();
+
     QLabel* m_label;
     WrappingText* m_value;
 };

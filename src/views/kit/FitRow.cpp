@@ -4,6 +4,16 @@
 
 namespace harrowfen {
 
+namespace {
+
+// A part's height at `width`: a part that wraps or stacks (a nested row) is
+// taller when narrower than it would like.
+int heightAt(const QWidget* part, int width) {
+    return part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
+}
+
+}  // namespace
+
 FitRow::FitRow(QWidget* leading, QWidget* trailing, int spacing, QWidget* parent)
     : QWidget(parent), m_leading(leading), m_trailing(trailing), m_spacing(spacing) {
     leading->setParent(this);
@@ -16,9 +26,9 @@ int FitRow::sideBySideWidth() const {
 }
 
 int FitRow::heightForWidth(int width) const {
-    const int leading = m_leading->sizeHint().height();
-    const int trailing = m_trailing->sizeHint().height();
-    return width >= sideBySideWidth() ? std::max(leading, trailing) : leading + m_spacing + trailing;
+    if (width >= sideBySideWidth()) return std::max(m_leading->sizeHint().height(), m_trailing->sizeHint().height());
+    return heightAt(m_leading, std::min(width, m_leading->sizeHint().width())) + m_spacing +
+           heightAt(m_trailing, std::min(width, m_trailing->sizeHint().width()));
 }
 
 QSize FitRow::sizeHint() const { return {sideBySideWidth(), heightForWidth(sideBySideWidth())}; }
@@ -51,9 +61,11 @@ void FitRow::place() {
         m_leading->setGeometry(0, (h - leading.height()) / 2, std::min(w, leading.width()), leading.height());
         m_trailing->setGeometry(w - trailing.width(), (h - trailing.height()) / 2, trailing.width(), trailing.height());
     } else {
-        m_leading->setGeometry(0, 0, std::min(w, leading.width()), leading.height());
+        const int lw = std::min(w, leading.width());
+        const int lh = heightAt(m_leading, lw);
+        m_leading->setGeometry(0, 0, lw, lh);
         const int tw = std::min(w, trailing.width());
-        m_trailing->setGeometry(w - tw, leading.height() + m_spacing, tw, trailing.height());
+        m_trailing->setGeometry(w - tw, lh + m_spacing, tw, heightAt(m_trailing, tw));
     }
 }
 

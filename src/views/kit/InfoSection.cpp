@@ -23,6 +23,8 @@ InfoSection::InfoSection(const QString& title, std::string icon, const QString& 
     heading->setSpacing(4);
     heading->addWidget(m_symbol);
     theme::styleLabel(m_title, theme::TextRole::caption, tint, QFont::DemiBold);
+    // On two lines rather than wider than a narrow column.
+    m_title->setWordWrap(true);
     heading->addWidget(m_title);
     heading->addStretch(1);
     column->addLayout(heading);

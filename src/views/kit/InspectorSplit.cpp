@@ -1,5 +1,6 @@
 #include "views/kit/InspectorSplit.h"
 
+#include <QEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -35,13 +36,20 @@ int InspectorSplit::mainMinimum() const { return std::max(m_main->minimumWidth()
 
 bool InspectorSplit::holdsBoth(int width) const { return width >= mainMinimum() + handleWidth() + m_widths.minimum; }
 
-QSize InspectorSplit::minimumSizeHint() const { return {mainMinimum(), QSplitter::minimumSizeHint().height()}; }
+int InspectorSplit::columnMinimum() const { return std::min(m_widths.minimum, m_inspector->minimumSizeHint().width()); }
+
+QSize InspectorSplit::minimumSizeHint() const {
+    // Counted once placed: a new screen's column yields before it asks for room.
+    const int column = m_shown && m_placed ? handleWidth() + columnMinimum() : 0;
+    return {mainMinimum() + column, QSplitter::minimumSizeHint().height()};
+}
 
 void InspectorSplit::setShown(bool shown, bool yielded) {
     m_shown = shown;
     m_yielded = yielded;
     m_inspector->setVisible(shown);
     if (shown) placeColumn();
+    updateGeometry();
 }
 
 void InspectorSplit::setInspectorShown(bool shown) {
@@ -53,11 +61,12 @@ void InspectorSplit::setInspectorShown(bool shown) {
 
 void InspectorSplit::fitColumnMinimum() {
     // Narrower than its minimum only where the user showed it in a pane too
-    // narrow for both: then it takes what the main column leaves (its
-    // content scrolls), rather than covering the main column.
-    const int left = width() - handleWidth() - mainMinimum();
-    const int content = m_inspector->minimumSizeHint().width();
-    m_inspector->setMinimumWidth(std::min(m_widths.minimum, std::max(content, left)));
+    // narrow for both: then it takes what the main column leaves at its
+    // minimum. The window makes that at least what the column's content needs
+    // (minimumSizeHint counts it); where the window cannot grow so far, the
+    // content scrolls sideways rather than the main column being cut.
+    const int left = std::max(0, width() - handleWidth() - mainMinimum());
+    m_inspector->setMinimumWidth(std::min(m_widths.minimum, left));
 }
 
 void InspectorSplit::placeColumn() {
@@ -68,6 +77,19 @@ void InspectorSplit::placeColumn() {
     const int room = width() - handleWidth();
     const int column = std::clamp(room - mainMinimum(), m_inspector->minimumWidth(), m_widths.ideal);
     setSizes({std::max(0, room - column), column});
+}
+
+bool InspectorSplit::event(QEvent* event) {
+    // A child's size hints changed (the column's content was rebuilt).
+    if (event->type() == QEvent::LayoutRequest) {
+        const int asked = minimumSizeHint().width();
+        if (asked != m_askedWidth) {
+            m_askedWidth = asked;
+            updateGeometry();
+            emit roomChanged();
+        }
+    }
+    return QSplitter::event(event);
 }
 
 void InspectorSplit::resizeEvent(QResizeEvent* event) {
@@ -84,6 +106,8 @@ void InspectorSplit::resizeEvent(QResizeEvent* event) {
         placeColumn();
     } else if (m_shown) {
         fitColumnMinimum();
+        // Grown to make room for a column the user showed: it takes that room.
+        if (sizes().value(1) < m_inspector->minimumWidth()) placeColumn();
     }
 }
 

@@ -11,8 +11,10 @@
 // the column yields (it hides, as the toggle hides it) and comes back by
 // itself once the pane holds both again, unless the user closed or opened it
 // meanwhile. Shown by the user in a pane too narrow for both, it takes what
-// the main column leaves. shownChanged tells the owner of every change it did
-// not ask for.
+// the main column leaves, and asks for at least the width its content shows
+// whole in (minimumSizeHint): the window grows to make that room, up to its
+// opening size on its screen. shownChanged tells the owner of every change it
+// did not ask for.
 
 #include <QSplitter>
 
@@ -37,19 +39,27 @@ public:
     // at its minimum.
     bool holdsBoth(int width) const;
 
-    // As narrow as the main column: the inspector column yields first.
+    // As narrow as the main column beside the shown column at the least
+    // width its content shows whole in: the window makes room for a column
+    // the user shows. A hidden column counts nothing.
     QSize minimumSizeHint() const override;
 
 signals:
     // The user dragged the column shut, or the column yielded to a narrow
     // pane (false) or came back with the room (true).
     void shownChanged(bool shown);
+    // The shown column's content needs another least width (another item,
+    // other buttons): the window makes the room (minimumSizeHint).
+    void roomChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     int mainMinimum() const;
+    // The least width of the column: what its content needs, at most its minimum.
+    int columnMinimum() const;
     void fitColumnMinimum();
     void placeColumn();
     void setShown(bool shown, bool yielded);
@@ -60,6 +70,7 @@ private:
     bool m_shown = true;
     bool m_yielded = false;  // hidden for want of room, not by the user
     bool m_placed = false;
+    int m_askedWidth = 0;  // minimumSizeHint's width when last told
 };
 
 }  // namespace harrowfen

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -275,9 +276,18 @@ public:
                 break;
             case PE_PanelButtonCommand:
                 // The picker (a combo box) is drawn as a button; push buttons
-                // stand out by their fill and keep Fusion's look.
+                // stand out by their fill and keep Fusion's look, but for the
+                // ring of keyboard focus, which Fusion draws too faint on a
+                // light window. (A prominent button draws its own ring.)
                 if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && !combo->isEditable())
                     paintOutline(painter, option->rect, 2, keyboardFocus, enabled);
+                else if (keyboardFocus && qobject_cast<const QPushButton*>(widget))
+                    paintOutline(painter, option->rect, 2, true, enabled);
+                break;
+            case PE_FrameFocusRect:
+                // A tool button (the toolbar's) shows focus as the same ring around it.
+                if (qobject_cast<const QToolButton*>(widget) && (option->state & State_KeyboardFocusChange))
+                    paintOutline(painter, widget->rect(), 2, true, enabled);
                 break;
             default:
                 break;

@@ -63,13 +63,8 @@ std::optional<InspectedProcess> resolve(const std::optional<std::string>& focuse
 
 }  // namespace ProcessFocus
 
-ProcessInspector::ProcessInspector(DesktopActions& desktop, QWidget* parent) : QScrollArea(parent), m_desktop(desktop) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab goes from button to button (scrolling each into view); the
-    // scrolling area itself is no stop.
-    setFocusPolicy(Qt::NoFocus);
+ProcessInspector::ProcessInspector(DesktopActions& desktop, QWidget* parent)
+    : InspectorScroll(parent), m_desktop(desktop) {
     setMinimumWidth(minimumWidth);
     setMaximumWidth(maximumWidth);
     auto* holder = new QWidget;
@@ -85,7 +80,7 @@ ProcessInspector::ProcessInspector(DesktopActions& desktop, QWidget* parent) : Q
     setWidget(holder);
 }
 
-QSize ProcessInspector::sizeHint() const { return {idealWidth, QScrollArea::sizeHint().height()}; }
+QSize ProcessInspector::sizeHint() const { return {idealWidth, InspectorScroll::sizeHint().height()}; }
 
 void ProcessInspector::setInspected(const std::optional<InspectedProcess>& inspected, std::uint32_t currentUid) {
     m_empty = !inspected;
@@ -110,6 +105,7 @@ QWidget* ProcessInspector::buildEmptyState() {
     auto* title = label(QStringLiteral("Select a process"), TextRole::title3, ColorRole::primary, QFont::DemiBold);
     title->setObjectName("emptyTitle");
     title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
     column->addWidget(title);
     auto* description = label(QStringLiteral("See what it is, who started it and what happens if you quit it."),
                               TextRole::callout, ColorRole::secondary);
@@ -144,21 +140,17 @@ QWidget* ProcessInspector::buildContent() {
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    // Figures: the whole group's, else the process's.
-    auto* figures = new QWidget;
-    auto* figureRow = new QHBoxLayout(figures);
-    figureRow->setContentsMargins(0, 0, 0, 0);
+    // Figures: the whole group's, else the process's; in a narrow column the
+    // CPU figure and the badge go below the memory figure.
     QFont big = theme::font(TextRole::title, QFont::Bold, theme::Digits::monospaced);
     big.setPixelSize(30);
     m_memory = label({}, TextRole::title, ColorRole::primary);
     m_memory->setFont(big);
     m_memory->setObjectName("memoryFigure");  // "memory" names the screen
-    figureRow->addWidget(m_memory, 0, Qt::AlignBaseline);
     m_cpu = label({}, TextRole::body, ColorRole::secondary);
     m_cpu->setObjectName("cpu");
-    figureRow->addWidget(m_cpu, 0, Qt::AlignBaseline);
     m_badge = new SafetyBadge(Safety::safe);
-    column->addWidget(new FitRow(figures, m_badge, 8));
+    column->addWidget(new FitRow(new FitRow(m_memory, m_cpu, 6), m_badge, 8));
 
     column->addWidget(new Divider);
     m_what = new InfoSection(QStringLiteral("What is it"), "questionmark.circle", {}, ColorRole::secondary);
@@ -250,8 +242,8 @@ QWidget* ProcessInspector::buildActions(Actions kind) {
         row->addWidget(new SymbolView("lock.fill", TextRole::callout, ColorRole::secondary));
         auto* locked = label(QStringLiteral("Protected system process"), TextRole::callout, ColorRole::secondary);
         locked->setObjectName("protected");
-        row->addWidget(locked);
-        row->addStretch(1);
+        locked->setWordWrap(true);
+        row->addWidget(locked, 1);
         return actions;
     }
     auto* revealSlot = new QWidget;
@@ -264,20 +256,16 @@ QWidget* ProcessInspector::buildActions(Actions kind) {
         QObject::connect(reveal, &QPushButton::clicked, this, [this] { m_desktop.reveal(m_revealTarget); });
         revealRow->addWidget(reveal);
     }
-    auto* quitButtons = new QWidget;
-    auto* quitRow = new QHBoxLayout(quitButtons);
-    quitRow->setContentsMargins(0, 0, 0, 0);
     auto* forceQuit = new QPushButton(QStringLiteral("Force Quit"));
     forceQuit->setObjectName("forceQuit");
     theme::styleButton(forceQuit, theme::ButtonStyle::bordered);
     QObject::connect(forceQuit, &QPushButton::clicked, this, [this] { emit quitRequested(true); });
-    quitRow->addWidget(forceQuit);
     auto* quit = new QPushButton(icons::icon("xmark.circle", ColorRole::onAccent), QStringLiteral("Quit"));
     quit->setObjectName("quit");
     theme::styleButton(quit, theme::ButtonStyle::prominent, ColorRole::red);
     QObject::connect(quit, &QPushButton::clicked, this, [this] { emit quitRequested(false); });
-    quitRow->addWidget(quit);
-    row->addWidget(new FitRow(revealSlot, quitButtons, 8));
+    // In a narrow column the quit buttons go below "Show in Folder", and "Quit" below "Force Quit".
+    row->addWidget(new FitRow(revealSlot, new FitRow(forceQuit, quit, 6), 8));
     return actions;
 }
 

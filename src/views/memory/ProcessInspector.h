@@ -13,11 +13,11 @@
 // the same. Only the row of buttons is made anew, when which buttons it
 // holds changes.
 
-#include <QScrollArea>
 #include <optional>
 #include <string>
 
 #include "model/Models.h"
+#include "views/kit/InspectorScroll.h"
 
 class QLabel;
 class QPushButton;
@@ -50,7 +50,7 @@ std::optional<InspectedProcess> resolve(const std::optional<std::string>& focuse
                                         const ProcessMonitor& monitor);
 }  // namespace ProcessFocus
 
-class ProcessInspector : public QScrollArea {
+class ProcessInspector : public InspectorScroll {
     Q_OBJECT
 
 public:

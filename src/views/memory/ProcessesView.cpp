@@ -82,6 +82,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     // A focused inspector button that goes leaves the focus on the list.
     connect(m_inspector, &ProcessInspector::focusLeaving, m_list, [this] { m_list->setFocus(Qt::OtherFocusReason); });
     connect(m_split, &InspectorSplit::shownChanged, this, &ProcessesView::inspectorShownChanged);
+    connect(m_split, &InspectorSplit::roomChanged, this, &ProcessesView::inspectorRoomChanged);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { focusFromSelection(); });
     connect(m_summary, &MemorySummary::onlyMineToggled, this, &ProcessesView::setOnlyMine);
     connect(m_quitBar, &QuitBar::deselectRequested, this, [this] { markOnly({}); });

@@ -106,7 +106,10 @@ void MainView::fitToScreen(bool place) {
 
 void MainView::holdContent() {
     // The window's layout keeps the last minimum of its central part until
-    // that part says it changed: so it counts the screen just put in.
+    // that part says it changed: so it counts the screen just put in, or
+    // the screen's column just shown or hidden.
+    if (m_screen) m_screen->updateGeometry();
+    m_screenSlot->invalidate();
     m_split->updateGeometry();
     setMinimumSize(m_fitMinimum.expandedTo(minimumSizeHint()).boundedTo(m_fitInitial));
 }
@@ -210,6 +213,8 @@ void MainView::showScreen(const Route& route) {
     // The inspector toggle: for the screens with a column, which starts shown.
     if (m_category) connect(m_category, &CategoryView::inspectorShownChanged, this, &MainView::followInspector);
     if (m_processes) connect(m_processes, &ProcessesView::inspectorShownChanged, this, &MainView::followInspector);
+    if (m_category) connect(m_category, &CategoryView::inspectorRoomChanged, this, &MainView::holdContent);
+    if (m_processes) connect(m_processes, &ProcessesView::inspectorRoomChanged, this, &MainView::holdContent);
     const bool hasInspector = m_category || m_processes;
     m_inspectorAction->setEnabled(hasInspector);
     m_inspectorButton->setVisible(hasInspector);
@@ -234,6 +239,9 @@ void MainView::dropScreen() {
 }
 
 void MainView::followInspector(bool shown) {
+    // A shown column counts in the window's minimum: a window too narrow for
+    // it beside the list grows, up to its opening size on its screen.
+    holdContent();
     const QSignalBlocker quiet(m_inspectorAction);
     m_inspectorAction->setChecked(shown);
     m_inspectorAction->setToolTip(shown ? QStringLiteral("Hide Inspector") : QStringLiteral("Show Inspector"));
