@@ -360,7 +360,7 @@ private:
             memory->flush();
             return !memory->findChild<ProcessInspector*>(QStringLiteral("inspector"))->showsEmptyState();
         });
-        // Each button in turn: focused (Reveal by the program's own Tab from
+        // Each button in turn: focused (Show in Folder by the program's own Tab from
         // there on), then two refreshes later still focused.
         for (const char* name : {"reveal", "forceQuit", "quit"}) {
             add([this, name] {

@@ -179,7 +179,7 @@ ShotList windowShots() {
          {true, {"Harrowfen", "--rebuildable"}, {}, {}},
          [](WindowScene& scene) {
              auto* category = scene.window().findChild<CategoryView*>(QStringLiteral("category"));
-             // An item with a location, so that it has "Reveal".
+             // An item with a location, so that it has "Show in Folder".
              for (const CleanItem& item : scene.state().items(DiskCategory::rebuildable)) {
                  if (!item.url) continue;
                  category->focusItem(item.id);
