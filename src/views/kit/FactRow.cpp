@@ -1,6 +1,5 @@
 #include "views/kit/FactRow.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <algorithm>
@@ -55,7 +54,7 @@ void WrappingText::resizeEvent(QResizeEvent* event) {
 }
 
 FactRow::FactRow(const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent),
+    : ReflowRow(parent),
       m_label(new QLabel(label, this)),
       m_value(new WrappingText(value, theme::TextRole::caption, theme::ColorRole::primary, this)) {
     theme::styleLabel(m_label, theme::TextRole::caption, theme::ColorRole::secondary);
@@ -90,20 +89,6 @@ QSize FactRow::sizeHint() const {
 QSize FactRow::minimumSizeHint() const {
     const int width = std::max(labelWidth, m_value->minimumSizeHint().width());
     return {width, heightForWidth(width)};
-}
-
-void FactRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
-}
-
-bool FactRow::event(QEvent* event) {
-    // The value asks its parent, this row, when its lines change.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        place();
-    }
-    return QWidget::event(event);
 }
 
 void FactRow::place() {

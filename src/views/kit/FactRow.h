@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "views/kit/ReflowRow.h"
 #include "views/kit/Theme.h"
 
 class QLabel;
@@ -31,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
-class FactRow : public QWidget {
+class FactRow : public ReflowRow {
 public:
     static constexpr int labelWidth = 80;
     static constexpr int spacing = 8;  // between the label and the value beside it
@@ -45,16 +46,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    void place() override;
 
 private:
-    void place();
-
     QLabel* m_label;
     WrappingText* m_value;
 };

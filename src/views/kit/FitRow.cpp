@@ -1,7 +1,5 @@
 #include "views/kit/FitRow.h"
 
-#include <QEvent>
-
 namespace harrowfen {
 
 namespace {
@@ -15,7 +13,7 @@ int heightAt(const QWidget* part, int width) {
 }  // namespace
 
 FitRow::FitRow(QWidget* leading, QWidget* trailing, int spacing, QWidget* parent)
-    : QWidget(parent), m_leading(leading), m_trailing(trailing), m_spacing(spacing) {
+    : ReflowRow(parent), m_leading(leading), m_trailing(trailing), m_spacing(spacing) {
     leading->setParent(this);
     trailing->setParent(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -36,20 +34,6 @@ QSize FitRow::sizeHint() const { return {sideBySideWidth(), heightForWidth(sideB
 QSize FitRow::minimumSizeHint() const {
     const int width = std::max(m_leading->minimumSizeHint().width(), m_trailing->minimumSizeHint().width());
     return {width, heightForWidth(width)};
-}
-
-void FitRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place();
-}
-
-bool FitRow::event(QEvent* event) {
-    // A part whose size hint changed (new text) asks its parent, this row.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        place();
-    }
-    return QWidget::event(event);
 }
 
 void FitRow::place() {

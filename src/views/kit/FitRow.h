@@ -6,26 +6,23 @@
 // wraps or is a row of its own stacks too where it gets less than it would
 // like, and the row is as tall as that.
 
-#include <QWidget>
+#include "views/kit/ReflowRow.h"
 
 namespace harrowfen {
 
-class FitRow : public QWidget {
+class FitRow : public ReflowRow {
 public:
     FitRow(QWidget* leading, QWidget* trailing, int spacing, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    void place() override;
 
 private:
     int sideBySideWidth() const;
-    void place();
 
     QWidget* m_leading;
     QWidget* m_trailing;
