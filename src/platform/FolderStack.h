@@ -9,6 +9,9 @@
 // names, not stack.
 
 #include <dirent.h>
+#include <fcntl.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <string>
@@ -74,6 +77,18 @@ public:
     // gives its descriptor up.
     void makeRoom() {
         if (m_levels.size() - m_firstOpen >= m_limit) freeDescriptor();
+    }
+
+    // Opens `name` below `dirFd` with `flags`, to become the deepest level:
+    // room is made first, and where the process is out of descriptors,
+    // levels give theirs up until the open succeeds or none is left to give.
+    // The descriptor, or -1 with errno telling why.
+    int openBelow(int dirFd, const char* name, int flags) {
+        makeRoom();
+        for (;;) {
+            const int fd = ::openat(dirFd, name, flags);
+            if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !freeDescriptor()) return fd;
+        }
     }
 
     // The shallowest open level other than the deepest gives its descriptor

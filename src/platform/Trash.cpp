@@ -193,13 +193,9 @@ private:
     // lies on the deletion's mount. `unlinkError` is why it could not be
     // unlinked as a file, 0 when it was listed as a folder and not tried.
     Entered enter(int dirFd, const char* name, int unlinkError) {
-        m_levels.makeRoom();
-        UniqueFd fd;
-        for (;;) {
-            fd.reset(::openat(dirFd, name, kDirFlags | O_NOFOLLOW));
-            if (fd.valid()) break;
-            // Out of descriptors: an ancestor gives its up and the open is tried again.
-            if ((errno == EMFILE || errno == ENFILE) && m_levels.freeDescriptor()) continue;
+        // Out of descriptors, ancestors give theirs up.
+        UniqueFd fd(m_levels.openBelow(dirFd, name, kDirFlags | O_NOFOLLOW));
+        if (!fd.valid()) {
             if (errno == ENOENT) return Entered::gone;
             // No folder (any more): a file or a link, removed as such.
             if ((errno == ENOTDIR || errno == ELOOP) && unlinkError == 0) {
@@ -322,25 +318,39 @@ std::optional<TrashFolders> openTrash(const std::string& dataHome, TrashUse use,
 }
 
 // Deletes every entry of the folder `dirFd` that `keep` does not name, on the
-// folder's own file system; what stays is logged. `what` names the folder.
-template <class Keep>
-void deleteEntriesOf(int dirFd, const char* what, Keep&& keep) {
+// folder's own file system. Each entry that stays is logged and handed to
+// `stayed` with the reason. `what` names the folder. How many entries went;
+// none (errno set) when the folder cannot be listed.
+template <class Keep, class Stayed>
+std::optional<std::size_t> deleteEntriesOf(int dirFd, const char* what, Keep&& keep, Stayed&& stayed) {
     UniqueFd listed(::openat(dirFd, ".", kDirFlags));
     const std::optional<MountKey> mount = mountAt(dirFd, "");
     const UniqueDir dir = listed.valid() && mount ? openDir(listed) : UniqueDir();
     if (!dir) {
-        qCDebug(logPlatform) << "emptying the Trash left its" << what << "folder as it was:" << std::strerror(errno);
-        return;
+        const int error = errno ? errno : EIO;
+        qCDebug(logPlatform) << "emptying the Trash left its" << what << "folder as it was:" << std::strerror(error);
+        errno = error;
+        return std::nullopt;
     }
     TreeRemover remover(*mount, ReadOnlyFolders::makeWritable);
+    std::size_t deleted = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
         if (isDotOrDotDot(name) || keep(std::string_view(name))) continue;
-        if (!remover.remove(dirFd, name))
-            qCDebug(logPlatform).nospace() << "emptying the Trash left " << what << "/" << name
-                                           << " in place: " << deletionErrorText(remover.firstError()).c_str();
+        if (remover.remove(dirFd, name)) {
+            ++deleted;
+            continue;
+        }
+        const std::string reason = deletionErrorText(remover.firstError());
+        qCDebug(logPlatform).nospace() << "emptying the Trash left " << what << "/" << name
+                                       << " in place: " << reason.c_str();
+        stayed(name, reason);
     }
+    return deleted;
 }
+
+// For a folder whose entries that stay need no more than the log.
+void noteNothing(const char*, const std::string&) {}
 
 // The folder that holds `path` and the last component, for the *At
 // operations; the folder is resolved as any path is. None (errno set) when
@@ -429,42 +439,36 @@ EmptyTrashResult emptyTrash(const std::string& dataHome) {
         return result;
     }
     const int filesFd = trash->files.get();
-    UniqueFd listed(::openat(filesFd, ".", kDirFlags));
-    const std::optional<MountKey> mount = mountAt(filesFd, "");
-    const UniqueDir files = listed.valid() && mount ? openDir(listed) : UniqueDir();
-    if (!files) {
-        result.error = errorText(errno ? errno : EIO);
+    // The entries that stay keep their info files.
+    std::unordered_set<std::string> stayed;
+    const std::optional<std::size_t> deleted = deleteEntriesOf(
+        filesFd, "files", [](std::string_view) { return false; },
+        [&](const char* name, const std::string& reason) {
+            if (stayed.empty()) result.firstStayed = std::string(name) + ": " + reason;
+            stayed.insert(name);
+            result.stayedBytes = saturatingAdd(result.stayedBytes, allocatedSizeAt(filesFd, name));
+        });
+    if (!deleted) {
+        result.error = errorText(errno);
         return result;
     }
     result.ok = true;
-
-    TreeRemover remover(*mount, ReadOnlyFolders::makeWritable);
-    // The entries that stay keep their info files.
-    std::unordered_set<std::string> stayed;
-    while (const dirent* entry = ::readdir(files.get())) {
-        const char* name = entry->d_name;
-        if (isDotOrDotDot(name)) continue;
-        if (remover.remove(filesFd, name)) {
-            ++result.deleted;
-            continue;
-        }
-        const std::string reason = deletionErrorText(remover.firstError());
-        qCDebug(logPlatform).nospace() << "emptying the Trash left " << name << " in place: " << reason.c_str();
-        if (stayed.empty()) result.firstStayed = std::string(name) + ": " + reason;
-        stayed.insert(name);
-        result.stayedBytes = saturatingAdd(result.stayedBytes, allocatedSizeAt(filesFd, name));
-    }
+    result.deleted = *deleted;
     result.stayed = stayed.size();
 
     if (trash->info.valid()) {
-        deleteEntriesOf(trash->info.get(), "info", [&](std::string_view name) {
-            return name.ends_with(kInfoSuffix) &&
-                   stayed.contains(std::string(name.substr(0, name.size() - kInfoSuffix.size())));
-        });
+        deleteEntriesOf(
+            trash->info.get(), "info",
+            [&](std::string_view name) {
+                return name.ends_with(kInfoSuffix) &&
+                       stayed.contains(std::string(name.substr(0, name.size() - kInfoSuffix.size())));
+            },
+            noteNothing);
     }
     // The cache of folder sizes and what other programs left half expunged.
-    deleteEntriesOf(trash->trash.get(), "Trash",
-                    [](std::string_view name) { return name != "directorysizes" && name != "expunged"; });
+    deleteEntriesOf(
+        trash->trash.get(), "Trash",
+        [](std::string_view name) { return name != "directorysizes" && name != "expunged"; }, noteNothing);
     return result;
 }
 

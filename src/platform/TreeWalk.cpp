@@ -115,16 +115,12 @@ private:
     }
 
     void descend(const WalkEntry& entry) {
-        m_levels.makeRoom();
+        // Out of descriptors, ancestors give theirs up; anything else:
+        // unreadable, vanished or replaced.
         FolderReader child;
-        for (;;) {
-            if (child.adopt(::openat(entry.m_parentFd, entry.m_name, kDirectoryOpenFlags))) break;
-            // Out of descriptors: an ancestor gives its up and the open is
-            // tried again. Anything else: unreadable, vanished or replaced.
-            if ((errno != EMFILE && errno != ENFILE) || !m_levels.freeDescriptor()) {
-                logUnreadable(m_path, std::string_view(entry.m_name, entry.m_nameLength));
-                return;
-            }
+        if (!child.adopt(m_levels.openBelow(entry.m_parentFd, entry.m_name, kDirectoryOpenFlags))) {
+            logUnreadable(m_path, std::string_view(entry.m_name, entry.m_nameLength));
+            return;
         }
         if (m_path.empty() || m_path.back() != '/') m_path.push_back('/');
         m_path.append(entry.m_name, entry.m_nameLength);
