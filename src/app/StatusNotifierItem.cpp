@@ -14,6 +14,7 @@
 #include <QtEndian>
 #include <vector>
 
+#include "app/BusDaemon.h"
 #include "app/Log.h"
 #include "app/TrayProbe.h"
 
@@ -471,9 +472,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     if (m_holdsName) {
         // Sent without waiting for the answer; the watcher drops the item
         // when the name goes.
-        QDBusMessage release = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+        QDBusMessage release = busDaemonCall(QStringLiteral("ReleaseName"));
         release << m_service;
         m_bus.asyncCall(release);
     }
@@ -525,9 +524,7 @@ void StatusNotifierItem::watcherGone() {
 
 void StatusNotifierItem::registerName() {
     constexpr uint doNotQueue = 4;
-    QDBusMessage request =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    QDBusMessage request = busDaemonCall(QStringLiteral("RequestName"));
     request << m_service << doNotQueue;
     auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(request, static_cast<int>(m_timeout.count())), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, attempt = m_attempt](QDBusPendingCallWatcher* done) {

@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QTimer>
 
+#include "app/BusDaemon.h"
 #include "app/Log.h"
 
 namespace harrowfen {
@@ -18,7 +19,7 @@ TrayProbe::TrayProbe(QDBusConnection bus, std::function<bool()> displayServerTra
 void TrayProbe::start() {
     if (!m_bus.isConnected()) {
         // Qt asks no bus then: its answer comes from the display server at once.
-        QTimer::singleShot(0, this, [this] { report(m_displayServerTray() ? Tray::displayServer : Tray::none); });
+        QTimer::singleShot(0, this, [this] { reportNoWatcher(); });
         return;
     }
     const QString service = QString::fromLatin1(watcherService);
@@ -33,9 +34,7 @@ void TrayProbe::start() {
         qCWarning(logApp) << "cannot watch for tray hosts";
 
     // The bus daemon itself answers this one.
-    QDBusMessage owner =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    QDBusMessage owner = busDaemonCall(QStringLiteral("GetNameOwner"));
     owner << service;
     auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(owner, static_cast<int>(m_timeout.count())), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
@@ -47,22 +46,22 @@ void TrayProbe::start() {
             m_owner = reply.value();
             return askWatcher();
         }
-        // No watcher: Qt's check learns that from the bus daemon at once and
-        // looks for a tray of the display server.
-        report(m_displayServerTray() ? Tray::displayServer : Tray::none);
+        reportNoWatcher();
     });
+}
+
+void TrayProbe::reportNoWatcher() {
+    // Once answered, only the loss of a watcher's tray is news. Before: Qt's
+    // check learns from the bus daemon at once that no watcher is there, and
+    // looks for a tray of the display server.
+    if (m_answered) return report(Tray::none);
+    report(m_displayServerTray() ? Tray::displayServer : Tray::none);
 }
 
 void TrayProbe::watcherOwnerChanged(const QString& owner) {
     m_owner = owner;
     ++m_question;
-    if (owner.isEmpty()) {
-        if (!m_answered)
-            report(m_displayServerTray() ? Tray::displayServer : Tray::none);
-        else if (m_last == Tray::statusNotifier)
-            report(Tray::none);
-        return;
-    }
+    if (owner.isEmpty()) return reportNoWatcher();
     askWatcher();
 }
 

@@ -57,6 +57,8 @@ private slots:
 private:
     void watcherOwnerChanged(const QString& owner);
     void askWatcher();
+    // No watcher holds its name (or there is no bus).
+    void reportNoWatcher();
     void report(Tray tray);
 
     QDBusConnection m_bus;
