@@ -11,6 +11,9 @@ namespace harrowfen {
 
 namespace {
 
+// The room a frame of `margins` takes around a window's content.
+QSize sizeOf(const QMargins& margins) { return {margins.left() + margins.right(), margins.top() + margins.bottom()}; }
+
 // Fits its window to the screen on each show and size change.
 class ScreenKeeper : public QObject {
 public:
@@ -57,8 +60,7 @@ private:
         QRect outer = m_window.geometry().marginsAdded(m_margins);
         if (!m_placed && !m_window.testAttribute(Qt::WA_Moved)) {
             // No position of its own yet: centred, as the main window opens.
-            outer.moveTopLeft(available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
-                                                           std::max(0, (available.height() - outer.height()) / 2)));
+            outer.moveTopLeft(WindowFit::centredPosition(m_window.size(), available, m_margins));
         }
         m_placed = true;
         const QRect kept = WindowFit::keptInside(outer, m_margins, available);
@@ -95,16 +97,15 @@ WindowFit WindowFit::within(const QRect& available, QSize designedMinimum, QSize
     return fit;
 }
 
-QPoint WindowFit::centredPosition(const QSize& size, const QRect& available) {
-    const QSize outer = size + frameAllowance;
+QPoint WindowFit::centredPosition(const QSize& size, const QRect& available, const QMargins& margins) {
+    const QSize outer = size + sizeOf(margins);
     const int x = available.x() + std::max(0, (available.width() - outer.width()) / 2);
     const int y = available.y() + std::max(0, (available.height() - outer.height()) / 2);
     return {x, y};
 }
 
 QRect WindowFit::keptInside(const QRect& frame, const QMargins& margins, const QRect& available) {
-    const QSize chrome(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QSize size = frame.size().boundedTo(available.size()).expandedTo(chrome);
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(sizeOf(margins));
     const int x =
         std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() + 1 - size.width()));
     const int y =

@@ -28,9 +28,10 @@ struct WindowFit {
     QSize initial;
 
     static WindowFit within(const QRect& available, QSize designedMinimum, QSize designedDefault);
-    // Where a window of `size` (its content) goes: centred in `available`,
-    // the frame allowance included, never above or left of it.
-    static QPoint centredPosition(const QSize& size, const QRect& available);
+    // Where a window of `size` (its content) goes: centred in `available`
+    // with its frame (`margins` around the content, by default the
+    // allowance), never above or left of it. The frame's top left corner.
+    static QPoint centredPosition(const QSize& size, const QRect& available, const QMargins& margins = frameMargins);
 
     // Where a window's frame `frame` (its content inside `margins`) goes to
     // lie inside `available`: no larger than the area, moved in by as little
