@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <optional>
 
 #include "views/kit/Theme.h"
 
@@ -37,6 +38,18 @@ int pixelsOf(const QImage& image, const QColor& c) {
     return count;
 }
 
+// How many more pixels of `ring` `control` shows once Tab brought the focus
+// to it from `other`; none when it did not take the focus.
+std::optional<int> ringPixelsGained(QWidget* other, QWidget* control, const QColor& ring) {
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage unfocused = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (!control->hasFocus()) return std::nullopt;
+    return pixelsOf(control->grab().toImage(), ring) - pixelsOf(unfocused, ring);
+}
+
 TEST_P(FocusRingTest, AFocusedProminentButtonShowsItsRing) {
     for (ColorRole tint : {ColorRole::accent, ColorRole::red}) {
         QWidget window;
@@ -48,18 +61,11 @@ TEST_P(FocusRingTest, AFocusedProminentButtonShowsItsRing) {
         row->addWidget(button);
         window.show();
         QApplication::setActiveWindow(&window);
-        other->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        const QImage unfocused = button->grab().toImage();
-
-        button->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        ASSERT_TRUE(button->hasFocus());
-        const QImage focused = button->grab().toImage();
+        const std::optional<int> gained = ringPixelsGained(other, button, focusRing());
+        ASSERT_TRUE(gained);
         // The ring runs around the button: at least its perimeter in pixels.
         const int perimeter = 2 * (button->width() + button->height());
-        EXPECT_GE(pixelsOf(focused, focusRing()) - pixelsOf(unfocused, focusRing()), perimeter)
-            << static_cast<int>(tint);
+        EXPECT_GE(*gained, perimeter) << static_cast<int>(tint);
     }
 }
 
@@ -84,16 +90,9 @@ TEST_P(FocusRingTest, FocusedStandardControlsShowTheAccentRing) {
                                                  {field, 2 * (field->width() + field->height())},
                                                  {picker, 2 * (picker->width() + picker->height())}};
     for (const auto& [control, perimeter] : controls) {
-        other->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        const QImage unfocused = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        ASSERT_TRUE(control->hasFocus());
-        const QImage focused = control->grab().toImage();
-        EXPECT_GE(pixelsOf(focused, color(ColorRole::accent)) - pixelsOf(unfocused, color(ColorRole::accent)),
-                  perimeter)
-            << control->metaObject()->className();
+        const std::optional<int> gained = ringPixelsGained(other, control, color(ColorRole::accent));
+        ASSERT_TRUE(gained) << control->metaObject()->className();
+        EXPECT_GE(*gained, perimeter) << control->metaObject()->className();
     }
 }
 
