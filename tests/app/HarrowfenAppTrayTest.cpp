@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
-#include <functional>
 
 #include "BusFakes.h"
 #include "app/HarrowfenApp.h"
 #include "app/TrayProbe.h"
+#include "support/SpinUntil.h"
 #include "support/TempFolder.h"
 #include "views/window/MainView.h"
 
@@ -28,15 +26,7 @@ TEST(HarrowfenAppOnPrivateBus, TheFirstWindowIsShownAtOnceBesideATrayWatcherThat
     EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());  // until a tray is known
 
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (app.trayAnswered()) loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_TRUE(app.trayAnswered());
+    EXPECT_TRUE(testing::spinUntil([&] { return app.trayAnswered(); }));
     EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(hung.object.calls, 1);
@@ -48,18 +38,7 @@ TEST(HarrowfenAppOnPrivateBus, AWatcherThatComesLaterGetsTheItemAndClosingTheWin
     if (!testing::onPrivateBus()) GTEST_SKIP() << "needs a private session bus";
     const testing::TempFolder home;
     HarrowfenApp app(platform::SystemContext::forHome(home.path()), {"Harrowfen", "--demo"});
-    const auto waitFor = [](const std::function<bool()>& done) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done()) loop.quit();
-        });
-        poll.start(10);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        if (!done()) loop.exec();
-        return done();
-    };
-    ASSERT_TRUE(waitFor([&] { return app.trayAnswered(); }));
+    ASSERT_TRUE(testing::spinUntil([&] { return app.trayAnswered(); }));
     EXPECT_FALSE(app.trayShown());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 
@@ -67,7 +46,7 @@ TEST(HarrowfenAppOnPrivateBus, AWatcherThatComesLaterGetsTheItemAndClosingTheWin
     testing::BusNeighbour watcher(QStringLiteral("late watcher"), TrayProbe::watcherService, TrayProbe::watcherPath,
                                   QVariantList{QVariant::fromValue(QDBusVariant(true))});
     ASSERT_TRUE(watcher.holdsName());
-    EXPECT_TRUE(waitFor([&] { return app.trayShown(); }));
+    EXPECT_TRUE(testing::spinUntil([&] { return app.trayShown(); }));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(watcher.object.last.member(), QLatin1String("RegisterStatusNotifierItem"));
     EXPECT_EQ(app.trayToolTip(), QLatin1String("11.4 GB free"));

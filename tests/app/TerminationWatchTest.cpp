@@ -3,23 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QEventLoop>
-#include <QTimer>
+#include "support/SpinUntil.h"
 
 namespace harrowfen {
 namespace {
-
-// Runs the event loop until `done` or about 10 s have passed.
-void spinUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-}
 
 TEST(TerminationWatch, SigtermQuitsThroughTheEventLoopInsteadOfEndingTheProcess) {
     int quits = 0;
@@ -29,7 +16,7 @@ TEST(TerminationWatch, SigtermQuitsThroughTheEventLoopInsteadOfEndingTheProcess)
         ASSERT_EQ(::raise(SIGTERM), 0);  // this process only
         ::raise(SIGTERM);
         EXPECT_EQ(quits, 0);  // not from the handler: from the loop
-        spinUntil([&] { return quits > 0; });
+        testing::spinUntil([&] { return quits > 0; });
         EXPECT_GE(quits, 1);
 
         // A second watch while one holds the signal takes nothing over.

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
 #include <optional>
 #include <vector>
 
 #include "BusFakes.h"
 #include "support/ParamName.h"
+#include "support/SpinUntil.h"
 
 namespace harrowfen {
 namespace {
@@ -26,14 +25,7 @@ struct Probe {
     }
     // Waits up to 10 s until `count` answers came.
     void waitFor(std::size_t count) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (answers.size() >= count) loop.quit();
-        });
-        poll.start(10);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        if (answers.size() < count) loop.exec();
+        testing::spinUntil([&] { return answers.size() >= count; });
     }
 
     int qtChecks = 0;  // calls of Qt's own (synchronous) check

@@ -20,6 +20,7 @@
 #include "platform/TerminationWatch.h"
 #include "support/ParamName.h"
 #include "support/ReadFile.h"
+#include "support/SpinUntil.h"
 #include "support/TempFolder.h"
 #include "update/Updater.h"
 
@@ -272,14 +273,8 @@ TEST_F(FeedUpdate, DestroyedDuringADownloadItLeavesTheBundleAndTidiesUpAtTheNext
     auto updater = makeUpdater();
     controller->setAutomaticDownloads(true);
     controller->checkInBackground();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (server.requests("/update.tar.gz") > 0) loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
+    testing::spinUntil([&] { return server.requests("/update.tar.gz") > 0; }, std::chrono::seconds(20),
+                       std::chrono::milliseconds(1));
     ASSERT_EQ(server.requests("/update.tar.gz"), 1);
     updater.reset();  // mid-download, or while the download is checked and unpacked
     EXPECT_EQ(snapshot(bundle), before);
