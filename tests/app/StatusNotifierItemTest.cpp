@@ -14,9 +14,11 @@
 #include <QEventLoop>
 #include <QImage>
 #include <optional>
+#include <vector>
 
 #include "BusFakes.h"
 #include "app/TrayProbe.h"
+#include "support/IconPictures.h"
 
 namespace harrowfen {
 namespace {
@@ -40,26 +42,6 @@ QDBusMessage callItem(const testing::BusNeighbour& host, const QString& path, co
         QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), path, interface, member);
     call.setArguments(arguments);
     return host.call(call);
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    QByteArray pixels;
-};
-
-QList<Picture> readPictures(const QDBusArgument& arg) {
-    QList<Picture> pictures;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        Picture picture;
-        arg.beginStructure();
-        arg >> picture.width >> picture.height >> picture.pixels;
-        arg.endStructure();
-        pictures << picture;
-    }
-    arg.endArray();
-    return pictures;
 }
 
 // (ia{sv}av) as "label" of each child, "-" for a separator.
@@ -206,8 +188,9 @@ TEST_F(StatusNotifierItemOnPrivateBus, AHostReadsTheIconTheToolTipAndTheMenu) {
     EXPECT_EQ(properties.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), QLatin1String("/MenuBar"));
 
     // The pictures in ARGB, network byte order, each with its size.
-    const QList<Picture> pictures = readPictures(properties.value(QStringLiteral("IconPixmap")).value<QDBusArgument>());
-    ASSERT_EQ(pictures.size(), 2);
+    const std::vector<testing::IconPicture> pictures =
+        testing::readIconPictures(properties.value(QStringLiteral("IconPixmap")).value<QDBusArgument>());
+    ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures.at(0).width, 16);
     EXPECT_EQ(pictures.at(0).height, 16);
     ASSERT_EQ(pictures.at(0).pixels.size(), 16 * 16 * 4);
@@ -226,7 +209,7 @@ TEST_F(StatusNotifierItemOnPrivateBus, AHostReadsTheIconTheToolTipAndTheMenu) {
     QString icon, title, text;
     tipArg.beginStructure();
     tipArg >> icon;
-    readPictures(tipArg);
+    testing::readIconPictures(tipArg);
     tipArg >> title >> text;
     tipArg.endStructure();
     EXPECT_EQ(title, QLatin1String("11.4 GB free"));

@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+#include "support/IconPictures.h"
+
 namespace {
 
 const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -129,38 +131,17 @@ private:
         QString icon, title, description;
         arg.beginStructure();
         arg >> icon;
-        readPictures(arg);
+        harrowfen::testing::readIconPictures(arg);
         arg >> title >> description;
         arg.endStructure();
         write(QStringLiteral("tooltip=") + title + QLatin1Char(' ') + description);
         saveIcon(connection, name, path);
     }
 
-    // One picture of an a(iiay): its width, height and ARGB pixels in network byte order.
-    struct Picture {
-        int w = 0;
-        int h = 0;
-        QByteArray bytes;
-    };
-
-    static std::vector<Picture> readPictures(const QDBusArgument& arg) {
-        std::vector<Picture> pictures;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            Picture picture;
-            arg.beginStructure();
-            arg >> picture.w >> picture.h >> picture.bytes;
-            arg.endStructure();
-            pictures.push_back(std::move(picture));
-        }
-        arg.endArray();
-        return pictures;
-    }
-
     void saveIcon(QDBusConnection connection, const QString& name, const QString& path) {
         const auto pixmaps = itemProperty(connection, name, path, QStringLiteral("IconPixmap"), QStringLiteral("icon"));
         if (!pixmaps) return;
-        for (const auto& [w, h, bytes] : readPictures(*pixmaps)) {
+        for (const auto& [w, h, bytes] : harrowfen::testing::readIconPictures(*pixmaps)) {
             if (w <= 0 || h <= 0 || bytes.size() != qsizetype(w) * h * 4) {
                 write(QStringLiteral("icon-error=%1x%2 with %3 bytes").arg(w).arg(h).arg(bytes.size()));
                 continue;
