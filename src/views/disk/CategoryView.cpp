@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "state/AppState.h"
@@ -63,8 +62,7 @@ CategoryView::CategoryView(AppState& state, DiskCategory category, QWidget* pare
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     // Never so narrow that a name has less than a readable width, also beside a scroll bar.
-    m_list->setMinimumWidth(CategoryRowDelegate::minimumRowWidth() +
-                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list));
+    m_list->setMinimumRowWidth(CategoryRowDelegate::minimumRowWidth());
     // Space ticks the current row, as in the memory list.
     m_list->installEventFilter(this);
     theme::keepStyled(m_list, "list", [list = m_list] {

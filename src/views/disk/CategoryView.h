@@ -21,7 +21,6 @@
 #include "model/Models.h"
 #include "views/disk/CleanBar.h"
 
-class QListView;
 class QMenu;
 class QStackedWidget;
 
@@ -36,6 +35,7 @@ class DesktopActions;
 class EmptyStatePanel;
 class InspectorSplit;
 class ItemInspector;
+class RowList;
 
 class CategoryView : public QWidget {
     Q_OBJECT
@@ -117,7 +117,7 @@ private:
     QString m_search;
     CategoryHeader* m_header;
     QStackedWidget* m_contentStack;
-    QListView* m_list;
+    RowList* m_list;
     CategoryListModel* m_model;
     CategoryRowDelegate* m_delegate;
     EmptyStatePanel* m_placeholder;

@@ -1,8 +1,13 @@
 #include "views/kit/RowList.h"
 
 #include <QKeyEvent>
+#include <QStyle>
 
 namespace harrowfen {
+
+void RowList::setMinimumRowWidth(int rowWidth) {
+    setMinimumWidth(rowWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+}
 
 bool RowList::selectable(int row) const {
     const QModelIndex index = model()->index(row, modelColumn(), rootIndex());

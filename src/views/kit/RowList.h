@@ -14,6 +14,9 @@ class RowList : public QListView {
 public:
     using QListView::QListView;
 
+    // Never narrower than rows of `rowWidth` beside the vertical scroll bar.
+    void setMinimumRowWidth(int rowWidth);
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "state/AppState.h"
@@ -62,8 +61,7 @@ ProcessesView::ProcessesView(AppState& state, QWidget* parent, DesktopActions* d
     m_list->installEventFilter(this);
     m_list->setAccessibleName(QStringLiteral("Processes"));
     // Never so narrow that a name has less than a readable width, also beside a scroll bar.
-    m_list->setMinimumWidth(ProcessRowDelegate::minimumRowWidth() +
-                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list));
+    m_list->setMinimumRowWidth(ProcessRowDelegate::minimumRowWidth());
     m_hold = new PointerHold(*m_list, [this] { schedule(0); });
     column->addWidget(m_list, 1);
     column->addWidget(m_quitBar);

@@ -27,7 +27,6 @@
 #include "model/Models.h"
 #include "views/memory/ProcessMarks.h"
 
-class QListView;
 class QMessageBox;
 
 namespace harrowfen {
@@ -41,6 +40,7 @@ class ProcessInspector;
 class PointerHold;
 class ProcessListModel;
 class QuitBar;
+class RowList;
 struct ProcessSnapshot;
 
 class ProcessesView : public QWidget {
@@ -128,7 +128,7 @@ private:
     CoalescedUpdate* m_update;
     MemorySummary* m_summary;
     ProcessListModel* m_model;
-    QListView* m_list;
+    RowList* m_list;
     PointerHold* m_hold = nullptr;  // rows stay still under a pressed pointer
     QuitBar* m_quitBar;
     ProcessInspector* m_inspector;
