@@ -1,50 +1,17 @@
 #include "app/DesktopAppearance.h"
 
 #include <QApplication>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QEvent>
 
-#include "app/Log.h"
-
 namespace harrowfen {
-namespace {
-
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString portalSettings = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
-const QString schemeKey = QStringLiteral("color-scheme");
-
-// The portal wraps the value in one or two variants.
-std::optional<unsigned> schemeOf(QVariant value) {
-    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth)
-        value = value.value<QDBusVariant>().variant();
-    bool ok = false;
-    const unsigned scheme = value.toUInt(&ok);
-    if (!ok) return std::nullopt;
-    return scheme;
-}
-
-}  // namespace
 
 DesktopAppearance::DesktopAppearance(QDBusConnection bus, bool fixedFont, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_fixedFont(fixedFont) {
+    : QObject(parent), m_portal(std::move(bus)), m_fixedFont(fixedFont) {
     m_followSoon.setSingleShot(true);
     m_followSoon.setInterval(0);
     connect(&m_followSoon, &QTimer::timeout, this, &DesktopAppearance::follow);
+    connect(&m_portal, &PortalAppearance::schemeChanged, this, &DesktopAppearance::setPortalScheme);
     qApp->installEventFilter(this);
-    if (!m_bus.isConnected()) return;
-    // The bus finds the slot's argument types by their names, and Qt knows a
-    // type's name only once the type was registered: unregistered, the
-    // variant of the signal's (ssv) leaves the watch unconnected.
-    qRegisterMetaType<QDBusVariant>();
-    if (!m_bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
-                       SLOT(portalSettingChanged(QString, QString, QDBusVariant))))
-        qCWarning(logApp) << "cannot watch the desktop portal's settings";
-    readPortal();
 }
 
 DesktopAppearance::~DesktopAppearance() {
@@ -52,8 +19,14 @@ DesktopAppearance::~DesktopAppearance() {
 }
 
 std::optional<theme::Appearance> DesktopAppearance::fromPortalScheme(unsigned scheme) {
-    if (scheme == 1) return theme::Appearance::dark;
-    if (scheme == 2) return theme::Appearance::light;
+    switch (PortalAppearance::fromValue(scheme)) {
+        case PortalAppearance::Scheme::dark:
+            return theme::Appearance::dark;
+        case PortalAppearance::Scheme::light:
+            return theme::Appearance::light;
+        case PortalAppearance::Scheme::noPreference:
+            break;
+    }
     return std::nullopt;
 }
 
@@ -104,27 +77,6 @@ bool DesktopAppearance::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ThemeChange && !m_followSoon.isActive()) m_followSoon.start();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void DesktopAppearance::readPortal() {
-    QDBusMessage read =
-        QDBusMessage::createMethodCall(portalService, portalPath, portalSettings, QStringLiteral("Read"));
-    read << appearanceGroup << schemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(read), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<QVariant> reply = *call;
-        if (reply.isError()) {
-            qCDebug(logApp) << "no colour scheme from the desktop portal:" << reply.error().message();
-            return;
-        }
-        setPortalScheme(schemeOf(reply.value()));
-    });
-}
-
-void DesktopAppearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != appearanceGroup || key != schemeKey) return;
-    setPortalScheme(schemeOf(value.variant()));
 }
 
 }  // namespace harrowfen

@@ -1,21 +1,19 @@
 #pragma once
 // The program's look follows the desktop's light or dark appearance, also
-// when it changes while the program runs. The desktop's wish is read from the
-// desktop portal's colour-scheme setting ("org.freedesktop.appearance",
-// "color-scheme": 1 prefers dark, 2 prefers light, 0 no preference) and, where
-// the portal has no preference or is absent, from the palette of the
-// platform's theme. A change (the portal's SettingChanged signal, the
-// platform's theme-change event, or a palette set from outside, as a desktop's
-// platform theme does) applies the look again, which restyles every screen.
+// when it changes while the program runs. The desktop's wish comes from the
+// desktop portal's colour scheme (PortalAppearance) and, where the portal has
+// no preference or is absent, from the palette of the platform's theme. A
+// change (the portal's, the platform's theme-change event, or a palette set
+// from outside, as a desktop's platform theme does) applies the look again,
+// which restyles every screen.
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QTimer>
 #include <optional>
 
+#include "desktop/PortalAppearance.h"
 #include "views/kit/Theme.h"
-
-class QDBusVariant;
 
 namespace harrowfen {
 
@@ -42,15 +40,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
-    void readPortal();
     theme::Appearance platformAppearance() const;
     bool paletteIsOurs() const;
 
-    QDBusConnection m_bus;
+    PortalAppearance m_portal;
     bool m_fixedFont;
     std::optional<unsigned> m_portalScheme;
     bool m_applying = false;

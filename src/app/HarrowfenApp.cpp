@@ -13,7 +13,7 @@
 
 #include "app/LaunchChecks.h"
 #include "app/Log.h"
-#include "app/StatusNotifierItem.h"
+#include "desktop/StatusNotifierItem.h"
 #include "state/AppState.h"
 #include "update/BundleRename.h"
 #include "update/UpdateControllers.h"

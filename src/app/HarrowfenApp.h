@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TrayProbe.h"
+#include "desktop/TrayProbe.h"
 #include "platform/Settings.h"
 #include "platform/SystemContext.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/DesktopAppearance.h"
 #include "app/HarrowfenApp.h"
-#include "app/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 #include "platform/SystemContext.h"
 #include "platform/TerminationWatch.h"
 #include "update/Updater.h"

@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 
-#include "BusFakes.h"
 #include "app/DesktopAppearance.h"
+#include "desktop/BusFakes.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {

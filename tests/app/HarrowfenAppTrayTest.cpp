@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDBusVariant>
 
-#include "BusFakes.h"
 #include "app/HarrowfenApp.h"
-#include "app/TrayProbe.h"
+#include "desktop/BusFakes.h"
+#include "desktop/TrayProbe.h"
 #include "support/SpinUntil.h"
 #include "support/TempFolder.h"
 #include "views/window/MainView.h"

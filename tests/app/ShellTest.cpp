@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDBusConnection>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,7 +14,6 @@
 
 #include "app/HarrowfenApp.h"
 #include "app/LaunchChecks.h"
-#include "app/SingleInstance.h"
 #include "state/AppState.h"
 #include "support/TempFolder.h"
 #include "update/FakeUpdateController.h"
@@ -379,17 +377,6 @@ TEST(HarrowfenAppTest, WithARelativeXdgConfigHomeTheStoreAndTheUpdaterShareOneSe
     EXPECT_EQ(platform::storedBool(file.value(QStringLiteral("updates.automaticDownloads"))), true);
     EXPECT_TRUE(app.updater().controller()->automaticDownloads());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
-}
-
-TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward) {
-    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
-    SingleInstance first(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("first")));
-    int activations = 0;
-    first.setOnActivate([&] { ++activations; });
-    ASSERT_EQ(first.claim(), SingleInstance::Outcome::first);
-    SingleInstance second(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second")));
-    EXPECT_EQ(second.claim(), SingleInstance::Outcome::activated);
-    EXPECT_EQ(activations, 1);
 }
 
 }  // namespace

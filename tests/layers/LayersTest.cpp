@@ -43,8 +43,9 @@ const std::map<std::string, std::set<std::string>>& allowed() {
         t["views/memory"] = t["views/disk"];
         t["views/window"] = t["views/disk"];
         t["views/window"].insert({"views/disk", "views/memory", "update"});
+        t["desktop"] = {"platform"};
         t["app"] = t["views/window"];
-        t["app"].insert("views/window");
+        t["app"].insert({"views/window", "desktop"});
         return t;
     }();
     return table;

@@ -1,4 +1,4 @@
-#include "app/StatusNotifierItem.h"
+#include "desktop/StatusNotifierItem.h"
 
 #include <unistd.h>
 
@@ -14,9 +14,9 @@
 #include <QtEndian>
 #include <vector>
 
-#include "app/BusDaemon.h"
-#include "app/Log.h"
-#include "app/TrayProbe.h"
+#include "desktop/BusDaemon.h"
+#include "desktop/Log.h"
+#include "desktop/TrayProbe.h"
 
 namespace harrowfen {
 namespace {
@@ -461,7 +461,7 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QString id, QString 
     // Both are local to this connection: nothing is sent yet.
     m_exported = m_bus.registerVirtualObject(QString::fromLatin1(itemPath), m_item.get()) &&
                  m_bus.registerVirtualObject(QString::fromLatin1(menuPath), m_menuObject.get());
-    if (!m_exported) qCWarning(logApp) << "the tray item cannot be served:" << m_bus.lastError().message();
+    if (!m_exported) qCWarning(logDesktop) << "the tray item cannot be served:" << m_bus.lastError().message();
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -533,7 +533,7 @@ void StatusNotifierItem::registerName() {
         constexpr uint primaryOwner = 1;
         constexpr uint alreadyOwner = 4;
         if (reply.isError() || (reply.value() != primaryOwner && reply.value() != alreadyOwner)) {
-            qCDebug(logApp) << "the tray item's bus name could not be taken:" << reply.error().message();
+            qCDebug(logDesktop) << "the tray item's bus name could not be taken:" << reply.error().message();
             return;
         }
         m_holdsName = true;
@@ -551,7 +551,7 @@ void StatusNotifierItem::registerItem() {
         done->deleteLater();
         if (attempt != m_attempt) return;  // a later registration is under way
         if (done->isError()) {
-            qCDebug(logApp) << "the tray watcher did not take the item:" << done->error().message();
+            qCDebug(logDesktop) << "the tray watcher did not take the item:" << done->error().message();
             return;
         }
         m_registered = true;

@@ -1,4 +1,4 @@
-#include "app/TrayProbe.h"
+#include "desktop/TrayProbe.h"
 
 #include <gtest/gtest.h>
 

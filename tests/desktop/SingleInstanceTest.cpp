@@ -4,11 +4,22 @@
 #include <QProcess>
 
 #include "BusFakes.h"
-#include "app/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 #include "support/ParamName.h"
 
 namespace harrowfen {
 namespace {
+
+TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    SingleInstance first(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("first")));
+    int activations = 0;
+    first.setOnActivate([&] { ++activations; });
+    ASSERT_EQ(first.claim(), SingleInstance::Outcome::first);
+    SingleInstance second(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second")));
+    EXPECT_EQ(second.claim(), SingleInstance::Outcome::activated);
+    EXPECT_EQ(activations, 1);
+}
 
 struct Impostor {
     const char* name;

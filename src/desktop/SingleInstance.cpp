@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
-#include "app/Log.h"
+#include "desktop/Log.h"
 #include "platform/ProgramImage.h"
 
 namespace harrowfen {
@@ -24,13 +24,13 @@ SingleInstance::~SingleInstance() {
 SingleInstance::Outcome SingleInstance::claim() {
     m_notice.clear();
     if (!m_bus.isConnected()) {
-        qCDebug(logApp) << "no session bus: a second start cannot be told apart";
+        qCDebug(logDesktop) << "no session bus: a second start cannot be told apart";
         return Outcome::first;
     }
     const QString service = QString::fromLatin1(serviceName);
     const QString path = QString::fromLatin1(objectPath);
     if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) {
-        qCDebug(logApp) << "the single-instance object cannot be registered:" << m_bus.lastError().message();
+        qCDebug(logDesktop) << "the single-instance object cannot be registered:" << m_bus.lastError().message();
         return Outcome::first;
     }
     if (m_bus.registerService(service)) {

@@ -1,4 +1,4 @@
-#include "app/TrayProbe.h"
+#include "desktop/TrayProbe.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -7,8 +7,8 @@
 #include <QDBusVariant>
 #include <QTimer>
 
-#include "app/BusDaemon.h"
-#include "app/Log.h"
+#include "desktop/BusDaemon.h"
+#include "desktop/Log.h"
 
 namespace harrowfen {
 
@@ -31,7 +31,7 @@ void TrayProbe::start() {
     // matching the watcher's name would ask the bus for its owner and wait).
     if (!m_bus.connect(QString(), QString::fromLatin1(watcherPath), service,
                        QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered())))
-        qCWarning(logApp) << "cannot watch for tray hosts";
+        qCWarning(logDesktop) << "cannot watch for tray hosts";
 
     // The bus daemon itself answers this one.
     QDBusMessage owner = busDaemonCall(QStringLiteral("GetNameOwner"));
@@ -81,11 +81,11 @@ void TrayProbe::askWatcher() {
                 if (question != m_question) return;  // asked again since
                 const QDBusPendingReply<QDBusVariant> reply = *done;
                 if (reply.isError()) {
-                    qCDebug(logApp) << "the tray watcher did not answer:" << reply.error().message();
+                    qCDebug(logDesktop) << "the tray watcher did not answer:" << reply.error().message();
                     return report(Tray::none);
                 }
                 if (!reply.value().variant().toBool()) {
-                    qCDebug(logApp) << "a tray watcher without a host: no tray until a host registers";
+                    qCDebug(logDesktop) << "a tray watcher without a host: no tray until a host registers";
                     return report(Tray::none);
                 }
                 report(Tray::statusNotifier);

@@ -1,7 +1,7 @@
 // The tray item the program serves itself, as a tray host and a watcher see
 // it on the bus: the host reads it with the standard calls and types, and the
 // item registers with the watcher without waiting for it.
-#include "app/StatusNotifierItem.h"
+#include "desktop/StatusNotifierItem.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BusFakes.h"
-#include "app/TrayProbe.h"
+#include "desktop/TrayProbe.h"
 #include "support/IconPictures.h"
 
 namespace harrowfen {

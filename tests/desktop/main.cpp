@@ -1,0 +1,11 @@
+// The desktop tests need a Qt event loop: the bus's replies, signals and
+// timeouts arrive through it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
