@@ -177,6 +177,9 @@ TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
         CleanAction action;
         bool removed;
         std::string calls;  // what the tool was called with
+        // The tool's time limit: ample, so that a slow machine is no failure,
+        // except where the limit is what is tested.
+        double seconds = 30;
     };
     const CleanAction device = CleanAction::simctlDeleteDevice(udid);
     const CleanAction runtime = CleanAction::simctlDeleteRuntime("com.apple.CoreSimulator.SimRuntime.iOS-18-2");
@@ -184,7 +187,7 @@ TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
         {"device, exit 0", tool("exit 0"), device, true, "simctl delete " + udid + "\n"},
         {"device, exit 1", tool("exit 1"), device, false, "simctl delete " + udid + "\n"},
         {"device, no tool", home / "missing-tool", device, false, ""},
-        {"device, past the limit", tool("exec sleep 30"), device, false, "simctl delete " + udid + "\n"},
+        {"device, past the limit", tool("exec sleep 30"), device, false, "simctl delete " + udid + "\n", 2},
         {"device id like a keyword", tool("exit 0"), CleanAction::simctlDeleteDevice("booted"), false, ""},
         {"device id like an option", tool("exit 0"), CleanAction::simctlDeleteDevice("--help"), false, ""},
         {"runtime, exit 0", tool("exit 0"), runtime, true,
@@ -194,10 +197,10 @@ TEST_F(CleanActionsFixture, SimulatorToolOutcomesAndIdsCheckedBeforeItRuns) {
         {"runtime id like an option", tool("exit 0"), CleanAction::simctlDeleteRuntime("-all"), false, ""},
         {"runtime id empty", tool("exit 0"), CleanAction::simctlDeleteRuntime(""), false, ""},
     };
-    tools.seams.deviceDeleteSeconds = 0.3;
-    tools.seams.runtimeDeleteSeconds = 0.3;
     for (const Case& c : cases) {
         fs::remove(log);
+        tools.seams.deviceDeleteSeconds = c.seconds;
+        tools.seams.runtimeDeleteSeconds = c.seconds;
         tools.simulatorTool = c.toolPath;
         const CleanItem item = actionItem("iPhone 16", c.action);
         const CleanOutcome outcome = performCleanActions({item}, false, tools, {});
