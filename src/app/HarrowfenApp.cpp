@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "views/kit/Text.h"
 #include "views/window/MainView.h"
 #include "views/window/MenuBarView.h"
+#include "views/window/PanelPlacement.h"
 #include "views/window/SettingsView.h"
 #include "views/window/TrayIcon.h"
 #include "views/window/TrayLabel.h"
@@ -225,8 +225,10 @@ void HarrowfenApp::makeStatusNotifierItem() {
                      {m_quit->text(), [this] { m_quit->trigger(); }}});
     connect(m_item, &StatusNotifierItem::registered, this, [] { QApplication::setQuitOnLastWindowClosed(false); });
     connect(m_item, &StatusNotifierItem::activated, this, [this](QPoint at) { openPanel(at); });
-    connect(m_item, &StatusNotifierItem::contextMenuRequested, this,
-            [this](QPoint at) { m_trayMenu->popup(at.isNull() ? QCursor::pos() : at); });
+    connect(m_item, &StatusNotifierItem::contextMenuRequested, this, [this](QPoint at) {
+        m_trayMenu->popup(at.isNull() ? QCursor::pos()
+                                      : PanelPlacement::fromDevicePixels(at, PanelPlacement::screens()));
+    });
     refreshTray();
 }
 
@@ -254,7 +256,8 @@ void HarrowfenApp::openPanel(QPoint clicked) {
         m_panel->raise();
         return;
     }
-    auto* popup = new QWidget(nullptr, Qt::Popup);
+    // A popup has no frame: where it is put is where its content shows.
+    auto* popup = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -267,14 +270,12 @@ void HarrowfenApp::openPanel(QPoint clicked) {
     popup->adjustSize();
     // Below the tray icon when the tray says where it is, else where it was
     // clicked, else at the pointer; kept on the screen.
+    const std::vector<PanelPlacement::Screen> screens = PanelPlacement::screens();
     const QRect icon = m_tray ? m_tray->geometry() : QRect();
-    QPoint at = icon.isValid() ? icon.bottomLeft() : !clicked.isNull() ? clicked : QCursor::pos();
-    if (const QScreen* screen = QGuiApplication::screenAt(at)) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - popup->height())));
-    }
-    popup->move(at);
+    const QPoint at = icon.isValid()      ? icon.bottomLeft()
+                      : !clicked.isNull() ? PanelPlacement::fromDevicePixels(clicked, screens)
+                                          : QCursor::pos();
+    popup->move(PanelPlacement::topLeft(at, popup->size(), screens));
     m_panel = popup;
     popup->show();
 }

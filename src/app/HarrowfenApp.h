@@ -49,7 +49,8 @@ public:
     void openSettings();
     QWidget* settingsWindow() const;
     // Opens the tray's panel as a popup below the tray icon, else at
-    // `clicked` (where the tray says it was clicked), else at the pointer.
+    // `clicked` (where the tray says it was clicked, in device pixels), else
+    // at the pointer; inside the available area of the nearest screen.
     void openPanel(QPoint clicked = QPoint());
     MenuBarView* panel() const;
     // Whether the desktop has said if it shows tray icons (never waited for).

@@ -64,8 +64,8 @@ public:
 signals:
     // The watcher took the item.
     void registered();
-    // A click on the icon; `at` is where on the screen, null when the host
-    // does not say (hosts on Wayland).
+    // A click on the icon; `at` is where on the screen, in device pixels as
+    // the host gives it, null when the host does not say (hosts on Wayland).
     void activated(QPoint at);
     // The host asks the program to show its menu itself (hosts that do not
     // read the exported menu).

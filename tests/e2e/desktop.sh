@@ -15,12 +15,19 @@
 #       the tray watcher starts 3 s after the program (a panel that comes up
 #       after the autostart programs): the icon comes then, and closing the
 #       window leaves the program running
+#   desktop.sh traypanel OUT DRIVER SHIPPED WATCHER PORTAL
+#       on a 1920x1200 screen, at a scale factor of 1 and then of 2, the tray
+#       host clicks the shipped program's item (Activate with a point in
+#       device pixels) near the top bar and in the bottom right corner: the
+#       panel opens inside the screen, at the click where there is room
 # Everything the program writes goes into a temporary home folder.
 set -euo pipefail
 mode=$1 out=$2 driver=$3 shipped=$4 watcher=$5 portal=$6
 if [ -z "${HARROWFEN_E2E_INNER:-}" ]; then
   export HARROWFEN_E2E_INNER=1
-  exec timeout 110 xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
+  screen=1600x1000x24
+  [ "$1" = traypanel ] && screen=1920x1200x24
+  exec timeout 110 xvfb-run -a -s "-screen 0 $screen" dbus-run-session -- bash "$0" "$@"
 fi
 
 rm -rf "$out"; mkdir -p "$out"
@@ -155,10 +162,68 @@ latetray() {
   grep -qx 'quit=menu' "$out/report.txt" || fail "the program did not quit through its menu"
 }
 
+# The panel's place, in device pixels, after the host clicked the item at
+# $1,$2: "X Y WIDTH HEIGHT" of the program's visible window that is not the
+# main window.
+panel_after_click() {
+  local item=$1 x=$2 y=$3 main=$4
+  dbus-send --session --type=method_call --print-reply --dest="${item%%/*}" "/${item#*/}" \
+    org.kde.StatusNotifierItem.Activate "int32:$x" "int32:$y" >/dev/null
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --all --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$main" | head -1) &&
+      [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no panel for a click at $x,$y"
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+  xdotool key --window "$window" Escape
+  for _ in $(seq 100); do
+    xdotool search --all --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$window" || return 0
+    sleep 0.05
+  done
+  fail "the panel did not close on Escape"
+}
+
+traypanel() {
+  serve "$tmp/watcher.out" "$watcher" "$out/tray.txt"
+  local scale
+  for scale in 1 2; do
+    : >"$out/tray.txt"
+    start_program "$out/program-$scale.log" env QT_SCALE_FACTOR=$scale "$shipped" --demo
+    local main=""
+    for _ in $(seq 200); do
+      main=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Harrowfen$' 2>/dev/null | head -1) &&
+        [ -n "$main" ] && break
+      sleep 0.05
+    done
+    [ -n "$main" ] || fail "no main window at scale $scale"
+    wait_line 20 '^item=' "$out/tray.txt" || fail "the tray item did not register at scale $scale"
+    local item; item=$(sed -n 's/^item=//p' "$out/tray.txt" | tail -1)
+    local x y w h
+    # Near the top bar: the panel's corner at the click, in device pixels.
+    read -r x y w h < <(panel_after_click "$item" 900 30 "$main")
+    echo "scale=$scale click=900,30 panel=$x,$y ${w}x$h" | tee -a "$out/panel.txt"
+    [ "$x" -ge 880 ] && [ "$x" -le 920 ] && [ "$y" -ge 10 ] && [ "$y" -le 50 ] ||
+      fail "at scale $scale a click at 900,30 opened the panel at $x,$y"
+    # In the bottom right corner: the panel stays inside the screen.
+    read -r x y w h < <(panel_after_click "$item" 1850 1180 "$main")
+    echo "scale=$scale click=1850,1180 panel=$x,$y ${w}x$h" | tee -a "$out/panel.txt"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1920 ] && [ $((y + h)) -le 1200 ] &&
+      [ $((x + w)) -ge 1800 ] && [ $((y + h)) -ge 1100 ] ||
+      fail "at scale $scale a click at 1850,1180 opened the panel at $x,$y (${w}x$h), not inside the corner"
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+  done
+}
+
 case "$mode" in
   look) look ;;
   slowtray) slowtray ;;
   latetray) latetray ;;
+  traypanel) traypanel ;;
   *) echo "unknown mode $mode"; exit 64 ;;
 esac
 untouched
