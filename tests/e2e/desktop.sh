@@ -65,6 +65,16 @@ untouched() {
   done
 }
 now() { date +%s.%N; }
+# The program's main window once it is shown (up to 10 s), or nothing.
+main_window() {
+  local window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Harrowfen$' 2>/dev/null | head -1) &&
+      [ -n "$window" ] && break
+    sleep 0.05
+  done
+  echo "$window"
+}
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 # Waits up to $1 seconds for a line matching $2 in file $3.
 wait_line() {
@@ -104,12 +114,7 @@ answer_beside() {
   local watcher_pid=${pids[-1]}
   local start; start=$(now)
   start_program "$out/program-$name.log" "$shipped" --demo
-  local window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Harrowfen$' 2>/dev/null | head -1) &&
-      [ -n "$window" ] && break
-    sleep 0.05
-  done
+  local window; window=$(main_window)
   [ -n "$window" ] || fail "no main window beside the $name watcher"
   # Typed through XTEST into the focused window (there is no window manager),
   # 3 s after the start and at least 1.5 s after the watcher's first call, when
@@ -193,12 +198,7 @@ traypanel() {
   for scale in 1 2; do
     : >"$out/tray.txt"
     start_program "$out/program-$scale.log" env QT_SCALE_FACTOR=$scale "$shipped" --demo
-    local main=""
-    for _ in $(seq 200); do
-      main=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Harrowfen$' 2>/dev/null | head -1) &&
-        [ -n "$main" ] && break
-      sleep 0.05
-    done
+    local main; main=$(main_window)
     [ -n "$main" ] || fail "no main window at scale $scale"
     wait_line 20 '^item=' "$out/tray.txt" || fail "the tray item did not register at scale $scale"
     local item; item=$(sed -n 's/^item=//p' "$out/tray.txt" | tail -1)
