@@ -18,15 +18,20 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/HarrowfenApp.h"
 #include "model/Util.h"
 #include "state/AppState.h"
 #include "views/AccessibleTree.h"
+#include "views/ShownTexts.h"
 #include "views/disk/CleanBar.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Confirmation.h"
+#include "views/kit/Route.h"
 #include "views/kit/Text.h"
+#include "views/kit/Theme.h"
 #include "views/memory/ProcessInspector.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessesView.h"
@@ -304,21 +309,94 @@ private:
     }
 
     // The look as shown at start, then after each change the run makes on the
-    // desktop; the program follows the desktop on its own.
+    // desktop; the program follows the desktop on its own. Before each change
+    // a screen is shown (a category list, or Memory); after it, that screen
+    // and the screens visited next must read: every text of the window, as the
+    // display server shows it, at 4.5:1 against what is painted behind it.
     void look() {
+        struct Switch {
+            Route shown;               // during the change
+            std::vector<Route> after;  // visited after it
+        };
+        // The run switches to light, dark, light and dark.
+        const std::vector<Switch> switches = {
+            {Route::disk(DiskCategory::rebuildable), {Route::disk(DiskCategory::large), Route::memory()}},
+            {Route::memory(), {Route::disk(DiskCategory::rebuildable)}},
+            {Route::memory(), {Route::disk(DiskCategory::duplicates)}},
+            {Route::disk(DiskCategory::duplicates), {Route::disk(DiskCategory::installers), Route::memory()}},
+        };
         add([this] { return windowOnScreen(); });
-        for (int step = 1; step <= 4; ++step) {
+        // Both kinds of screen built once before any change.
+        visit(Route::memory());
+        for (int step = 1; step <= static_cast<int>(switches.size()) + 1; ++step) {
+            // The first look needs no change; each later one waits for it.
             add([this, step] {
                 const int luminance = shownLuminance();
                 const QString shown = luminance < 128 ? QStringLiteral("dark") : QStringLiteral("light");
                 if (step > 1 && shown == m_lastLook) return false;
                 m_lastLook = shown;
-                shot(m_app.mainWindow(), QStringLiteral("look-%1-%2").arg(step).arg(shown));
-                report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(shown).arg(luminance));
+                m_luminance = luminance;
                 return true;
+            });
+            if (step == 1) visit(Route::disk(DiskCategory::rebuildable));
+            // A moment later (the refreshes the change scheduled have painted).
+            once([this, step] {
+                shot(m_app.mainWindow(), QStringLiteral("look-%1-%2").arg(step).arg(m_lastLook));
+                readTexts(QStringLiteral("%1-%2-%3").arg(step).arg(m_lastLook, routeName(m_app.mainWindow()->route())));
+            });
+            if (step > 1) {
+                for (const Route& route : switches[static_cast<std::size_t>(step - 2)].after) {
+                    visit(route);
+                    once([this, step, route] {
+                        readTexts(QStringLiteral("%1-%2-then-%3").arg(step).arg(m_lastLook, routeName(route)));
+                    });
+                }
+            }
+            if (step <= static_cast<int>(switches.size())) visit(switches[static_cast<std::size_t>(step - 1)].shown);
+            // The run makes the next change once it reads this line.
+            once([this, step] {
+                report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(m_lastLook).arg(m_luminance));
             });
         }
         finish();
+    }
+
+    void visit(const Route& route) {
+        once([this, route] {
+            m_app.mainWindow()->setRoute(route);
+            m_app.mainWindow()->flush();
+        });
+    }
+
+    static QString routeName(const std::optional<Route>& route) {
+        if (!route || route->kind == Route::Kind::overview) return QStringLiteral("overview");
+        if (route->kind == Route::Kind::memory) return QStringLiteral("memory");
+        return QString::fromUtf8(rawValue(route->category).data(), static_cast<int>(rawValue(route->category).size()));
+    }
+
+    // Every text of the main window against what the display server shows
+    // behind it: one "readable=WHEN texts=N rows=N weakest=RATIO WHAT" line,
+    // and one "unreadable=WHEN WHAT: RATIO:1 (INK on GROUND)" line for each
+    // text below 4.5:1. The picture goes to text-WHEN.png.
+    void readTexts(const QString& when) {
+        MainView* window = m_app.mainWindow();
+        window->flush();
+        const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+        picture.save(m_plan.folder + QStringLiteral("/text-") + when + QStringLiteral(".png"));
+        int rows = 0;
+        const testing::TextReading* weakest = nullptr;
+        const std::vector<testing::TextReading> readings = testing::readShownTexts(window, picture);
+        for (const testing::TextReading& reading : readings) {
+            if (reading.text.what.contains(QStringLiteral(" row "))) ++rows;
+            if (!weakest || reading.contrast.ratio < weakest->contrast.ratio) weakest = &reading;
+            if (reading.contrast.ratio < theme::minimumTextContrast)
+                report(QStringLiteral("unreadable"), when + QLatin1Char(' ') + testing::describe(reading));
+        }
+        report(QStringLiteral("readable"), QStringLiteral("%1 texts=%2 rows=%3 weakest=%4")
+                                               .arg(when)
+                                               .arg(readings.size())
+                                               .arg(rows)
+                                               .arg(weakest ? testing::describe(*weakest) : QStringLiteral("none")));
     }
 
     // A tray watcher that starts after the program: once the tray icon is
@@ -452,6 +530,7 @@ private:
     int m_waited = 0;
     int m_done = 0;
     QString m_lastLook;
+    int m_luminance = 0;
     int m_afterClose = 0;
     int m_refreshes = 0;  // the process monitor's refreshes seen
     int m_refreshesAtFocus = 0;

@@ -3,8 +3,12 @@
 # private session bus with stand-in desktop services:
 #   desktop.sh look     OUT DRIVER SHIPPED WATCHER PORTAL
 #       a stand-in desktop portal says "dark"; the run switches it to light,
-#       dark and light again while the program runs, and the driver reads the
-#       window's colours back from the display server after each switch
+#       dark, light and dark again while the program runs (a category list
+#       shown during the first and last switch, the Memory screen during the
+#       others), and the driver reads the window back from the display server
+#       after each switch: its colours, and every text of the screen shown and
+#       of the screens visited after the switch against the pixels behind it
+#       (4.5:1)
 #   desktop.sh slowtray OUT DRIVER SHIPPED WATCHER PORTAL
 #       the shipped program beside a tray watcher that answers at once, then
 #       beside one that answers every call 1.2 s late: Ctrl+, is typed 3 s
@@ -69,9 +73,9 @@ wait_line() {
 look() {
   serve "$tmp/portal.out" "$portal" "$out/portal.txt" 1
   start_program "$out/program.log" "$driver" look "$out" --demo
-  # Light, dark, light: each switch once the driver has reported the look before it.
+  # Light, dark, light, dark: each switch once the driver has reported the look before it.
   local step=1
-  for scheme in 2 1 2; do
+  for scheme in 2 1 2 1; do
     wait_line 40 "^look=$step " "$out/report.txt" || fail "the driver did not report look $step"
     dbus-send --session --type=method_call --print-reply --dest=org.freedesktop.portal.Desktop \
       /org/freedesktop/portal/desktop org.harrowfen.TestPortal.SetColorScheme "uint32:$scheme" >/dev/null
@@ -86,6 +90,15 @@ look() {
   grep -q '^look=2 light ' "$out/report.txt" || fail "the program did not follow the switch to light"
   grep -q '^look=3 dark ' "$out/report.txt" || fail "the program did not follow the switch to dark"
   grep -q '^look=4 light ' "$out/report.txt" || fail "the program did not follow the switch back to light"
+  grep -q '^look=5 dark ' "$out/report.txt" || fail "the program did not follow the switch back to dark"
+  # Every text read against what is painted behind it: at start, after each
+  # switch on the screen shown, and on the six screens visited after them.
+  local readings; readings=$(grep -c '^readable=' "$out/report.txt" || true)
+  [ "$readings" -eq 11 ] || fail "$readings screens read for contrast, not 11"
+  if grep -q '^readable=.* rows=0 ' "$out/report.txt"; then fail "a screen was read without any list rows"; fi
+  if grep -q '^unreadable=' "$out/report.txt"; then
+    fail "texts below 4.5:1 after a switch: $(grep -c '^unreadable=' "$out/report.txt")"
+  fi
   grep -qx 'quit=menu' "$out/report.txt" || fail "the program did not quit through its menu"
 }
 
