@@ -328,44 +328,48 @@ private:
         add([this] { return windowOnScreen(); });
         // Both kinds of screen built once before any change.
         visit(Route::memory());
+        visit(Route::disk(DiskCategory::rebuildable));
         for (int step = 1; step <= static_cast<int>(switches.size()) + 1; ++step) {
-            // The first look needs no change; each later one waits for it.
-            add([this, step] {
+            // The first look needs no change; each later one waits until the
+            // display server shows it, then reads the screen shown during it,
+            // the screens visited after it, and shows the screen for the next.
+            add([this, step, switches] {
                 const int luminance = shownLuminance();
                 const QString shown = luminance < 128 ? QStringLiteral("dark") : QStringLiteral("light");
                 if (step > 1 && shown == m_lastLook) return false;
                 m_lastLook = shown;
-                m_luminance = luminance;
-                return true;
-            });
-            if (step == 1) visit(Route::disk(DiskCategory::rebuildable));
-            // A moment later (the refreshes the change scheduled have painted).
-            once([this, step] {
-                shot(m_app.mainWindow(), QStringLiteral("look-%1-%2").arg(step).arg(m_lastLook));
-                readTexts(QStringLiteral("%1-%2-%3").arg(step).arg(m_lastLook, routeName(m_app.mainWindow()->route())));
-            });
-            if (step > 1) {
-                for (const Route& route : switches[static_cast<std::size_t>(step - 2)].after) {
-                    visit(route);
-                    once([this, step, route] {
-                        readTexts(QStringLiteral("%1-%2-then-%3").arg(step).arg(m_lastLook, routeName(route)));
-                    });
+                const QString look = QStringLiteral("%1-%2").arg(step).arg(shown);
+                shot(m_app.mainWindow(), QStringLiteral("look-") + look);
+                readTexts(look + QLatin1Char('-') + routeName(m_app.mainWindow()->route()));
+                if (step > 1) {
+                    for (const Route& route : switches[static_cast<std::size_t>(step - 2)].after) {
+                        showNow(route);
+                        readTexts(look + QStringLiteral("-then-") + routeName(route));
+                    }
                 }
-            }
-            if (step <= static_cast<int>(switches.size())) visit(switches[static_cast<std::size_t>(step - 1)].shown);
-            // The run makes the next change once it reads this line.
-            once([this, step] {
-                report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(m_lastLook).arg(m_luminance));
+                if (step <= static_cast<int>(switches.size()))
+                    showNow(switches[static_cast<std::size_t>(step - 1)].shown);
+                // The run makes the next change once it reads this line.
+                report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(shown).arg(luminance));
+                return true;
             });
         }
         finish();
     }
 
     void visit(const Route& route) {
-        once([this, route] {
-            m_app.mainWindow()->setRoute(route);
-            m_app.mainWindow()->flush();
-        });
+        once([this, route] { showNow(route); });
+    }
+
+    // Shows `route` and paints the window at once, so that the display server
+    // shows the new screen before the next request.
+    void showNow(const Route& route) {
+        MainView* window = m_app.mainWindow();
+        window->setRoute(route);
+        window->flush();
+        QApplication::processEvents();
+        window->flush();
+        window->repaint();
     }
 
     static QString routeName(const std::optional<Route>& route) {
@@ -375,7 +379,7 @@ private:
     }
 
     // Every text of the main window against what the display server shows
-    // behind it: one "readable=WHEN texts=N rows=N weakest=RATIO WHAT" line,
+    // behind it: one "readable=WHEN texts=N rows=N weakest=… | weakest row=…" line,
     // and one "unreadable=WHEN WHAT: RATIO:1 (INK on GROUND)" line for each
     // text below 4.5:1. The picture goes to text-WHEN.png.
     void readTexts(const QString& when) {
@@ -385,18 +389,28 @@ private:
         picture.save(m_plan.folder + QStringLiteral("/text-") + when + QStringLiteral(".png"));
         int rows = 0;
         const testing::TextReading* weakest = nullptr;
+        const testing::TextReading* weakestRow = nullptr;
         const std::vector<testing::TextReading> readings = testing::readShownTexts(window, picture);
+        const auto weaker = [](const testing::TextReading* a, const testing::TextReading& b) {
+            return !a || b.contrast.ratio < a->contrast.ratio;
+        };
         for (const testing::TextReading& reading : readings) {
-            if (reading.text.what.contains(QStringLiteral(" row "))) ++rows;
-            if (!weakest || reading.contrast.ratio < weakest->contrast.ratio) weakest = &reading;
+            if (reading.text.what.contains(QStringLiteral(" row "))) {
+                ++rows;
+                if (weaker(weakestRow, reading)) weakestRow = &reading;
+            }
+            if (weaker(weakest, reading)) weakest = &reading;
             if (reading.contrast.ratio < theme::minimumTextContrast)
                 report(QStringLiteral("unreadable"), when + QLatin1Char(' ') + testing::describe(reading));
         }
-        report(QStringLiteral("readable"), QStringLiteral("%1 texts=%2 rows=%3 weakest=%4")
+        const auto text = [](const testing::TextReading* reading) {
+            return reading ? testing::describe(*reading) : QStringLiteral("none");
+        };
+        report(QStringLiteral("readable"), QStringLiteral("%1 texts=%2 rows=%3 weakest=%4 | weakest row=%5")
                                                .arg(when)
                                                .arg(readings.size())
                                                .arg(rows)
-                                               .arg(weakest ? testing::describe(*weakest) : QStringLiteral("none")));
+                                               .arg(text(weakest), text(weakestRow)));
     }
 
     // A tray watcher that starts after the program: once the tray icon is
@@ -530,7 +544,6 @@ private:
     int m_waited = 0;
     int m_done = 0;
     QString m_lastLook;
-    int m_luminance = 0;
     int m_afterClose = 0;
     int m_refreshes = 0;  // the process monitor's refreshes seen
     int m_refreshesAtFocus = 0;
