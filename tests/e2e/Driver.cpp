@@ -331,13 +331,22 @@ private:
         visit(Route::disk(DiskCategory::rebuildable));
         for (int step = 1; step <= static_cast<int>(switches.size()) + 1; ++step) {
             // The first look needs no change; each later one waits until the
-            // display server shows it, then reads the screen shown during it,
-            // the screens visited after it, and shows the screen for the next.
-            add([this, step, switches] {
+            // display server shows it.
+            add([this, step] {
                 const int luminance = shownLuminance();
                 const QString shown = luminance < 128 ? QStringLiteral("dark") : QStringLiteral("light");
                 if (step > 1 && shown == m_lastLook) return false;
                 m_lastLook = shown;
+                m_luminance = luminance;
+                return true;
+            });
+            // A step later, when the refreshes the change scheduled have been
+            // painted as well (the window is not made to paint here): the
+            // screen shown during the change, the screens visited after it,
+            // and the screen for the next change.
+            add([this, step, switches] {
+                const QString shown = m_lastLook;
+                const int luminance = m_luminance;
                 const QString look = QStringLiteral("%1-%2").arg(step).arg(shown);
                 shot(m_app.mainWindow(), QStringLiteral("look-") + look);
                 readTexts(look + QLatin1Char('-') + routeName(m_app.mainWindow()->route()));
@@ -544,6 +553,7 @@ private:
     int m_waited = 0;
     int m_done = 0;
     QString m_lastLook;
+    int m_luminance = 0;
     int m_afterClose = 0;
     int m_refreshes = 0;  // the process monitor's refreshes seen
     int m_refreshesAtFocus = 0;

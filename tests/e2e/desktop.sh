@@ -19,12 +19,14 @@
 #       the tray watcher starts 3 s after the program (a panel that comes up
 #       after the autostart programs): the icon comes then, and closing the
 #       window leaves the program running
-# Everything the program writes goes into a temporary home folder.
+# Everything the program writes goes into a temporary home folder. The
+# virtual screen is 1600x1000 unless HARROWFEN_E2E_SCREEN says otherwise
+# (WIDTHxHEIGHTxDEPTH; with QT_SCALE_FACTOR=2, 1920x1200x24 is a 960x600 screen).
 set -euo pipefail
 mode=$1 out=$2 driver=$3 shipped=$4 watcher=$5 portal=$6
 if [ -z "${HARROWFEN_E2E_INNER:-}" ]; then
   export HARROWFEN_E2E_INNER=1
-  exec timeout 110 xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
+  exec timeout 110 xvfb-run -a -s "-screen 0 ${HARROWFEN_E2E_SCREEN:-1600x1000x24}" dbus-run-session -- bash "$0" "$@"
 fi
 
 rm -rf "$out"; mkdir -p "$out"
