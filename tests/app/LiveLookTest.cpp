@@ -29,7 +29,8 @@ QString nameOf(const Route& route) {
         case Route::Kind::memory:
             return QStringLiteral("memory");
         case Route::Kind::disk:
-            return QString::fromUtf8(rawValue(route.category).data(), static_cast<int>(rawValue(route.category).size()));
+            return QString::fromUtf8(rawValue(route.category).data(),
+                                     static_cast<int>(rawValue(route.category).size()));
         case Route::Kind::overview:
             break;
     }
@@ -45,7 +46,8 @@ protected:
 
     void keep(const QImage& picture, const QString& name) const {
         const QString folder = qEnvironmentVariable("HARROWFEN_LOOK_PICTURES");
-        if (!folder.isEmpty()) picture.save(QDir(folder).filePath(QString(name).replace(QLatin1Char(' '), '-') + ".png"));
+        if (!folder.isEmpty())
+            picture.save(QDir(folder).filePath(QString(name).replace(QLatin1Char(' '), '-') + ".png"));
     }
 
     // Every text of the window now reads; `when` names the moment in
@@ -102,9 +104,7 @@ TEST_F(LiveLookTest, EveryScreenFollowsThePortalsSwitchWhileShownAndAfter) {
     };
     const std::vector<Switch> switches = {
         // A category list shown; then another category (the same screen) and Memory.
-        {Appearance::dark,
-         Route::disk(DiskCategory::rebuildable),
-         {Route::disk(DiskCategory::large), Route::memory()}},
+        {Appearance::dark, Route::disk(DiskCategory::rebuildable), {Route::disk(DiskCategory::large), Route::memory()}},
         {Appearance::light, Route::memory(), {Route::disk(DiskCategory::rebuildable)}},
         {Appearance::dark, Route::memory(), {Route::disk(DiskCategory::duplicates)}},
         {Appearance::light,
@@ -118,7 +118,8 @@ TEST_F(LiveLookTest, EveryScreenFollowsThePortalsSwitchWhileShownAndAfter) {
         const QString to = step.to == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
         const QString shown = to + QStringLiteral(" with ") + nameOf(step.shown) + QStringLiteral(" shown");
         EXPECT_GT(expectReadable(shown), 0);
-        EXPECT_EQ(differsFromFresh(shown), 0) << shown.toStdString() << ": pixels unlike a window built " << to.toStdString();
+        EXPECT_EQ(differsFromFresh(shown), 0)
+            << shown.toStdString() << ": pixels unlike a window built " << to.toStdString();
         for (const Route& route : step.after) {
             show(route);
             EXPECT_GT(expectReadable(to + QStringLiteral(", then ") + nameOf(route)), 0);

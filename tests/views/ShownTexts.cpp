@@ -51,9 +51,9 @@ void processRowTexts(const ProcessListModel& model, int index, const QRect& row,
         group ? ProcessRowDelegate::groupLayout(row) : ProcessRowDelegate::processLayout(row);
     out.emplace_back(where + QStringLiteral(" name"), l.text);
     out.emplace_back(where + QStringLiteral(" CPU"), l.cpu);
-    out.emplace_back(where + QStringLiteral(" memory"),
-                     group ? QRect(l.memory.left(), row.top(), l.memory.width(), l.memory.center().y() + 7 - row.top())
-                           : l.memory);
+    out.emplace_back(
+        where + QStringLiteral(" memory"),
+        group ? QRect(l.memory.left(), row.top(), l.memory.width(), l.memory.center().y() + 7 - row.top()) : l.memory);
 }
 
 void listTexts(QWidget* window, QListView* list, std::vector<ShownText>& out) {
