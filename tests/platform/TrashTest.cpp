@@ -26,7 +26,6 @@ using namespace harrowfen::platform;
 using harrowfen::testing::DescriptorLimit;
 using harrowfen::testing::openDescriptors;
 using harrowfen::testing::readFile;
-using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 using harrowfen::testing::tempFolderInMemory;
 using harrowfen::testing::ThrowawayUser;
@@ -321,11 +320,10 @@ struct AsItsOwner : ::testing::Test {
 
     void SetUp() override {
         if (!user.active()) GTEST_SKIP() << user.error();
-        // Below /tmp, where the user may go (TMPDIR may be a folder of root's).
-        ScopedEnv tmpdir("TMPDIR", "/tmp");
-        home = std::make_unique<TempFolder>();
-        data = std::make_unique<TempFolder>();
-        outside = std::make_unique<TempFolder>();
+        home = user.reachableFolder();
+        data = user.reachableFolder();
+        outside = user.reachableFolder();
+        if (!home || !data || !outside) GTEST_SKIP() << user.error();
     }
 
     // Hands every tree made so far to the user, except root's own folder.

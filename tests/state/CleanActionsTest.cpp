@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "model/Util.h"
@@ -464,9 +465,9 @@ TEST_F(CleanActionsFixture, AMoveThatCannotReachTheTrashSaysWhy) {
 TEST_F(CleanActionsFixture, TheGoModuleCacheGoesAsAnOrdinaryUserAndTheTrashSaysWhatStayed) {
     ThrowawayUser user("hf_clean_");
     if (!user.active()) GTEST_SKIP() << user.error();
-    // Below /tmp, where the user may go.
-    const harrowfen::testing::ScopedEnv tmpdir("TMPDIR", "/tmp");
-    TempFolder own;
+    const std::unique_ptr<TempFolder> reachable = user.reachableFolder();
+    if (!reachable) GTEST_SKIP() << user.error();
+    const TempFolder& own = *reachable;
     tools = CleanTools::of(platform::SystemContext::forHome(own.path()));
     const std::string mod = own / "go/pkg/mod";
     writeGoModuleCache(mod);
