@@ -340,6 +340,34 @@ TEST_F(SmallWindow, AfterACleanTheFocusIsOnTheList) {
     }
 }
 
+// Where the user takes the focus while a clean runs (Ctrl+F to the search
+// field), it stays when the clean ends.
+TEST_F(SmallWindow, TheFocusTheUserMovesDuringACleanStaysWhereTheyPutIt) {
+    openSmall(Route::disk(DiskCategory::large), false);
+    AppState& state = *fixture.state;
+    state.setSelection({state.items(DiskCategory::large).front().id});
+    settle();
+    auto* clean = window->findChild<CategoryView*>(QStringLiteral("category"))
+                      ->findChild<QWidget*>(QStringLiteral("cleanBar"))
+                      ->findChild<QPushButton*>(QStringLiteral("cleanButton"));
+    clean->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clean, Qt::Key_Space);
+    auto* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    confirmationButton(box, QStringLiteral("Move to Trash"))->click();
+    settle();
+    activate();
+    ASSERT_TRUE(state.cleaning());
+    EXPECT_EQ(QApplication::focusWidget(), list()) << "the disabled Clean button handed it to the list";
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* search = window->findChild<QWidget*>(QStringLiteral("search"));
+    ASSERT_TRUE(search && search->hasFocus());
+    while (!fixture.held->jobs.empty()) fixture.held->runNext();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !state.cleaning(); }));
+    settle();
+    EXPECT_TRUE(search->hasFocus());
+}
+
 // Return on an Overview card opens its screen with the focus on its list:
 // the card goes with the Overview, and Qt would hand the focus on to the
 // toolbar.

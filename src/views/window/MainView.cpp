@@ -304,7 +304,12 @@ void MainView::followFocus(QWidget* old, QWidget* now) {
     const bool takenAway = m_focusInScreen && (gone(m_screenFocus) || (inScreen(old) && gone(old)));
     m_focusInScreen = false;
     m_screenFocus = nullptr;
-    if (takenAway) placeFocusHome(now);
+    if (takenAway) {
+        placeFocusHome(now);
+        return;
+    }
+    // The user took the focus out of the screen: the end of a clean leaves it there.
+    m_cleanFromScreen = false;
 }
 
 void MainView::followClean() {
