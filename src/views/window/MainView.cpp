@@ -22,6 +22,7 @@
 #include "state/AppState.h"
 #include "views/disk/CategoryView.h"
 #include "views/disk/OverviewView.h"
+#include "views/kit/Card.h"
 #include "views/kit/Divider.h"
 #include "views/kit/FocusInView.h"
 #include "views/kit/Icons.h"
@@ -342,12 +343,15 @@ QWidget* MainView::focusHome() const {
         auto* list = m_screen->findChild<QAbstractItemView*>(QLatin1String(name));
         if (takes(list)) return list;
     }
-    // The screen's first Tab stop (the Overview's first card).
+    // The Overview's first card (Space opens its screen; a button there
+    // would change the selection), else the screen's first Tab stop.
+    QWidget* first = nullptr;
     for (QWidget* w = m_screen->nextInFocusChain(); w && w != m_screen; w = w->nextInFocusChain()) {
-        if (!m_screen->isAncestorOf(w)) continue;
-        if (takes(w)) return w;
+        if (!m_screen->isAncestorOf(w) || !takes(w)) continue;
+        if (dynamic_cast<CardButton*>(w)) return w;
+        if (!first) first = w;
     }
-    return nullptr;
+    return first;
 }
 
 void MainView::flush() {

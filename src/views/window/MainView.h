@@ -121,8 +121,9 @@ private:
     // not active, and taken up once it is).
     void placeFocusHome(QWidget* now);
     bool inScreen(const QWidget* widget) const;
-    // Where the focus goes back to on the current screen: its list, else its
-    // first Tab stop; null when nothing there can take it.
+    // Where the focus goes back to on the current screen: its list, else the
+    // Overview's first card, else its first Tab stop; null when nothing there
+    // can take it.
     QWidget* focusHome() const;
 
     AppState& m_state;
