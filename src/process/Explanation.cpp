@@ -52,11 +52,11 @@ std::string_view initName(const ProcInfo& process, const ProcInfo* parent) {
 }
 
 // Who starts a service again: its parent when that is a service manager of
-// systemd, else PID 1 by its name; "the init system" when it is not known.
+// systemd, else PID 1 by its name; "The init system" (a sentence begins with it) when it is not known.
 std::string serviceRestarter(const ProcInfo& process, const ProcInfo* parent, std::uint32_t currentUid) {
     if (isSystemd(parent, currentUid)) return "systemd";
     const std::string_view init = initName(process, parent);
-    return init.empty() ? std::string("the init system") : std::string(init);
+    return init.empty() ? std::string("The init system") : std::string(init);
 }
 
 // An empty home folder would be a prefix of every path.

@@ -413,7 +413,7 @@ TEST(Explanation, PidOneIsNamedByWhatItIs) {
          "bash \xE2\x80\x94 the init system runs this system service.", started("bash \xE2\x80\x94 the init system"),
          "bash"},
         {"PID 1 hidden", std::nullopt, "The init system (PID 1) runs this system service.",
-         started("The init system (PID 1)"), "the init system"},
+         started("The init system (PID 1)"), "The init system"},
     };
     const ProcInfo cron = proc(1504, 1, 0, "cron", "/usr/sbin/cron");
     const ProcInfo theirs = proc(1390, 1, 1001, "code", "/usr/share/code/code");
