@@ -273,7 +273,10 @@ private:
         once([this] {
             shot(m_app.mainWindow(), QStringLiteral("clean-selected"));
             OverviewView* overview = m_app.mainWindow()->overview();
-            if (overview) overview->cleanBar()->cleanButton()->click();
+            if (!overview) return;
+            // From the keyboard's place: the button has the focus when it is pressed.
+            overview->cleanBar()->cleanButton()->setFocus(Qt::TabFocusReason);
+            overview->cleanBar()->cleanButton()->click();
         });
         add([this] {
             auto* box = m_app.mainWindow()->findChild<QMessageBox*>();
@@ -289,6 +292,14 @@ private:
             m_app.mainWindow()->flush();
             shot(m_app.mainWindow(), QStringLiteral("clean-toast"));
             report(QStringLiteral("toast"), qText(*m_app.state().toast()));
+        });
+        // The focus of the Clean button, disabled while its clean ran and
+        // gone with the bar, stays on the screen: never on the toolbar's
+        // scan control. (The window's own, which it takes up when active:
+        // without a window manager nothing activates it again after the dialog.)
+        once([this] {
+            m_app.mainWindow()->flush();
+            report(QStringLiteral("focusAfterClean"), describe(m_app.mainWindow()->focusWidget()));
         });
         focusAcrossRefreshes();
         finish();
