@@ -87,7 +87,8 @@ std::optional<std::string> entryData(archive* a, archive_entry* entry, la_int64_
 // none once a stop is asked.
 class UnpackedStream {
 public:
-    UnpackedStream(const std::string& compressed, const StopTest& stop) : m_stop(stop) {
+    UnpackedStream(const std::string& compressed, const StopTest& stop, PackageReadCost* cost)
+        : m_stop(stop), m_cost(cost) {
         m_source.reset(archive_read_new());
         if (!m_source) return;
         archive_read_support_format_raw(m_source.get());
@@ -96,13 +97,25 @@ public:
         archive_read_support_filter_zstd(m_source.get());
         archive_read_support_filter_bzip2(m_source.get());
         archive_entry* entry = nullptr;
-        if (archive_read_open_memory(m_source.get(), compressed.data(), compressed.size()) != ARCHIVE_OK ||
-            archive_read_next_header(m_source.get(), &entry) != ARCHIVE_OK)
-            m_source.reset();
+        const bool opened = archive_read_open_memory(m_source.get(), compressed.data(), compressed.size()) == ARCHIVE_OK &&
+                            archive_read_next_header(m_source.get(), &entry) == ARCHIVE_OK;
+        account();
+        if (!opened) m_source.reset();
     }
 
     bool valid() const { return m_source != nullptr; }
     bool pastBound() const { return m_pastBound; }
+
+    // The cost so far, from the byte counts of every layer of the source.
+    void account() {
+        if (!m_cost || !m_source) return;
+        const int filters = archive_filter_count(m_source.get());
+        m_cost->layers = filters - 1;
+        m_cost->memberBytes = archive_filter_bytes(m_source.get(), -1);
+        std::int64_t unpacked = 0;
+        for (int i = 0; i + 1 < filters; ++i) unpacked += archive_filter_bytes(m_source.get(), i);
+        m_cost->unpackedBytes = unpacked;
+    }
 
     // libarchive's read callback.
     static la_ssize_t read(archive* reader, void* self, const void** buffer) {
@@ -111,6 +124,7 @@ public:
 
 private:
     la_ssize_t next(archive* reader, const void** buffer) {
+        account();
         if (stopAsked(m_stop)) {
             archive_set_error(reader, ECANCELED, "stopped");
             return ARCHIVE_FATAL;
@@ -132,6 +146,7 @@ private:
 
     Archive m_source;
     const StopTest& m_stop;
+    PackageReadCost* m_cost;
     std::int64_t m_delivered = 0;
     bool m_pastBound = false;
     std::array<char, 65536> m_chunk{};
@@ -139,8 +154,8 @@ private:
 
 // The control file inside a control archive (tar, compressed or not).
 std::optional<std::string> controlFile(const std::string& controlArchive, const std::string& path,
-                                       const StopTest& stop) {
-    UnpackedStream unpacked(controlArchive, stop);
+                                       const StopTest& stop, PackageReadCost* cost) {
+    UnpackedStream unpacked(controlArchive, stop, cost);
     Archive a(archive_read_new());
     if (!a || !unpacked.valid()) return std::nullopt;
     archive_read_support_format_tar(a.get());
@@ -157,6 +172,7 @@ std::optional<std::string> controlFile(const std::string& controlArchive, const 
             break;
         }
     }
+    unpacked.account();
     if (unpacked.pastBound())
         qCDebug(logDisk) << "gave up reading" << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
                          << ": its control archive unpacks to more than" << kMaxPackageBytes
@@ -245,7 +261,7 @@ std::optional<std::string> controlPackageName(std::string_view control) {
     return std::nullopt;
 }
 
-std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop) {
+std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop, PackageReadCost* cost) {
     if (stopAsked(stop)) return std::nullopt;
     const platform::UniqueFd fd = openRegular(path);
     if (fd.get() < 0) return std::nullopt;
@@ -263,7 +279,7 @@ std::optional<std::string> debPackageName(const std::string& path, const StopTes
         if (!name || !std::string_view(name).starts_with("control.tar")) continue;
         const std::optional<std::string> controlArchive = entryData(a.get(), entry, kMaxControlArchive, stop);
         if (!controlArchive) return std::nullopt;
-        const std::optional<std::string> control = controlFile(*controlArchive, path, stop);
+        const std::optional<std::string> control = controlFile(*controlArchive, path, stop, cost);
         return control ? controlPackageName(*control) : std::nullopt;
     }
     return std::nullopt;

@@ -27,6 +27,17 @@ using StopTest = std::function<bool()>;
 // to its end, and its package stays unnamed.
 inline constexpr std::int64_t kMaxPackageBytes = 8 * 1024 * 1024;
 
+// What naming a Debian package has cost, kept up to date as the read goes
+// (for the tests and the bench).
+struct PackageReadCost {
+    // The bytes of the control member handed to its decompressor.
+    std::int64_t memberBytes = 0;
+    // The bytes every decompression layer produced, added together.
+    std::int64_t unpackedBytes = 0;
+    // The decompression layers the control member went through.
+    int layers = 0;
+};
+
 // The format whose package database can tell whether a package is installed,
 // by the file's extension in lower case ("deb", "rpm"); none for any other.
 std::optional<PackageFormat> packageFormat(std::string_view lowerExt);
@@ -47,7 +58,8 @@ std::optional<std::string> controlPackageName(std::string_view control);
 // however large the package is or says it is). None when the file is not a
 // package of that format, holds no valid name, would cost more to name, or
 // `stop` answered true during the read.
-std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop = {});
+std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop = {},
+                                          PackageReadCost* cost = nullptr);
 std::optional<std::string> rpmPackageName(const std::string& path, const StopTest& stop = {});
 std::optional<std::string> packageName(PackageFormat format, const std::string& path, const StopTest& stop = {});
 
