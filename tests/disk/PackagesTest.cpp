@@ -266,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Compressions, ControlArchiveBound, ::testing::ValuesIn(
 // A control member compressed twice over: the inner compression is in the
 // outer one's output. dpkg reads it with the one decompressor its name says,
 // and so it is no tar; a reader that stacked the inner decompressor on the
-// outer one unpacked 46 GiB from a 4 MB member while the inner one handed the
-// tar reader nothing, so that neither the bound nor Stop was looked at.
+// outer one unpacked tens of GiB from a 4 MB member while the inner one
+// handed the tar reader nothing, so that neither the bound nor Stop was
+// looked at.
 struct Layers {
     Compression outer;
     Compression inner;
@@ -304,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
 // decompressor works through them and hands the tar reader nothing. Stop is
 // asked between small blocks of that work too, not only when the tar reader
 // is handed something. (bzip2, which dpkg does not take for a control
-// member, sets up a 900 kB block for every empty stream: slow under the
-// sanitizers, so the bench measures it.)
+// member, allocates room for a 900 kB block for every empty stream: slow
+// under the sanitizers, so the bench measures it.)
 class SilentDecompression : public ::testing::TestWithParam<Compression> {};
 
 TEST_P(SilentDecompression, StopEndsItWithinABlock) {
