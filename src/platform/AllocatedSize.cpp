@@ -12,7 +12,7 @@
 
 namespace harrowfen::platform {
 
-std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
+std::optional<std::int64_t> wholeAllocatedSizeAt(int dirFd, const std::string& name) {
     const std::optional<FileStat> self = statAt(dirFd, name.c_str());
     if (!self) return 0;
     if (self->type != FileType::directory) return self->allocatedSize;
@@ -22,7 +22,7 @@ std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
     std::int64_t sum = 0;
     // Only files with more than one name can be met twice.
     std::unordered_set<FileId, FileIdHash> linked;
-    walkTree(dirFd, name.empty() ? std::string(".") : name, [&](const WalkEntry& entry) {
+    const WalkResult walked = walkTree(dirFd, name.empty() ? std::string(".") : name, [&](const WalkEntry& entry) {
         if (entry.type() == FileType::directory) {
             // What another file system mounted inside holds is not this folder's.
             const std::optional<MountKey> inner = mountAt(entry.parentFd(), entry.name().data());
@@ -39,7 +39,14 @@ std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
         sum = saturatingAdd(sum, info->allocatedSize);
         return WalkStep::skip;
     });
+    if (walked == WalkResult::cutShort) return std::nullopt;
     return sum;
+}
+
+std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
+    const std::optional<std::int64_t> size = wholeAllocatedSizeAt(dirFd, name);
+    if (!size) qCInfo(logPlatform) << "not measured, its walk was cut short:" << QByteArray::fromStdString(name);
+    return size.value_or(0);
 }
 
 }  // namespace harrowfen::platform
