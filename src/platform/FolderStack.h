@@ -101,7 +101,7 @@ private:
 // it (`Extra`). The first level and the deepest always hold their descriptor.
 // `Extra` may have `void descriptorGivenUp(int fd)` and `void
 // descriptorRegained(int fd)`, called with a level's descriptor just before it
-// is given up and just after it was got back.
+// is closed (given up, or the level taken off) and just after it was got back.
 template <class Extra>
 class FolderStack {
 public:
@@ -140,8 +140,7 @@ public:
     bool freeDescriptor() {
         if (m_firstOpen + 1 >= m_levels.size()) return false;
         Level& level = m_levels[m_firstOpen++];
-        if constexpr (requires(Extra & extra) { extra.descriptorGivenUp(0); })
-            level.extra.descriptorGivenUp(level.reader.fd());
+        givingUp(level);
         level.reader.giveUpDescriptor();
         return true;
     }
@@ -176,24 +175,28 @@ public:
         Popped done{std::move(m_levels.back())};
         m_levels.pop_back();
         if (m_firstOpen > m_levels.size()) m_firstOpen = m_levels.empty() ? 1 : m_levels.size();
-        if (!m_levels.empty() && m_levels.back().reader.fd() < 0) {
-            const bool reopened = m_levels.back().reader.reopenFrom(done.level.reader.fd());
-            // Closed before any search: one descriptor more to find the way with.
-            done.level.reader.close();
-            if (reopened) {
-                m_firstOpen = m_levels.size() - 1;
-                regained(m_levels.back());
-            } else {
-                done.lookedForAgain = true;
-                findAgain(nameOf, done);
-            }
-        }
+        const bool reopen = !m_levels.empty() && m_levels.back().reader.fd() < 0;
+        const bool reopened = reopen && m_levels.back().reader.reopenFrom(done.level.reader.fd());
+        // Closed before any search: one descriptor more to find the way with.
+        givingUp(done.level);
         done.level.reader.close();
+        if (reopened) {
+            m_firstOpen = m_levels.size() - 1;
+            regained(m_levels.back());
+        } else if (reopen) {
+            done.lookedForAgain = true;
+            findAgain(nameOf, done);
+        }
         return done;
     }
 
 private:
     std::size_t openLevels() const { return m_levels.empty() ? 0 : 1 + m_levels.size() - m_firstOpen; }
+
+    void givingUp(Level& level) {
+        if constexpr (requires(Extra & extra) { extra.descriptorGivenUp(0); })
+            level.extra.descriptorGivenUp(level.reader.fd());
+    }
 
     void regained(Level& level) {
         if constexpr (requires(Extra & extra) { extra.descriptorRegained(0); })

@@ -121,11 +121,10 @@ constexpr int kMovedError = -2;
 constexpr mode_t kOwnerWriteSearch = S_IWUSR | S_IXUSR;
 
 // One folder a deletion went into: its name in the folder above, and its
-// mode before it was made writable. It has that mode whenever it holds no
-// descriptor in the deletion: given back when its descriptor is given up,
-// taken again when the deletion climbs back to it. So, whatever ends the
-// deletion, only folders it holds open can be left writable, and those get
-// their mode back as it leaves them.
+// mode before it was made writable. It has that mode whenever the deletion
+// holds no descriptor of it: given back as its descriptor is given up or the
+// deletion leaves it, taken again when the deletion climbs back to it. So,
+// however the deletion goes, only folders it holds open are writable.
 struct RemovalLevel {
     std::string name;
     std::optional<mode_t> restoreMode;
@@ -236,8 +235,6 @@ private:
     // descriptor is closed first: a folder removed while open is an orphan
     // that some file systems (ext4) journal twice.
     void leave(int rootParentFd) {
-        const RemovalLevel& deepest = m_levels.top().extra;
-        if (deepest.restoreMode) ::fchmod(m_levels.top().reader.fd(), *deepest.restoreMode);
         const FolderStack<RemovalLevel>::Popped done = m_levels.pop(
             [](const FolderStack<RemovalLevel>::Level& level) { return std::string_view(level.extra.name); });
         if (done.lost > 0) {
