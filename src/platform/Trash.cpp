@@ -130,10 +130,17 @@ struct RemovalLevel {
     std::optional<mode_t> restoreMode;
 
     void descriptorGivenUp(int fd) const {
-        if (restoreMode) ::fchmod(fd, *restoreMode);
+        if (restoreMode) setMode(fd, *restoreMode);
     }
     void descriptorRegained(int fd) const {
-        if (restoreMode) ::fchmod(fd, *restoreMode | kOwnerWriteSearch);
+        if (restoreMode) setMode(fd, *restoreMode | kOwnerWriteSearch);
+    }
+
+private:
+    void setMode(int fd, mode_t mode) const {
+        if (::fchmod(fd, mode) != 0)
+            qCDebug(logPlatform).nospace() << "the folder " << QByteArray::fromStdString(name) << " did not get mode "
+                                           << Qt::oct << mode << ": " << std::strerror(errno);
     }
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -460,9 +461,14 @@ TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLoses
     struct Case {
         const char* what;
         // Changes the tree below `item`, as the user; `outside` is the user's
-        // folder outside it. Returns the folders whose mode the user changed.
+        // folder outside it. Returns the folders whose mode the user changed,
+        // and the errors of the changes.
         std::function<std::vector<std::string>(const std::string& item, const std::string& outside)> change;
         std::vector<std::string> errors;  // what the deletion may say
+        std::string gone;                 // below the item
+        std::vector<std::string> stays;   // below the item
+        // From the change on, no descriptor can be opened at all.
+        bool outOfDescriptors = false;
     };
     const std::string moved = "a folder inside it was moved away while it was being deleted";
     const std::string denied = "Permission denied";
@@ -477,25 +483,41 @@ TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLoses
     const Case cases[] = {
         {"the fifth level moved out",
          [&](const std::string& item, const std::string& outside) {
-             move(item + level(5), outside + "/L5");
-             return std::vector<std::string>{};
+             return std::vector<std::string>{move(item + level(5), outside + "/L5")};
          },
-         {denied, moved}},
-        {"the read-only L7 replaced by a same-named folder while L8 moved out",
-         [&](const std::string& item, const std::string& outside) {
-             move(item + level(8), outside + "/L8");
-             move(item + level(7), item + level(6) + "/L7-aside");
+         {denied, moved},
+         level(3),
+         {level(2)}},
+        {"the read-only L7 swapped for a same-named folder, L8 made unreadable by its owner",
+         [&](const std::string& item, const std::string&) {
+             // L7's own mode forbids moving anything out of it: it is renamed
+             // in place, and ".." of L8 can no longer be looked up.
+             ::chmod((item + level(8)).c_str(), 0);
+             std::vector<std::string> changed{move(item + level(7), item + level(6) + "/L7-aside"),
+                                              level(6) + "/L7-aside/L8", level(7)};
              ::mkdir((item + level(7)).c_str(), 0700);
              ::close(::creat((item + level(7) + "/impostor").c_str(), 0600));
-             return std::vector<std::string>{level(7)};
+             return changed;
          },
-         {denied, moved}},
+         {denied, moved},
+         level(6) + "/L7-aside/L8/L9/L10/L11/L12/L13/L14/L15",
+         {level(6) + "/L7-aside", level(7) + "/impostor"}},
         {"the third level made unreadable by its owner",
          [&](const std::string& item, const std::string&) {
              ::chmod((item + level(3)).c_str(), 0);
              return std::vector<std::string>{level(3)};
          },
-         {denied}},
+         {denied},
+         level(5),
+         {level(4)}},
+        {"the fifth level moved out, and no descriptor to be had",
+         [&](const std::string& item, const std::string& outside) {
+             return std::vector<std::string>{move(item + level(5), outside + "/L5")};
+         },
+         {denied, std::strerror(EMFILE)},
+         level(5),
+         {level(4)},
+         true},
     };
     for (const Case& c : cases) {
         const std::string item = home->path() + "/item";
@@ -514,10 +536,20 @@ TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLoses
         const std::optional<std::string> result = user.run([&] {
             std::string changes;
             bool changed = false;
+            // Every number below `ceiling` taken, the deletion's descriptors
+            // lie above it: a limit of `ceiling` leaves none to open.
+            int ceiling = 0;
+            for (int i = 0; c.outOfDescriptors && i < 16; ++i)
+                ceiling = std::max(ceiling, ::open("/dev/null", O_RDONLY | O_CLOEXEC) + 1);
             const FolderEnteredHook hook([&](int, std::size_t depth) {
                 if (changed || depth != 14) return;
                 changed = true;
                 for (const std::string& folder : c.change(item, out)) changes += folder + "\n";
+                rlimit limit{};
+                if (c.outOfDescriptors && ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                    limit.rlim_cur = static_cast<rlim_t>(ceiling);
+                    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) changes += "limit not set\n";
+                }
             });
             const FileOpResult deleted = deleteTree(item, ReadOnlyFolders::makeWritable);
             return (changed ? std::string() : "never changed\n") + changes + (deleted.ok ? "ok" : deleted.error);
@@ -526,17 +558,19 @@ TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLoses
         std::vector<std::string> changedByOwner;
         std::size_t at = 0;
         for (std::size_t end; (end = result->find('\n', at)) != std::string::npos; at = end + 1)
-            changedByOwner.push_back(result->substr(at, end - at));
+            if (end > at) changedByOwner.push_back(result->substr(at, end - at));
         const std::string error = result->substr(at);
         EXPECT_TRUE(std::find(c.errors.begin(), c.errors.end(), error) != c.errors.end()) << c.what << ": " << error;
         for (const std::string& folder : changedByOwner) {
-            EXPECT_NE(folder, "never changed") << c.what;
+            EXPECT_TRUE(folder.starts_with("/L")) << c.what << ": " << folder;
             struct stat info {};
             if (::lstat((item + folder).c_str(), &info) == 0) before.erase({info.st_dev, info.st_ino});
         }
         // What stays has its own mode, set-gid and all; the user's own
         // changes stand, and the impostor is as it was made.
         EXPECT_EQ(readFile(theirs), "root's") << c.what;
+        EXPECT_FALSE(exists(item + c.gone)) << c.what;
+        for (const std::string& path : c.stays) EXPECT_TRUE(exists(item + path)) << c.what << ": " << path;
         std::map<FileId, mode_t> after = folderModes(item);
         after.merge(folderModes(out));
         for (const auto& [id, mode] : after) {
@@ -547,7 +581,7 @@ TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLoses
         }
         EXPECT_EQ(modeOf(item + level(2)), 02555u) << c.what;
         if (exists(item + level(7) + "/impostor")) {
-            EXPECT_EQ(modeOf(item + level(7)), 0700u) << c.what;
+            EXPECT_EQ(modeOf(item + level(7)), 0700u) << c.what << ": the impostor";
         }
         for (const std::string& path : {item, out}) {
             // As root, so that the next case starts afresh.
