@@ -296,8 +296,8 @@ TEST(TreeWalk, AFolderMovedOrReplacedAboveTheOpenLevelsLosesOnlyWhatWasLeftInIt)
     // from the root, name by name, each checked to be the same folder.
     struct Case {
         const char* what;
-        // Changes the tree at `sibling` (absolute), with `outside` a folder
-        // outside the tree; returns nothing.
+        // Changes the tree at `sibling` (absolute); `outside` is a folder
+        // outside the tree.
         std::function<void(const std::string& root, const std::string& sibling, const std::string& outside)> change;
         std::vector<std::string> lost;  // relative to the sibling
         std::vector<std::string> neverOffered;
@@ -309,6 +309,7 @@ TEST(TreeWalk, AFolderMovedOrReplacedAboveTheOpenLevelsLosesOnlyWhatWasLeftInIt)
          },
          {},
          {}},
+        // Into a folder whose names were read ahead: not met a second time.
         {"a folder above moved elsewhere inside the tree",
          [](const std::string& root, const std::string& sibling, const std::string&) {
              rename(sibling + "/c1/c2", root + "/w/moved");
