@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "disk/Log.h"
 #include "model/Util.h"
 #include "platform/AllocatedSize.h"
 
@@ -32,7 +33,16 @@ std::int64_t DiskScanner::measure(const std::string& path) const {
 }
 
 std::int64_t DiskScanner::measureAt(int dirFd, const std::string& name, const std::string& path) const {
-    return sizeOf ? measuredBySeam(path) : platform::allocatedSizeAt(dirFd, name);
+    if (sizeOf) return measuredBySeam(path);
+    const std::optional<std::int64_t> size = platform::wholeAllocatedSizeAt(dirFd, name);
+    // A part of it is no figure to list it with: it is left out, below every floor.
+    if (!size) qCInfo(logDisk) << "left out, its measure was cut short:" << QByteArray::fromStdString(path);
+    return size.value_or(0);
+}
+
+void DiskScanner::noteWalkCutShort(const std::string& path) {
+    qCInfo(logDisk) << "the walk of" << QByteArray::fromStdString(path)
+                    << "was cut short: a folder inside it moved away or became unreadable meanwhile";
 }
 
 std::int64_t DiskScanner::measuredBySeam(const std::string& path) const {

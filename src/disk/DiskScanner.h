@@ -180,6 +180,8 @@ private:
     std::int64_t measureAt(int dirFd, const std::string& name, const std::string& path) const;
     std::int64_t measureTrash(int homeFd, const std::string& trash) const;
     std::int64_t measuredBySeam(const std::string& path) const;
+    // Logs that the home walk of the folder `path` was cut short.
+    static void noteWalkCutShort(const std::string& path);
     // Through runTool when set (which then answers for `stop` too), else
     // Shell::run, which `stop` ends early.
     Shell::Result runToolNow(const std::string& executable, const std::vector<std::string>& arguments,

@@ -253,7 +253,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             if (info->allocatedSize < smallest) return;
             found.emplace_back(FoundFile{homePath(file.path()), *info});
         };
-        platform::walkOpenFolder(subtree.fd, subtree.path, subtree.depth, [&](const WalkEntry& entry) {
+        auto walked = platform::walkOpenFolder(subtree.fd, subtree.path, subtree.depth, [&](const WalkEntry& entry) {
             if (stopped()) return WalkStep::stop;
             if (++entries % kProgressInterval == 0)
                 emit("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
@@ -267,6 +267,8 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                     return WalkStep::skip;  // symbolic links, devices, sockets, unreadable entries
             }
         });
+        // What it found stands; what it lost is not found again this scan.
+        if (walked == platform::WalkResult::cutShort) noteWalkCutShort(subtree.path);
     };
 
     if (!alone && isCancelled && isCancelled()) stop = true;

@@ -54,10 +54,21 @@ AllocatedMeasure measureAllocatedAt(int dirFd, const std::string& name) {
             measure.bytes = saturatingAdd(measure.bytes, info->allocatedSize);
             return WalkStep::skip;
         });
-    if (walked == WalkResult::rootUnreadable || unreadable > 0) measure.whole = false;
+    measure.cutShort = walked == WalkResult::cutShort;
+    if (walked == WalkResult::rootUnreadable || measure.cutShort || unreadable > 0) measure.whole = false;
     return measure;
 }
 
-std::int64_t allocatedSizeAt(int dirFd, const std::string& name) { return measureAllocatedAt(dirFd, name).bytes; }
+std::optional<std::int64_t> wholeAllocatedSizeAt(int dirFd, const std::string& name) {
+    const AllocatedMeasure measure = measureAllocatedAt(dirFd, name);
+    if (measure.cutShort) return std::nullopt;
+    return measure.bytes;
+}
+
+std::int64_t allocatedSizeAt(int dirFd, const std::string& name) {
+    const std::optional<std::int64_t> size = wholeAllocatedSizeAt(dirFd, name);
+    if (!size) qCInfo(logPlatform) << "not measured, its walk was cut short:" << QByteArray::fromStdString(name);
+    return size.value_or(0);
+}
 
 }  // namespace harrowfen::platform

@@ -72,16 +72,39 @@ void FolderReader::giveUpDescriptor() {
     close();
 }
 
-bool FolderReader::reopenFrom(int childFd) {
-    if (childFd < 0) return false;
-    UniqueFd fd(::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) return false;
+namespace {
+
+// The folder `name` below `dirFd` with `flags`, when it is the folder `id`;
+// otherwise -1 with errno ENOENT, or with the error of the open.
+int openSameFolder(int dirFd, const char* name, int flags, const FileId& id) {
+    if (dirFd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    UniqueFd fd(::openat(dirFd, name, flags));
+    if (!fd.valid()) return -1;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 ||
-        FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != m_id)
-        return false;
-    m_fd = fd.release();  // closed in close()
-    return true;
+    if (::fstat(fd.get(), &info) != 0) return -1;
+    if (FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} != id) {
+        errno = ENOENT;
+        return -1;
+    }
+    return fd.release();
+}
+
+}  // namespace
+
+bool FolderReader::reopenFrom(int childFd) {
+    m_fd = openSameFolder(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC, m_id);  // closed in close()
+    return m_fd >= 0;
+}
+
+bool FolderReader::reopenAt(int dirFd, std::string_view name) {
+    const std::string copy(name);
+    m_fd = openSameFolder(dirFd, copy.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, m_id);
+    // A link, a file or nothing where the folder was: it is not there any more.
+    if (m_fd < 0 && (errno == ELOOP || errno == ENOTDIR)) errno = ENOENT;
+    return m_fd >= 0;
 }
 
 void FolderReader::close() {

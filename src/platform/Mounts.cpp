@@ -44,7 +44,7 @@ bool holdsMountPoint(int dirFd, const char* name) {
     if (!home || !self) return false;
     if (*self != *home) return true;
     bool found = false;
-    walkTree(dirFd, name, [&](const WalkEntry& entry) {
+    const WalkResult walked = walkTree(dirFd, name, [&](const WalkEntry& entry) {
         if (entry.type() != FileType::directory) return WalkStep::skip;
         const std::optional<MountKey> key = mountAt(entry.parentFd(), entry.name().data());
         if (!key) {
@@ -58,6 +58,10 @@ bool holdsMountPoint(int dirFd, const char* name) {
         found = true;
         return WalkStep::stop;
     });
+    // What moved away meanwhile is no longer inside; what became unreadable
+    // could not be looked into either way.
+    if (walked == WalkResult::cutShort)
+        qCDebug(logPlatform) << "looked for mount points in part of" << QByteArray(name) << "only";
     return found;
 }
 

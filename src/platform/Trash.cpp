@@ -121,10 +121,27 @@ constexpr int kMovedError = -2;
 constexpr mode_t kOwnerWriteSearch = S_IWUSR | S_IXUSR;
 
 // One folder a deletion went into: its name in the folder above, and its
-// mode before it was made writable.
+// mode before it was made writable. It has that mode whenever the deletion
+// holds no descriptor of it: given back as its descriptor is given up or the
+// deletion leaves it, taken again when the deletion climbs back to it. So,
+// however the deletion goes, only folders it holds open are writable.
 struct RemovalLevel {
     std::string name;
     std::optional<mode_t> restoreMode;
+
+    void descriptorGivenUp(int fd) const {
+        if (restoreMode) setMode(fd, *restoreMode);
+    }
+    void descriptorRegained(int fd) const {
+        if (restoreMode) setMode(fd, *restoreMode | kOwnerWriteSearch);
+    }
+
+private:
+    void setMode(int fd, mode_t mode) const {
+        if (::fchmod(fd, mode) != 0)
+            qCDebug(logPlatform).nospace() << "the folder " << QByteArray::fromStdString(name) << " did not get mode "
+                                           << Qt::oct << mode << ": " << std::strerror(errno);
+    }
 };
 
 // Deletes trees depth first without recursion, holding a bounded number of
@@ -225,15 +242,23 @@ private:
     // descriptor is closed first: a folder removed while open is an orphan
     // that some file systems (ext4) journal twice.
     void leave(int rootParentFd) {
-        FolderStack<RemovalLevel>::Popped done = m_levels.pop();
-        if (done.level.extra.restoreMode) ::fchmod(done.level.reader.fd(), *done.level.extra.restoreMode);
-        done.level.reader.close();
-        if (done.parentLost) {
-            note(kMovedError);
+        const FolderStack<RemovalLevel>::Popped done = m_levels.pop(
+            [](const FolderStack<RemovalLevel>::Level& level) { return std::string_view(level.extra.name); });
+        if (done.lost > 0) {
+            // The folder above is no longer where it was (or cannot be
+            // opened): the popped folder stays in it.
+            note(done.lostError == ENOENT ? kMovedError : done.lostError);
             return;
         }
         const int parentFd = m_levels.empty() ? rootParentFd : m_levels.top().reader.fd();
-        if (::unlinkat(parentFd, done.level.extra.name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+        if (::unlinkat(parentFd, done.level.extra.name.c_str(), AT_REMOVEDIR) == 0) {
+            m_rootGone = m_levels.empty();
+            return;
+        }
+        if (errno == ENOENT) {
+            // Found again from the root, the folder above no longer holds
+            // the popped one: it was moved away, emptied.
+            if (done.lookedForAgain) note(kMovedError);
             m_rootGone = m_levels.empty();
             return;
         }

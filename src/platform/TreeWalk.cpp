@@ -85,6 +85,8 @@ public:
     }
 
 private:
+    using Level = FolderStack<std::size_t>::Level;
+
     WalkResult walk(FolderReader first, const std::string& root) {
         m_path = root;
         m_levels.push(std::move(first), m_path.size());
@@ -112,7 +114,7 @@ private:
             if (step != WalkStep::descend || entry.type() != FileType::directory) continue;
             descend(entry);
         }
-        return WalkResult::completed;
+        return m_cutShort ? WalkResult::cutShort : WalkResult::completed;
     }
 
     void descend(const WalkEntry& entry) {
@@ -120,8 +122,14 @@ private:
         // unreadable, vanished or replaced.
         FolderReader child;
         if (!child.adopt(m_levels.openBelow(entry.m_parentFd, entry.m_name, kDirectoryOpenFlags))) {
-            // Gone, or no folder any more: nothing of it was left out.
-            if (m_unreadable && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) ++*m_unreadable;
+            // Still out of descriptors (or memory) with none left to give up:
+            // the folder is there, but the walk cannot go into it.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) {
+                m_cutShort = true;
+            } else if (m_unreadable && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+                // Not gone, nor no folder any more: what it holds is left out.
+                ++*m_unreadable;
+            }
             logUnreadable(m_path, std::string_view(entry.m_name, entry.m_nameLength));
             return;
         }
@@ -130,12 +138,35 @@ private:
         m_levels.push(std::move(child), m_path.size());
     }
 
-    // The deepest level is done: back to its parent. A parent that is no
-    // longer the folder it was (moved away meanwhile) is left like a folder
-    // that vanished.
+    // The deepest level is done: back to its parent. A parent that cannot be
+    // found again (moved out of the tree, or unreadable, meanwhile) is left
+    // with the levels above it that cannot be found either; the walk goes on
+    // in the deepest level found.
     void climb() {
-        m_levels.pop();
+        const auto nameOf = [this](const Level& level) {
+            // Names hold no "/": a level's name ends its part of the path.
+            const std::size_t end = level.extra;
+            const std::size_t start = m_path.rfind('/', end - 1) + 1;
+            return std::string_view(m_path).substr(start, end - start);
+        };
+        const FolderStack<std::size_t>::Popped done = m_levels.pop(nameOf);
+        if (done.lost > 0) logLost(done);
         if (!m_levels.empty()) m_path.resize(m_levels.top().extra);
+    }
+
+    // What was left of lost levels was not offered: the walk is cut short,
+    // unless they had nothing left. Once per loss.
+    void logLost(const FolderStack<std::size_t>::Popped& done) {
+        if (done.lostNames) m_cutShort = true;
+        // m_path still names the popped level: its ancestor `lost` levels up
+        // is the shallowest one lost.
+        std::size_t end = m_path.size();
+        for (std::size_t up = 0; up < done.lost; ++up) end = m_path.rfind('/', end - 1);
+        const std::string_view lost = std::string_view(m_path).substr(0, end);
+        qCInfo(logPlatform).nospace() << "the walk could not find the folder "
+                                      << QByteArray(lost.data(), qsizetype(lost.size())) << " again ("
+                                      << (done.lostError == ENOENT ? "moved away" : std::strerror(done.lostError))
+                                      << ")" << (done.lostNames ? "; what was left of it is not walked" : "");
     }
 
     // A folder that cannot be opened is skipped; once per folder, not per
@@ -152,6 +183,7 @@ private:
     void* m_context;
     std::size_t* m_unreadable;  // counts the folders that could not be opened, when given
     int m_depthOffset = 0;
+    bool m_cutShort = false;
     std::string m_path;  // path of the folder being read
     // Each level with the length of m_path while it is read.
     FolderStack<std::size_t> m_levels{kWalkOpenFolderLimit};

@@ -10,10 +10,16 @@
 // Paths never limit the depth: every folder is opened relative to its parent,
 // so a tree deeper than PATH_MAX is walked whole. The descriptors held stay
 // bounded whatever the depth: beyond kWalkOpenFolderLimit levels, the
-// shallowest open level reads the rest of its entries into memory and gives
-// up its descriptor, and gets one again (through "..", checked to be the same
-// folder) when the walk climbs back to it. Running out of descriptors (EMFILE)
-// gives up an ancestor's in the same way instead of skipping the folder.
+// shallowest open level below the root reads the rest of its entries into
+// memory and gives up its descriptor, and gets one again when the walk climbs
+// back to it (see FolderStack.h): through "..", or, where ".." no longer leads
+// there, from the root name by name, each folder checked to be the same one.
+// A folder moved out of the tree or made unreadable meanwhile is left with
+// what remained of it, and the walk says it was cut short; one moved to
+// another place inside the tree may be met there again. Running out of
+// descriptors (EMFILE) gives up an ancestor's in the same way instead of
+// skipping the folder; where none is left to give, the folder is skipped and
+// the walk is cut short.
 
 #include <cstddef>
 #include <string>
@@ -45,6 +51,10 @@ enum class WalkResult {
     completed,       // every reachable entry was offered
     stopped,         // a visitor answered WalkStep::stop
     rootUnreadable,  // the root is missing, not a folder, a symbolic link or cannot be read
+    // A folder the walk had entered could not be found again when the walk
+    // climbed back to it (moved away meanwhile, or made unreadable): what was
+    // left of it was not offered. The rest was.
+    cutShort,
 };
 
 // One entry offered to the visitor. Valid only during the visit.

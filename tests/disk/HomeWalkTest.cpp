@@ -4,9 +4,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +18,9 @@
 
 #include "disk/DiskScanner.h"
 #include "disk/ScannerFixture.h"
+#include "model/Util.h"
+#include "platform/FolderStack.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using namespace harrowfen;
@@ -31,7 +38,7 @@ constexpr std::int64_t MB = 1'000'000;
 // A fake home folder in a temporary folder, with the Trash where the
 // freedesktop rules put it, and a scanner over it with small minimums.
 class HomeWalk : public ::testing::Test {
-protected:
+public:
     HomeWalk() : home(tmp.makeFolder("home")), system(platform::SystemContext::forHome(home)) {}
 
     DiskScanner makeScanner(DiskScanner::Options options = smallOptions()) {
@@ -488,6 +495,162 @@ TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
     const DiskScanner::WalkResult result = scanner.walkHome();
     EXPECT_TRUE(result.large.empty() && result.installers.empty() && result.artifacts.empty() &&
                 result.sizeGroups.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The path of an open folder, as the kernel names it now.
+std::string pathOfFd(int fd) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+void moveFolder(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ADD_FAILURE() << "rename " << from << ": " << std::strerror(errno);
+}
+
+// Switches the library's messages of info level on while it lives.
+struct InfoMessagesOn {
+    InfoMessagesOn() { QLoggingCategory::setFilterRules(QStringLiteral("harrowfen.*.info=true")); }
+    ~InfoMessagesOn() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+bool anyContains(const std::vector<QString>& texts, const char* part) {
+    return std::any_of(texts.begin(), texts.end(), [part](const QString& text) { return text.contains(part); });
+}
+
+// Twenty project folders p/w/s00 … p/w/s19, each with a large file at the
+// bottom of a chain c1/…/c10: deeper than the walk holds descriptors for.
+constexpr int kWideSiblings = 20;
+constexpr std::size_t kDepthOfC10 = 13;  // home/p/w/sNN/c1/…/c10
+
+std::vector<std::string> makeWideHome(HomeWalk& test) {
+    std::vector<std::string> files;
+    for (int s = 0; s < kWideSiblings; ++s) {
+        std::string folder = std::string("p/w/s") + (s < 10 ? "0" : "") + std::to_string(s);
+        for (int level = 1; level <= 10; ++level) folder += "/c" + std::to_string(level);
+        files.push_back(folder + "/film.mov");
+        test.file(files.back(), 3 * MB + 4096);
+    }
+    return files;
+}
+
+TEST_F(HomeWalk, AFolderMovedOutAboveTheOpenLevelsLosesNoneOfItsSiblingsInAScanWithOneWorker) {
+    // While the walk is at the bottom of the first project's chain, a folder
+    // of that chain is moved out of the home folder.
+    const std::vector<std::string> files = makeWideHome(*this);
+    const std::string outside = tmp.makeFolder("outside");
+    std::string moved;
+    const platform::FolderEnteredHook hook([&](int fd, std::size_t depth) {
+        const std::string path = pathOfFd(fd);
+        if (!moved.empty() || depth != kDepthOfC10 || !path.ends_with("/c10")) return;
+        moved = path.substr(0, path.find("/c1/"));
+        moveFolder(moved + "/c1/c2", outside + "/c2");
+    });
+    DiskScanner::Options oneWorker = smallOptions();
+    oneWorker.threads = 1;
+    DiskScanner scanner = makeScanner(oneWorker);
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_FALSE(moved.empty());
+    // The moved project's file is listed where it was when the walk met it.
+    EXPECT_EQ(relative(result.large).size(), std::size_t{kWideSiblings});
+    for (const std::string& file : files) {
+        if (!(home + "/" + file).starts_with(moved + "/")) {
+            EXPECT_THAT(relative(result.large), ::testing::Contains(file));
+        }
+    }
+}
+
+TEST_F(HomeWalk, AWalkCutShortIsLoggedAndGoesOnWithWhatCanBeFoundAgain) {
+    // The folder that holds the projects is swapped for a same-named one
+    // while the part of the chain the walk is in moves out: the projects left
+    // are lost, the rest of the home folder is not.
+    makeWideHome(*this);
+    file("top.mov", 3 * MB + 4096);
+    const std::string outside = tmp.makeFolder("outside");
+    bool swapped = false;
+    const platform::FolderEnteredHook hook([&](int fd, std::size_t depth) {
+        const std::string path = pathOfFd(fd);
+        if (swapped || depth != kDepthOfC10 || !path.ends_with("/c10")) return;
+        swapped = true;
+        const std::string project = path.substr(home.size() + 1, path.find("/c1/") - home.size() - 1);
+        moveFolder(home + "/p/w", home + "/p/w-aside");
+        ::mkdir((home + "/p/w").c_str(), 0755);
+        moveFolder(home + "/p/w-aside/" + project.substr(4) + "/c1/c2/c3/c4", outside + "/c4");
+    });
+    DiskScanner::Options oneWorker = smallOptions();
+    oneWorker.threads = 1;
+    DiskScanner scanner = makeScanner(oneWorker);
+    const InfoMessagesOn info;
+    const harrowfen::testing::LogCapture log;
+    const DiskScanner::WalkResult result = scanner.walkHome();
+    ASSERT_TRUE(swapped);
+    EXPECT_THAT(relative(result.large), ::testing::Contains("top.mov"));
+    const std::vector<QString> said = log.of("harrowfen.disk", QtInfoMsg);
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_TRUE(anyContains(said, "cut short")) << (said.empty() ? QString() : said.front()).toStdString();
+}
+
+TEST_F(HomeWalk, AnArtifactFolderChangedWhileMeasuredIsListedWholeOrLeftOutAndLogged) {
+    // Two packages in node_modules/.staging, 26 MB at the bottom of each
+    // one's chain: only the two together reach the floor. While the measure
+    // is at the bottom of the first, a folder of it is moved.
+    struct Case {
+        const char* what;
+        // `staging` is node_modules/.staging, `package` the one the measure is in.
+        std::function<void(const std::string& staging, const std::string& package)> change;
+        bool listed;
+    };
+    const std::string outside = tmp.makeFolder("outside");
+    const Case cases[] = {
+        {"a folder moved to another place in node_modules, as package managers do",
+         [](const std::string&, const std::string& package) { moveFolder(package + "/c1", package + "-done"); }, true},
+        {"the folder above replaced by a same-named one while the folder below moved out",
+         [&outside](const std::string& staging, const std::string& package) {
+             moveFolder(staging, staging + "-aside");
+             ::mkdir(staging.c_str(), 0755);
+             moveFolder(staging + "-aside/" + package.substr(package.rfind('/') + 1) + "/c1/c2", outside + "/c2");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(home + "/shop");
+        std::filesystem::remove_all(outside + "/c2");
+        tmp.writeFile("home/shop/package.json", "{}");
+        for (const char* package : {"x", "y"})
+            file(std::string("shop/node_modules/.staging/") + package + "/c1/c2/c3/c4/c5/c6/c7/c8/c9/c10/blob",
+                 26 * MB);
+        const std::string staging = home + "/shop/node_modules/.staging";
+        bool changed = false;
+        const platform::FolderEnteredHook hook([&](int fd, std::size_t) {
+            const std::string path = pathOfFd(fd);
+            if (changed || !path.starts_with(staging + "/") || !path.ends_with("/c10")) return;
+            changed = true;
+            c.change(staging, path.substr(0, path.find("/c1/")));
+        });
+        DiskScanner::Options oneWorker = smallOptions();
+        oneWorker.threads = 1;
+        DiskScanner scanner(
+            oneWorker, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {}, system);
+        scanner.applicationFolders = {tmp / "Applications"};
+        const InfoMessagesOn info;
+        const harrowfen::testing::LogCapture log;
+        const DiskScanner::WalkResult result = scanner.walkHome();
+        ASSERT_TRUE(changed) << c.what;
+        if (c.listed) {
+            EXPECT_EQ(result.artifacts.size(), 1u) << c.what;
+            if (!result.artifacts.empty()) {
+                EXPECT_EQ(result.artifacts[0].size, FileInfo::allocatedSize(home + "/shop/node_modules")) << c.what;
+            }
+        } else {
+            EXPECT_THAT(result.artifacts, IsEmpty()) << c.what;
+            const std::vector<QString> said = log.of("harrowfen.disk", QtInfoMsg);
+            EXPECT_TRUE(anyContains(said, "cut short") && anyContains(said, "shop/node_modules")) << c.what;
+        }
+    }
 }
 
 }  // namespace

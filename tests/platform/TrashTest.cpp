@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
 
 #include "platform/AllocatedSize.h"
+#include "platform/FolderStack.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
 #include "platform/TreeWalk.h"
@@ -458,4 +464,163 @@ TEST_F(AsItsOwner, WhatStaysUnreadableIsNotMeasuredAsNothing) {
     EXPECT_EQ(emptied, "1 deleted, 1 stayed (0 bytes and more): box: Permission denied");
     EXPECT_EQ(readFile(theirs), std::string(12'288, 'x'));
     EXPECT_TRUE(exists(trash + "/info/box.trashinfo"));
+}
+
+namespace {
+
+// Every folder below `path` (itself included), by identity, with its mode.
+std::map<FileId, mode_t> folderModes(const std::string& path) {
+    std::map<FileId, mode_t> modes;
+    std::error_code ignored;
+    const auto note = [&](const std::string& folder) {
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            modes[{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}] =
+                info.st_mode & 07777;
+    };
+    note(path);
+    for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        note(it->path());
+    return modes;
+}
+
+}  // namespace
+
+TEST_F(AsItsOwner, EveryFolderMadeWritableGetsItsModeBackHoweverTheDeletionLosesItsWay) {
+    // item 0555 / L1 0555 / L2 2555 / L3 … L15, with L7 0555 and a folder of
+    // root's in L2 (it stays, and so do the folders above it). The deletion
+    // is at L14, its levels L1 to L7 without a descriptor, when the tree
+    // changes under it.
+    struct Case {
+        const char* what;
+        // Changes the tree below `item`, as the user; `outside` is the user's
+        // folder outside it. Returns the folders whose mode the user changed,
+        // and the errors of the changes.
+        std::function<std::vector<std::string>(const std::string& item, const std::string& outside)> change;
+        std::vector<std::string> errors;  // what the deletion may say
+        std::string gone;                 // below the item
+        std::vector<std::string> stays;   // below the item
+        // From the change on, no descriptor can be opened at all.
+        bool outOfDescriptors = false;
+    };
+    const std::string moved = "a folder inside it was moved away while it was being deleted";
+    const std::string denied = "Permission denied";
+    const auto level = [](int n) {
+        std::string path;
+        for (int i = 1; i <= n; ++i) path += "/L" + std::to_string(i);
+        return path;
+    };
+    const auto move = [](const std::string& from, const std::string& to) {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? std::string() : from + ": " + std::strerror(errno);
+    };
+    const Case cases[] = {
+        {"the fifth level moved out",
+         [&](const std::string& item, const std::string& outside) {
+             return std::vector<std::string>{move(item + level(5), outside + "/L5")};
+         },
+         {denied, moved},
+         level(3),
+         {level(2)}},
+        {"the read-only L7 swapped for a same-named folder, L8 made unreadable by its owner",
+         [&](const std::string& item, const std::string&) {
+             // L7's own mode forbids moving anything out of it: it is renamed
+             // in place, and ".." of L8 can no longer be looked up.
+             ::chmod((item + level(8)).c_str(), 0);
+             std::vector<std::string> changed{move(item + level(7), item + level(6) + "/L7-aside"),
+                                              level(6) + "/L7-aside/L8", level(7)};
+             ::mkdir((item + level(7)).c_str(), 0700);
+             ::close(::creat((item + level(7) + "/impostor").c_str(), 0600));
+             return changed;
+         },
+         {denied, moved},
+         level(6) + "/L7-aside/L8/L9/L10/L11/L12/L13/L14/L15",
+         {level(6) + "/L7-aside", level(7) + "/impostor"}},
+        {"the third level made unreadable by its owner",
+         [&](const std::string& item, const std::string&) {
+             ::chmod((item + level(3)).c_str(), 0);
+             return std::vector<std::string>{level(3)};
+         },
+         {denied},
+         level(5),
+         {level(4)}},
+        {"the fifth level moved out, and no descriptor to be had",
+         [&](const std::string& item, const std::string& outside) {
+             return std::vector<std::string>{move(item + level(5), outside + "/L5")};
+         },
+         {denied, std::strerror(EMFILE)},
+         level(5),
+         {level(4)},
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string item = home->path() + "/item";
+        const std::string out = outside->path() + "/out";
+        std::string deepest = item + level(15);
+        fs::create_directories(deepest);
+        fs::create_directories(out);
+        const std::string theirs = home->writeFile("item" + level(2) + "/theirs/keep.txt", "root's");
+        giveToUser(item + level(2) + "/theirs");
+        ::chmod((item + level(7)).c_str(), 0555);
+        ::chmod((item + level(2)).c_str(), 02555);
+        ::chmod((item + level(1)).c_str(), 0555);
+        ::chmod(item.c_str(), 0555);
+        std::map<FileId, mode_t> before = folderModes(item);
+
+        const std::optional<std::string> result = user.run([&] {
+            std::string changes;
+            bool changed = false;
+            // Every number below `ceiling` taken, the deletion's descriptors
+            // lie above it: a limit of `ceiling` leaves none to open.
+            int ceiling = 0;
+            for (int i = 0; c.outOfDescriptors && i < 16; ++i)
+                ceiling = std::max(ceiling, ::open("/dev/null", O_RDONLY | O_CLOEXEC) + 1);
+            const FolderEnteredHook hook([&](int, std::size_t depth) {
+                if (changed || depth != 14) return;
+                changed = true;
+                for (const std::string& folder : c.change(item, out)) changes += folder + "\n";
+                rlimit limit{};
+                if (c.outOfDescriptors && ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                    limit.rlim_cur = static_cast<rlim_t>(ceiling);
+                    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) changes += "limit not set\n";
+                }
+            });
+            const FileOpResult deleted = deleteTree(item, ReadOnlyFolders::makeWritable);
+            return (changed ? std::string() : "never changed\n") + changes + (deleted.ok ? "ok" : deleted.error);
+        });
+        ASSERT_TRUE(result.has_value()) << c.what;
+        std::vector<std::string> changedByOwner;
+        std::size_t at = 0;
+        for (std::size_t end; (end = result->find('\n', at)) != std::string::npos; at = end + 1)
+            if (end > at) changedByOwner.push_back(result->substr(at, end - at));
+        const std::string error = result->substr(at);
+        EXPECT_TRUE(std::find(c.errors.begin(), c.errors.end(), error) != c.errors.end()) << c.what << ": " << error;
+        for (const std::string& folder : changedByOwner) {
+            EXPECT_TRUE(folder.starts_with("/L")) << c.what << ": " << folder;
+            struct stat info {};
+            if (::lstat((item + folder).c_str(), &info) == 0) before.erase({info.st_dev, info.st_ino});
+        }
+        // What stays has its own mode, set-gid and all; the user's own
+        // changes stand, and the impostor is as it was made.
+        EXPECT_EQ(readFile(theirs), "root's") << c.what;
+        EXPECT_FALSE(exists(item + c.gone)) << c.what;
+        for (const std::string& path : c.stays) EXPECT_TRUE(exists(item + path)) << c.what << ": " << path;
+        std::map<FileId, mode_t> after = folderModes(item);
+        after.merge(folderModes(out));
+        for (const auto& [id, mode] : after) {
+            const auto it = before.find(id);
+            if (it != before.end()) {
+                EXPECT_EQ(mode, it->second) << c.what << ": a folder's mode";
+            }
+        }
+        EXPECT_EQ(modeOf(item + level(2)), 02555u) << c.what;
+        if (exists(item + level(7) + "/impostor")) {
+            EXPECT_EQ(modeOf(item + level(7)), 0700u) << c.what << ": the impostor";
+        }
+        for (const std::string& path : {item, out}) {
+            // As root, so that the next case starts afresh.
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    }
 }
