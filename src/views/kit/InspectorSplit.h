@@ -12,8 +12,8 @@
 // itself once the pane holds both again, unless the user closed or opened it
 // meanwhile. Shown by the user in a pane too narrow for both, it takes what
 // the main column leaves, and asks for at least the width its content shows
-// whole in (minimumSizeHint): the window grows to make that room, up to its
-// opening size on its screen. shownChanged tells the owner of every change it
+// whole in (minimumSizeHint): the window grows to make that room, within its
+// screen's available area. shownChanged tells the owner of every change it
 // did not ask for.
 
 #include <QSplitter>
