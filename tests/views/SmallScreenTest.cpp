@@ -470,6 +470,8 @@ TEST_P(SmallScreenRealFigures, TheProcessInspectorFitsItsColumn) {
         settle();
         const std::string here =
             std::string(step.group) + (step.byWayOfEmpty ? " after the empty state" : " in place") + " at " + at();
+        // The column the user showed stays, whatever the figures' widths.
+        ASSERT_TRUE(inspector->isVisible()) << here;
         auto* executable = inspector->findChild<QTextEdit*>(QStringLiteral("meta:Executable"));
         ASSERT_NE(executable, nullptr);
         EXPECT_EQ(executable->toPlainText(), QString::fromStdString(*step.executable)) << here;
