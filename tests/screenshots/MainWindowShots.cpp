@@ -17,6 +17,7 @@
 #include "support/TestScreens.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
+#include "views/RealFigures.h"
 #include "views/ViewFixture.h"
 #include "views/disk/CategoryView.h"
 #include "views/kit/InspectorSplit.h"
@@ -228,6 +229,53 @@ ShotList windowShots() {
          shownInspector(Route::disk(DiskCategory::rebuildable), "cleanButton")},
         {"window-inspector-shown-memory-quit", {}, shownInspector(Route::memory(), "quit")},
     };
+    // A user's own machine: real figures and long names (views/RealFigures.h).
+    const Setup real{false,
+                     {"Harrowfen"},
+                     [](testing::ViewFixture& f) { testing::realFigures(f); },
+                     [](AppState& state) { testing::realResults(state); }};
+    const auto focusGroup = [](WindowScene& scene, const std::string& name) {
+        auto* memory = scene.window().findChild<ProcessesView*>(QStringLiteral("memory"));
+        for (const ProcGroup& group : scene.state().processes().groups())
+            if (group.name == name) memory->setFocused("g:" + group.id);
+        memory->flush();
+    };
+    const auto realInspector = [focusGroup](const char* first, const char* then, const char* button) {
+        return [=](WindowScene& scene) {
+            MainView& window = scene.window();
+            window.setRoute(Route::memory());
+            // The inspector updated in place from one process to the next.
+            focusGroup(scene, first);
+            if (!window.inspectorAction()->isChecked()) window.inspectorAction()->trigger();
+            for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+            focusGroup(scene, then);
+            for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+            if (!button) return;
+            auto* target =
+                window.findChild<InspectorSplit*>()->widget(1)->findChild<QPushButton*>(QLatin1String(button));
+            focus(scene, target);
+            for (QWidget* up = target; up; up = up->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(target);
+            }
+        };
+    };
+    const auto emptyTrashFocused = [](WindowScene& scene) {
+        auto* button = scene.window().findChild<QPushButton*>(QStringLiteral("emptyTrashButton"));
+        focus(scene, button);
+        for (QWidget* up = button; up; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->ensureWidgetVisible(button);
+        }
+    };
+    const std::vector<State> realStates = {
+        {"window-real-overview", real, {}},
+        {"window-real-overview-empty-trash", real, emptyTrashFocused},
+        {"window-real-own-process", real, realInspector("htop", "Harrowfen", nullptr)},
+        {"window-real-scratch-process", real, realInspector("htop", "render-worker", nullptr)},
+        {"window-real-scratch-process-quit", real, realInspector("htop", "render-worker", "quit")},
+    };
+    // The window as it opens on a 1366 x 768 screen.
+    const QSize laptopWindow =
+        WindowFit::within(QRect(0, 0, 1366, 768), MainView::minimumContentSize, MainView::defaultSize).initial;
     const QSize smallScreenMinimum =
         WindowFit::within(testing::smallTestScreen, MainView::minimumContentSize, MainView::defaultSize).minimum;
     ShotList list;
@@ -236,7 +284,10 @@ ShotList windowShots() {
           std::tuple{"small-screen", smallScreenWindow, &states}, std::tuple{"small", minimumWindow, &inspectorStates},
           std::tuple{"large", largeWindow, &inspectorStates},
           std::tuple{"small-screen", smallScreenWindow, &inspectorStates},
-          std::tuple{"small-screen-minimum", smallScreenMinimum, &inspectorStates}}) {
+          std::tuple{"small-screen-minimum", smallScreenMinimum, &inspectorStates},
+          std::tuple{"small", minimumWindow, &realStates}, std::tuple{"laptop", laptopWindow, &realStates},
+          std::tuple{"small-screen", smallScreenWindow, &realStates},
+          std::tuple{"small-screen-minimum", smallScreenMinimum, &realStates}}) {
         // The small screen's pictures on that screen, so that the window fits itself to it.
         const bool onSmallScreen = std::string_view(suffix).starts_with("small-screen");
         for (const State& state : *scenes) {

@@ -6,6 +6,7 @@
 
 #include "screenshots/Shots.h"
 #include "state/AppState.h"
+#include "views/RealFigures.h"
 #include "views/ViewFixture.h"
 #include "views/disk/CleanBar.h"
 #include "views/disk/OverviewHero.h"
@@ -143,6 +144,17 @@ ShotList overviewShots() {
          }},
     };
     ShotList list;
+    // A user's own machine (views/RealFigures.h), tall enough to show the whole
+    // column, at the widths of the overview's pane in the window on a 1920 x
+    // 1200 screen at a scale factor of 2: its opening size and its smallest.
+    for (const auto& [suffix, size] :
+         {std::pair{"opening-pane", QSize(592, 1150)}, std::pair{"smallest-pane", QSize(427, 1400)}}) {
+        list.push_back({std::string("overview-real-") + suffix, size, [] {
+                            return std::make_unique<OverviewScene>(
+                                [](testing::ViewFixture& f) { testing::realFigures(f); },
+                                [](AppState& s) { testing::realResults(s); });
+                        }});
+    }
     for (const State& s : states) {
         for (const auto& [suffix, size] : {std::pair{"800x600", smallWindow}, std::pair{"1600x1000", largeWindow}}) {
             const bool dialog = static_cast<bool>(s.prepare);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -149,6 +152,47 @@ TEST_F(CleanBarTest, DeselectAllEmptiesTheWholeSelection) {
     EXPECT_TRUE(state().selection().empty());
     bar->flush();
     EXPECT_FALSE(bar->isVisible());
+}
+
+// The room a button's style leaves for its label (symbol and text).
+int labelRoom(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
+// However narrow the pane, every button of the bar shows its whole label
+// inside the bar ("Clean 26 MB" loses no letter), the Clean button's label at
+// least 130 wide; where the row cannot hold them beside the summary, the
+// buttons go below it.
+TEST_F(CleanBarTest, EveryButtonShowsItsWholeLabelInANarrowPane) {
+    state().replaceItems(DiskCategory::installers, {testing::item("/h/google-chrome-stable_126.0.6478.126-1_amd64.deb",
+                                                                  DiskCategory::installers, 26'000'000)});
+    state().setSelection({"/h/google-chrome-stable_126.0.6478.126-1_amd64.deb"});
+    for (const bool cleaning : {false, true}) {
+        state().setCleaning(cleaning);
+        state().setCleanProgress({2, 5});
+        for (const int width : {800, 420, 320}) {
+            screen.resize(width, 300);
+            bar->flush();
+            for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+            const std::string at = std::to_string(width) + (cleaning ? " while cleaning" : "");
+            EXPECT_EQ(bar->cleanButton()->text(),
+                      cleaning ? QStringLiteral("Cleaning…") : QStringLiteral("Clean 26 MB"));
+            for (const QPushButton* button : bar->findChildren<QPushButton*>()) {
+                if (!button->isVisible()) continue;
+                const std::string what = button->text().toStdString() + " at " + at;
+                const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+                EXPECT_GE(labelRoom(*button), icon + button->fontMetrics().horizontalAdvance(button->text())) << what;
+                const QRect rect(button->mapTo(bar, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(bar->rect().contains(rect)) << what;
+            }
+            EXPECT_GE(labelRoom(*bar->cleanButton()), 130) << at;
+        }
+    }
 }
 
 TEST_F(CleanBarTest, WhileCleaningTheCleanButtonWaits) {

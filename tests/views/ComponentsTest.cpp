@@ -209,6 +209,46 @@ TEST(FactRow, TheValueGoesBelowTheLabelInANarrowRow) {
     }
 }
 
+// A fact updated in place (the process inspector's): a value that needed one
+// line when the column was laid out and needs two now shows both, also where
+// it changed while its column was hidden; and a short value gives the height
+// back.
+TEST(FactRow, AValueThatGrowsToMoreLinesShowsThemAll) {
+    const QString shortPath = QStringLiteral("/usr/bin/htop");
+    const QString longPath = QStringLiteral("/home/demo/scratch/builds/2024-06-harrowfen/Harrowfen.app/bin/Harrowfen");
+    for (const bool hiddenMeanwhile : {false, true}) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* panel = new QWidget;
+        auto* facts = new QVBoxLayout(panel);
+        auto* fact = new FactRow(QStringLiteral("Executable"), shortPath);
+        facts->addWidget(fact);
+        facts->addStretch(1);
+        layout->addWidget(panel);
+        column.resize(300, 400);
+        column.show();
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        auto* value = fact->findChild<WrappingText*>(QStringLiteral("meta:Executable"));
+        const int oneLine = value->height();
+        ASSERT_EQ(value->heightForWidth(value->width()), oneLine) << "one line at first";
+
+        if (hiddenMeanwhile) panel->hide();
+        fact->setValue(longPath);
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        if (hiddenMeanwhile) panel->show();
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        const std::string when = hiddenMeanwhile ? "changed while hidden" : "changed while shown";
+        EXPECT_GT(value->heightForWidth(value->width()), oneLine) << when << ": the path wraps";
+        EXPECT_EQ(value->height(), value->heightForWidth(value->width())) << when << ": every line shows";
+        EXPECT_GE(fact->height(), value->geometry().bottom() + 1) << when << ": the row holds every line";
+
+        fact->setValue(shortPath);
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(value->height(), oneLine) << when << ": back to one line";
+        EXPECT_EQ(fact->height(), fact->heightForWidth(fact->width())) << when;
+    }
+}
+
 // Rows within rows: a part that is a row of its own stacks too where it gets
 // less than it would like, and the outer row is as tall as that, so that
 // nothing overlaps.

@@ -96,7 +96,10 @@ TEST(RingFrame, ScreensGiveTheirRingsTheirFrames) {
     }
     // The frames sit at the hero card's inset and at the memory summary's
     // padding of 20; the strokes reach into them.
-    EXPECT_EQ(frameInParent(*overview.findChild<Ring*>()).x(), Card::inset);
+    const Ring& gauge = *overview.findChild<Ring*>();
+    const QWidget* hero = overview.findChild<QWidget*>(QStringLiteral("hero"));
+    EXPECT_EQ(gauge.frameRect().translated(gauge.mapTo(hero, QPoint(0, 0))).topLeft(),
+              QPoint(Card::inset, Card::inset));
     EXPECT_EQ(frameInParent(*summary.findChild<Ring*>()).topLeft(), QPoint(20, 20));
 }
 

@@ -19,16 +19,21 @@
 #include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "state/AppState.h"
 #include "support/ParamName.h"
 #include "support/TestScreens.h"
 #include "update/FakeUpdateController.h"
 #include "update/Updater.h"
+#include "views/RealFigures.h"
 #include "views/ViewFixture.h"
+#include "views/disk/CategoryGrid.h"
 #include "views/disk/CategoryListModel.h"
 #include "views/disk/CategoryRowDelegate.h"
 #include "views/disk/CategoryView.h"
+#include "views/disk/OverviewView.h"
 #include "views/kit/ElidedCheckBox.h"
 #include "views/kit/ElidedLabel.h"
 #include "views/kit/InspectorSplit.h"
@@ -271,6 +276,242 @@ TEST_P(SmallScreenInspector, AnInspectorShownByTheUserShowsItsContentWhole) {
         }
     }
 }
+
+// Every visible part of a scrolling area's content lies inside its viewport
+// sideways: nothing is cut at the area's edge and nothing needs a sideways
+// scroll, now or when Tab brings a control into view.
+void expectNothingSideways(QScrollArea* scroll, const std::string& at) {
+    const QRect viewport = scroll->viewport()->rect();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "no sideways scroll bar at " << at;
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways at " << at;
+    EXPECT_LE(scroll->widget()->width(), viewport.width()) << "content as wide as the area at " << at;
+    for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+        if (!part->isVisible()) continue;
+        const QRect rect(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+        const std::string what =
+            part->objectName().toStdString() + " (" + part->metaObject()->className() + ") at " + at;
+        EXPECT_GE(rect.left(), viewport.left()) << what;
+        EXPECT_LE(rect.right(), viewport.right()) << what;
+    }
+}
+
+// Tab from control to control inside the area: none is reached by scrolling sideways.
+void expectTabStaysInColumn(QWidget& window, QScrollArea* scroll, const std::string& at) {
+    std::vector<QWidget*> controls;
+    for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+        if (part->isVisible() && part->isEnabled() && (part->focusPolicy() & Qt::TabFocus)) controls.push_back(part);
+    }
+    if (controls.empty()) return;
+    QApplication::setActiveWindow(&window);
+    controls.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !scroll->widget()->isAncestorOf(focused)) break;
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0)
+            << focused->objectName().toStdString() << " reached sideways at " << at;
+        EXPECT_EQ(scroll->widget()->x(), 0) << focused->objectName().toStdString() << " at " << at;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+}
+
+struct SizeCase {
+    const char* name;
+    QSize size;
+    bool onSmallScreen = true;
+};
+void PrintTo(const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.name; }
+
+// The window as it opens on a 1366 x 768 screen (at a scale factor of 1).
+const QSize laptopOpening =
+    WindowFit::within(QRect(0, 0, 1366, 768), MainView::minimumContentSize, MainView::defaultSize).initial;
+
+// A user's own machine (views/RealFigures.h) in the window at its opening
+// size and at its smallest on the small screen, and at the opening size on a
+// 1366 x 768 screen and in a window 1300 wide on a larger one.
+class SmallScreenRealFigures : public ::testing::TestWithParam<SizeCase> {
+protected:
+    // Rows within rows settle one level per turn, and a column the user shows
+    // grows the window first.
+    void settle() {
+        for (int turn = 0; turn < 12; ++turn) {
+            window->flush();
+            QApplication::processEvents();
+        }
+    }
+    void open(Route route) {
+        testing::realFigures(fixture);
+        AppState& state = fixture.make();
+        testing::realResults(state);
+        window = std::make_unique<MainView>(state, updater, std::vector<std::string>{"Harrowfen"});
+        window->setRoute(route);
+        window->show();
+        if (QScreen* small = testing::smallScreen(); small && GetParam().onSmallScreen)
+            window->windowHandle()->setScreen(small);
+        window->setMinimumSize(1, 1);
+        window->resize(GetParam().size);
+        settle();
+    }
+    // The inspector column, shown as the user shows it where it yielded.
+    QScrollArea* showInspector() {
+        auto* split = window->findChild<InspectorSplit*>();
+        if (!split) return nullptr;
+        if (!split->inspectorShown()) window->inspectorAction()->trigger();
+        settle();
+        auto* scroll = qobject_cast<QScrollArea*>(split->widget(1));
+        if (!scroll) scroll = split->widget(1)->findChild<QScrollArea*>();
+        return scroll && scroll->isVisible() ? scroll : nullptr;
+    }
+    std::string at() const {
+        return std::string(GetParam().name) + " " + std::to_string(window->width()) + "x" +
+               std::to_string(window->height());
+    }
+
+    testing::ViewFixture fixture;
+    testing::FakeUpdateController* controller = nullptr;
+    Updater updater{testing::fakeUpdateControllers(&controller), false};
+    std::unique_ptr<MainView> window;
+};
+
+// Texts in `root` show whole, wrap onto every line they need, or end in "…";
+// button labels show whole.
+void expectTextsWhole(QWidget* root, const std::string& at) {
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        const std::string what =
+            label->objectName().toStdString() + " \"" + label->text().toStdString() + "\" at " + at;
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << what << " shows every line";
+        } else {
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << what;
+        }
+    }
+    for (const ElidedLabel* label : root->findChildren<ElidedLabel*>()) {
+        if (!label->isVisible() || !label->isCut()) continue;
+        // At the end, or in the middle of a name between kept ends.
+        EXPECT_TRUE(label->shownText().contains(QChar(0x2026))) << label->text().toStdString() << " at " << at;
+    }
+    for (const QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        EXPECT_GE(button->width(), button->sizeHint().width())
+            << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\" at " << at;
+    }
+    for (const QTextEdit* text : root->findChildren<QTextEdit*>()) {
+        if (!text->isVisible() || !text->hasHeightForWidth()) continue;
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()))
+            << text->objectName().toStdString() << " shows every line at " << at;
+    }
+}
+
+// The Overview reflows to the width it has: fewer card columns, hero texts
+// that wrap or end in "…"; nothing is cut at the pane's edge, nothing needs a
+// sideways scroll, no button label is clipped (the selection bar's "Clean
+// 26 MB" too).
+TEST_P(SmallScreenRealFigures, TheOverviewFitsItsPane) {
+    open(Route::overview());
+    auto* overview = window->findChild<OverviewView*>(QStringLiteral("overview"));
+    ASSERT_NE(overview, nullptr);
+    auto* scroll = overview->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(overview->findChild<QLabel*>(QStringLiteral("scannedLabel"))->text(),
+              QStringLiteral("Scanned 49 seconds ago"));
+    ASSERT_TRUE(overview->findChild<QWidget*>(QStringLiteral("trashRow"))->isVisible());
+    ASSERT_TRUE(overview->cleanBar()->isVisible());
+    EXPECT_EQ(overview->cleanBar()->cleanButton()->text(), QStringLiteral("Clean 26 MB"));
+
+    expectNothingSideways(scroll, at());
+    expectTextsWhole(overview, at());
+    // Each card gets at least what it needs to show its content whole.
+    for (const CategoryCard* card : overview->findChild<CategoryGrid*>(QStringLiteral("grid"))->cards()) {
+        EXPECT_GE(card->width(), card->minimumSizeHint().width()) << at();
+    }
+    expectTabStaysInColumn(*window, scroll, at());
+}
+
+// The process inspector shown by the user fits its column as the disk
+// inspector does: the figures and the badge stack where narrow, no sideways
+// bar, Tab to Quit scrolls nothing sideways (the window grows for the column,
+// within the screen). Updated in place from one process to the next, and by
+// way of "Select a process" (the figures change while the content is
+// hidden), every text shows whole: a long executable path on every line it
+// needs, with its file name.
+TEST_P(SmallScreenRealFigures, TheProcessInspectorFitsItsColumn) {
+    open(Route::memory());
+    auto* memory = window->findChild<ProcessesView*>(QStringLiteral("memory"));
+    ASSERT_NE(memory, nullptr);
+    const auto groupOf = [this](const std::string& name) {
+        for (const ProcGroup& group : fixture.state->processes().groups())
+            if (group.name == name) return "g:" + group.id;
+        ADD_FAILURE() << "no group " << name;
+        return std::string();
+    };
+    memory->setFocused(groupOf("htop"));
+    settle();
+    QScrollArea* inspector = showInspector();
+    ASSERT_NE(inspector, nullptr) << at();
+    EXPECT_LE(window->width(), GetParam().onSmallScreen ? testing::smallTestScreen.width() : GetParam().size.width());
+
+    struct Step {
+        const char* group;
+        const std::string* executable;
+        bool byWayOfEmpty;
+    };
+    const std::string htop = "/usr/bin/htop";
+    const std::string firefox = "/usr/lib/firefox-esr/firefox-esr";
+    for (const Step& step :
+         {Step{"Harrowfen", &testing::ownExecutable, false}, Step{"render-worker", &testing::scratchExecutable, false},
+          Step{"firefox-esr", &firefox, false}, Step{"htop", &htop, false},
+          Step{"Harrowfen", &testing::ownExecutable, true}, Step{"render-worker", &testing::scratchExecutable, true},
+          Step{"firefox-esr", &firefox, true}, Step{"htop", &htop, true}}) {
+        if (step.byWayOfEmpty) {
+            memory->setFocused(std::nullopt);
+            settle();
+        }
+        memory->setFocused(groupOf(step.group));
+        settle();
+        const std::string here =
+            std::string(step.group) + (step.byWayOfEmpty ? " after the empty state" : " in place") + " at " + at();
+        // The column the user showed stays, whatever the figures' widths.
+        ASSERT_TRUE(inspector->isVisible()) << here;
+        auto* executable = inspector->findChild<QTextEdit*>(QStringLiteral("meta:Executable"));
+        ASSERT_NE(executable, nullptr);
+        EXPECT_EQ(executable->toPlainText(), QString::fromStdString(*step.executable)) << here;
+        expectNothingSideways(inspector, here);
+        expectTextsWhole(inspector, here);
+        expectTabStaysInColumn(*window, inspector, here);
+    }
+}
+
+// The disk inspector shown by the user, with a long name, a large figure and
+// a long location, and with the Trash: the same.
+TEST_P(SmallScreenRealFigures, TheItemInspectorFitsItsColumn) {
+    struct Case {
+        DiskCategory category;
+        const char* item;
+    };
+    for (const Case& c :
+         {Case{DiskCategory::large, "/home/demo/VMs/debian-12-with-a-rather-long-descriptive-name.qcow2"},
+          Case{DiskCategory::rebuildable, "trash"}}) {
+        open(Route::disk(c.category));
+        auto* category = window->findChild<CategoryView*>(QStringLiteral("category"));
+        ASSERT_NE(category, nullptr);
+        category->focusItem(c.item);
+        settle();
+        QScrollArea* inspector = showInspector();
+        ASSERT_NE(inspector, nullptr) << at();
+        const std::string here = std::string(c.item) + " at " + at();
+        expectNothingSideways(inspector, here);
+        expectTextsWhole(inspector, here);
+        expectTabStaysInColumn(*window, inspector, here);
+        window.reset();
+        fixture.state.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreenRealFigures,
+                         ::testing::Values(SizeCase{"opening", smallFit.initial}, SizeCase{"minimum", smallFit.minimum},
+                                           SizeCase{"laptop", laptopOpening, false},
+                                           SizeCase{"wide", QSize(1300, 800), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The screens with an inspector column.
 const ScreenCase inspectorScreens[] = {{"rebuildable", Route::disk(DiskCategory::rebuildable)},

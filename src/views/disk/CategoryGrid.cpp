@@ -1,5 +1,6 @@
 #include "views/disk/CategoryGrid.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -140,10 +141,18 @@ void CategoryGrid::refresh(const AppState& state) {
     updateGeometry();
 }
 
-int CategoryGrid::columnsFor(int width) { return std::max(1, (width + spacing) / (minColumnWidth + spacing)); }
+int CategoryGrid::columnsFor(int width, int columnWidth) {
+    return std::max(1, (width + spacing) / (std::max(1, columnWidth) + spacing));
+}
+
+int CategoryGrid::columnWidth() const {
+    int widest = minColumnWidth;
+    for (const CategoryCard* card : m_cards) widest = std::max(widest, card->minimumSizeHint().width());
+    return widest;
+}
 
 int CategoryGrid::place(int width, bool move) const {
-    const int columns = columnsFor(width);
+    const int columns = columnsFor(width, columnWidth());
     const double cellWidth = std::max(0.0, (width - (columns - 1) * spacing) / static_cast<double>(columns));
     int y = 0;
     for (std::size_t start = 0; start < m_cards.size(); start += static_cast<std::size_t>(columns)) {
@@ -168,14 +177,22 @@ int CategoryGrid::place(int width, bool move) const {
 int CategoryGrid::heightForWidth(int width) const { return place(width, false); }
 
 QSize CategoryGrid::sizeHint() const {
-    const int width = 4 * minColumnWidth + 3 * spacing;
+    const int width = 4 * columnWidth() + 3 * spacing;
     return {width, heightForWidth(width)};
 }
 
 // The height comes from heightForWidth; the minimum is one row, so that a wide
 // window is not made to scroll by the four rows of the narrowest layout.
-QSize CategoryGrid::minimumSizeHint() const { return {minColumnWidth, m_cards.front()->sizeHint().height()}; }
+QSize CategoryGrid::minimumSizeHint() const { return {columnWidth(), m_cards.front()->sizeHint().height()}; }
 
 void CategoryGrid::resizeEvent(QResizeEvent*) { place(width(), true); }
+
+bool CategoryGrid::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place(width(), true);
+    }
+    return QWidget::event(event);
+}
 
 }  // namespace harrowfen

@@ -1,7 +1,8 @@
 #pragma once
 // The overview's four category cards in a grid whose columns adapt to the
-// width: as many columns as fit at 200 wide or more, 14 apart; each card a
-// button that asks to go to its category's screen.
+// width: as many columns as fit at 200 wide or more, 14 apart, and never
+// narrower than a card needs to show its content whole (its total and its
+// title); each card a button that asks to go to its category's screen.
 
 #include <QWidget>
 #include <array>
@@ -55,8 +56,11 @@ public:
     explicit CategoryGrid(std::function<void(DiskCategory)> open, QWidget* parent = nullptr);
     void refresh(const AppState& state);
 
-    static int columnsFor(int width);
-    int columns() const { return columnsFor(width()); }
+    // How many columns of at least `columnWidth` fit in `width` (at least one).
+    static int columnsFor(int width, int columnWidth = minColumnWidth);
+    int columns() const { return columnsFor(width(), columnWidth()); }
+    // The least width of a column: 200, or what the widest card needs.
+    int columnWidth() const;
     const std::array<CategoryCard*, 4>& cards() const { return m_cards; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -66,6 +70,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A card's hints changed (a new total): the columns may change too.
+    bool event(QEvent* event) override;
 
 private:
     // Lays the cards out for `width`; returns the height they take.

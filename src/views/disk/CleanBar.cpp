@@ -13,11 +13,17 @@
 #include "views/kit/CoalescedUpdate.h"
 #include "views/kit/Confirmation.h"
 #include "views/kit/Divider.h"
+#include "views/kit/FitRow.h"
+#include "views/kit/FloorButton.h"
 #include "views/kit/Icons.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
+
+namespace {
+constexpr int cleanLabelWidth = 130;  // the Clean button's label at least
+}  // namespace
 
 CleanFunction storeClean(AppState& state) {
     return [&state](const std::vector<CleanItem>& items, bool permanently) { state.clean(items, permanently); };
@@ -31,31 +37,35 @@ CleanBar::CleanBar(AppState& state, QWidget* parent)
       m_summaryLabel(new QLabel),
       m_reviewLabel(new QLabel),
       m_deselect(new QPushButton(tr("Deselect All"))),
-      m_cleanButton(new QPushButton),
+      m_cleanButton(new FloorButton(cleanLabelWidth)),
       m_progressLabel(new QLabel),
       m_stopButton(new QPushButton(tr("Stop"))) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 12, 20, 12);
-    row->setSpacing(14);
-    auto* column = new QVBoxLayout;
+    auto* summary = new QWidget;
+    auto* column = new QVBoxLayout(summary);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     theme::styleLabel(m_summaryLabel, theme::TextRole::headline, theme::ColorRole::primary, QFont::DemiBold,
                       theme::Digits::monospaced);
     column->addWidget(m_summaryLabel);
     column->addWidget(m_reviewLabel);
-    row->addLayout(column);
-    row->addStretch(1);
+    auto* buttons = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(14);
     theme::styleLabel(m_progressLabel, theme::TextRole::caption, theme::ColorRole::secondary, QFont::Normal,
                       theme::Digits::monospaced);
-    row->addWidget(m_progressLabel);
+    buttonRow->addWidget(m_progressLabel);
     theme::styleButton(m_stopButton, theme::ButtonStyle::bordered);
-    row->addWidget(m_stopButton);
+    buttonRow->addWidget(m_stopButton);
     theme::styleButton(m_deselect, theme::ButtonStyle::bordered);
-    row->addWidget(m_deselect);
+    buttonRow->addWidget(m_deselect);
     theme::styleButton(m_cleanButton, theme::ButtonStyle::prominent, theme::ColorRole::red, true);
     m_cleanButton->setIcon(icons::icon("trash", theme::ColorRole::onAccent));
-    m_cleanButton->setMinimumWidth(130);
-    row->addWidget(m_cleanButton);
+    buttonRow->addWidget(m_cleanButton);
+    // In a narrow pane the buttons go below the summary.
+    row->addWidget(new FitRow(summary, buttons, 8));
 
     connect(m_deselect, &QPushButton::clicked, this, [this] { m_state.setSelection({}); });
     connect(m_cleanButton, &QPushButton::clicked, this, [this] { confirm(); });

@@ -14,6 +14,11 @@
 
 namespace harrowfen {
 
+namespace {
+constexpr int nameWidth = 200;   // a row's name at most
+constexpr int figureWidth = 80;  // a row's figure at least
+}  // namespace
+
 MemoryCard::MemoryCard(QWidget* parent) : CardButton(parent) {
     setAccessibleName(QStringLiteral("Memory — heaviest apps"));
     contentLayout()->setSpacing(8);
@@ -24,15 +29,22 @@ MemoryCard::MemoryCard(QWidget* parent) : CardButton(parent) {
         layout->setSpacing(10);
         row.icon = new FileIcon(std::nullopt, "gearshape", 20);
         layout->addWidget(row.icon);
+        // The name and the bar share the room, the name up to 200 wide and
+        // at least a readable width (cut with "…"); every row alike, so that
+        // the bars line up.
         row.name = new ElidedLabel(theme::TextRole::body, theme::ColorRole::primary);
-        row.name->setFixedWidth(200);
-        layout->addWidget(row.name);
+        row.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row.name->setMinimumWidth(readableWidth(row.name->font()));
+        row.name->setMaximumWidth(nameWidth);
+        layout->addWidget(row.name, 1);
         row.bar = new UsageBar(6);
         layout->addWidget(row.bar, 1);
+        // At least 80 wide, so that the figures line up; wider for a longer figure.
         row.memory = new QLabel;
         theme::styleLabel(row.memory, theme::TextRole::callout, theme::ColorRole::primary, QFont::Normal,
                           theme::Digits::monospaced);
-        row.memory->setFixedWidth(80);
+        row.memory->setMinimumWidth(figureWidth);
+        row.memory->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row.memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(row.memory);
         row.widget->setVisible(false);

@@ -10,7 +10,10 @@
 #include "model/Util.h"
 #include "state/AppState.h"
 #include "views/kit/Confirmation.h"
+#include "views/kit/FloorButton.h"
+#include "views/kit/FlowRow.h"
 #include "views/kit/Icons.h"
+#include "views/kit/ReflowRow.h"
 #include "views/kit/Ring.h"
 #include "views/kit/SymbolView.h"
 #include "views/kit/Text.h"
@@ -22,6 +25,9 @@ namespace {
 
 constexpr int gaugeSide = 140;
 constexpr double gaugeLineWidth = 16;
+constexpr int gaugeSpacing = 28;       // between the gauge and the texts beside it
+constexpr int gaugeStackSpacing = 20;  // between the gauge and the texts below it
+constexpr int scanLabelWidth = 140;    // the scan button's label at least
 
 QLabel* label(theme::TextRole role, theme::ColorRole color, QFont::Weight weight = QFont::Normal,
               theme::Digits digits = theme::Digits::proportional, const QString& text = {}) {
@@ -54,22 +60,85 @@ QLabel* statValue(theme::ColorRole color) {
 
 QString bytesText(std::int64_t bytes) { return qText(Fmt::bytes(bytes)); }
 
+// The gauge beside the texts, or above them where the texts would get less
+// than the least width they show whole in (a narrow pane): the texts wrap,
+// their rows of figures and buttons flow onto more lines, and the card is
+// never wider than its widest part. The gauge's stroke reaches `overhang`
+// beyond its frame: the row keeps that much room on its left, top and bottom
+// (the card's inset is as much less there), so the frame sits at the inset.
+class GaugeRow : public ReflowRow {
+public:
+    GaugeRow(Ring* ring, QWidget* texts) : m_ring(ring), m_texts(texts) {
+        ring->setParent(this);
+        texts->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override {
+        const int width = textsLeft(true) + m_texts->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        const int width = std::max(side() + m_ring->overhang(), textsLeft(false) + textsLeast());
+        return {width, heightForWidth(width)};
+    }
+    int heightForWidth(int width) const override {
+        const int o = m_ring->overhang();
+        const int frame = m_ring->frameSide();
+        if (sideBySideAt(width)) return 2 * o + std::max(frame, textsHeight(width - textsLeft(true)));
+        return 2 * o + frame + gaugeStackSpacing + textsHeight(width - textsLeft(false));
+    }
+
+protected:
+    void place() override {
+        const int o = m_ring->overhang();
+        const int frame = m_ring->frameSide();
+        const bool beside = sideBySideAt(width());
+        const int left = textsLeft(beside);
+        const int textsWidth = std::max(0, width() - left);
+        const int textsHeight = this->textsHeight(textsWidth);
+        if (beside) {
+            const int inner = height() - 2 * o;
+            m_ring->setGeometry(0, (inner - frame) / 2, side(), side());
+            m_texts->setGeometry(left, o + (inner - textsHeight) / 2, textsWidth, textsHeight);
+        } else {
+            m_ring->setGeometry(0, 0, side(), side());
+            m_texts->setGeometry(left, o + frame + gaugeStackSpacing, textsWidth, textsHeight);
+        }
+    }
+
+private:
+    // The ring's widget: its frame and the stroke's overhang on every side.
+    int side() const { return m_ring->frameSide() + 2 * m_ring->overhang(); }
+    int textsLeft(bool beside) const { return m_ring->overhang() + (beside ? m_ring->frameSide() + gaugeSpacing : 0); }
+    int textsLeast() const { return std::max(m_texts->minimumSizeHint().width(), m_texts->minimumWidth()); }
+    int textsHeight(int width) const {
+        return m_texts->hasHeightForWidth() ? m_texts->heightForWidth(width) : m_texts->sizeHint().height();
+    }
+    bool sideBySideAt(int width) const { return width - textsLeft(true) >= textsLeast(); }
+
+    Ring* m_ring;
+    QWidget* m_texts;
+};
+
 }  // namespace
 
 OverviewHero::OverviewHero(AppState& state, QWidget* parent)
     : Card(parent), m_state(state), m_clean(storeClean(state)) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(28);
-    makeGauge()->addTo(*row, Qt::AlignVCenter);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(10);
-    m_headline = label(theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold);
+    auto* texts = new QWidget;
+    QVBoxLayout* text = columnIn(texts, 10);
+    m_headline = new WrappingLabel;
+    theme::styleLabel(m_headline, theme::TextRole::title2, theme::ColorRole::primary, QFont::DemiBold);
     text->addWidget(m_headline);
     text->addWidget(makeIntro());
     text->addWidget(makeResults());
-    row->addLayout(text, 1);
-    row->setAlignment(text, Qt::AlignVCenter);
-    contentLayout()->addLayout(row);
+    auto* row = new GaugeRow(makeGauge(), texts);
+    // The gauge row keeps the stroke's overhang inside itself.
+    const int o = m_ring->overhang();
+    contentLayout()->setContentsMargins(inset - o, inset - o, inset, inset - o);
+    contentLayout()->addWidget(row);
     refresh();
     // Names for tests and screenshots (findChild).
     m_ring->setObjectName(QStringLiteral("ring"));
@@ -114,10 +183,9 @@ QWidget* OverviewHero::makeIntro() {
                                         "anything."));
     text->setWordWrap(true);
     column->addWidget(text);
-    m_scan = new QPushButton;
+    m_scan = new FloorButton(scanLabelWidth);
     theme::styleButton(m_scan, theme::ButtonStyle::prominent, theme::ColorRole::accent, true);
     m_scan->setIcon(icons::icon("doc.viewfinder", theme::ColorRole::onAccent));
-    m_scan->setMinimumWidth(140);
     connect(m_scan, &QPushButton::clicked, this, [this] { m_state.scan(); });
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_scan);
@@ -130,44 +198,35 @@ QWidget* OverviewHero::makeResults() {
     m_results = new QWidget;
     QVBoxLayout* column = columnIn(m_results, 10);
 
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(24);
+    // Figures and buttons flow onto more lines where the card is narrow.
     m_found = statValue(theme::ColorRole::primary);
     m_safe = statValue(theme::ColorRole::green);
     m_used = statValue(theme::ColorRole::secondary);
-    figures->addWidget(stat(QStringLiteral("Found"), m_found));
-    figures->addWidget(stat(QStringLiteral("Safe to clean"), m_safe));
-    figures->addWidget(stat(QStringLiteral("Used"), m_used));
-    figures->addStretch(1);
-    column->addLayout(figures);
+    column->addWidget(new FlowRow({stat(QStringLiteral("Found"), m_found),
+                                   stat(QStringLiteral("Safe to clean"), m_safe), stat(QStringLiteral("Used"), m_used)},
+                                  24, 10));
 
-    auto* selection = new QHBoxLayout;
     m_selectSafe = new QPushButton;
     theme::styleButton(m_selectSafe, theme::ButtonStyle::prominent, theme::ColorRole::accent, true);
     m_selectSafe->setIcon(icons::icon("checkmark.circle", theme::ColorRole::onAccent));
     connect(m_selectSafe, &QPushButton::clicked, this, [this] { m_state.selectSafe(std::nullopt); });
-    selection->addWidget(m_selectSafe);
-    m_scanned = label(theme::TextRole::caption, theme::ColorRole::secondary);
-    selection->addWidget(m_scanned);
-    selection->addStretch(1);
-    column->addLayout(selection);
+    m_scanned = new WrappingLabel;
+    theme::styleLabel(m_scanned, theme::TextRole::caption, theme::ColorRole::secondary);
+    column->addWidget(new FlowRow({m_selectSafe, m_scanned}, 12, 6));
 
-    m_trashRow = new QWidget;
-    auto* trash = new QHBoxLayout(m_trashRow);
+    // The symbol beside the text, which wraps; the button beside them, or below.
+    auto* trashText = new QWidget;
+    auto* trash = new QHBoxLayout(trashText);
     trash->setContentsMargins(0, 0, 0, 0);
     trash->setSpacing(8);
     trash->addWidget(new SymbolView("trash.fill", theme::TextRole::callout, theme::ColorRole::orange));
     m_trashText = new WrappingLabel;
     theme::styleLabel(m_trashText, theme::TextRole::callout, theme::ColorRole::primary);
-    QSizePolicy shrinkOnly(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    shrinkOnly.setHeightForWidth(true);
-    m_trashText->setSizePolicy(shrinkOnly);
-    trash->addWidget(m_trashText);
+    trash->addWidget(m_trashText, 1);
     m_emptyTrash = new QPushButton(QStringLiteral("Empty Trash…"));
     theme::styleButton(m_emptyTrash, theme::ButtonStyle::bordered);
     connect(m_emptyTrash, &QPushButton::clicked, this, [this] { confirmEmptyTrash(); });
-    trash->addWidget(m_emptyTrash);
-    trash->addStretch(1);
+    m_trashRow = new FlowRow({trashText, m_emptyTrash}, 8, 6);
     column->addWidget(m_trashRow);
     return m_results;
 }

@@ -9,6 +9,7 @@
 #include "views/disk/MemoryCard.h"
 #include "views/disk/OverviewHero.h"
 #include "views/kit/CoalescedUpdate.h"
+#include "views/kit/InspectorScroll.h"
 #include "views/kit/Theme.h"
 
 namespace harrowfen {
@@ -29,7 +30,7 @@ OverviewView::OverviewView(AppState& state, QWidget* parent)
       m_grid(new CategoryGrid([this](DiskCategory category) { emit routeRequested(Route::disk(category)); })),
       m_memory(new MemoryCard),
       m_cleanBar(new CleanBar(state)),
-      m_scroll(new QScrollArea),
+      m_scroll(new InspectorScroll),
       m_refresh(new CoalescedUpdate(this, [this] { refresh(); })),
       m_memoryRefresh(new CoalescedUpdate(this, [this] { m_memory->refresh(m_state.processes().groups()); })) {
     auto* content = new QWidget;
@@ -44,13 +45,10 @@ OverviewView::OverviewView(AppState& state, QWidget* parent)
     column->addStretch(1);
     connect(m_memory, &QAbstractButton::clicked, this, [this] { emit routeRequested(Route::memory()); });
 
+    // The column reflows to the pane's width down to its narrowest whole part
+    // (the area asks the window for that much); Tab goes from control to
+    // control, scrolling each into view, and the area itself is no stop.
     m_scroll->setWidget(content);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    // Tab goes from control to control (scrolling each into view); the
-    // scrolling area itself is no stop.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* screen = new QVBoxLayout(this);

@@ -33,6 +33,9 @@ WrappingText::WrappingText(const QString& text, theme::TextRole role, theme::Col
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A new text may need another number of lines: the layout around asks
+    // again (a text edit does not say so by itself).
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
 }
 
 int WrappingText::heightForWidth(int width) const {

@@ -59,21 +59,26 @@ int InspectorSplit::columnMinimum() const { return std::min(m_widths.minimum, m_
 
 QSize InspectorSplit::minimumSizeHint() const {
     // Counted once placed: a new screen's column yields before it asks for room.
-    const int column = m_shown && m_placed ? handleWidth() + columnMinimum() : 0;
+    const int column = m_shown && m_placed ? handleWidth() + std::max(columnMinimum(), m_heldColumn) : 0;
     return {mainMinimum() + column, QSplitter::minimumSizeHint().height()};
 }
 
 void InspectorSplit::setShown(bool shown, bool yielded) {
     m_shown = shown;
     m_yielded = yielded;
+    if (yielded) m_shownByUser = false;
+    m_heldColumn = 0;
     m_inspector->setVisible(shown);
     if (shown) placeColumn();
     updateGeometry();
 }
 
 void InspectorSplit::setInspectorShown(bool shown) {
-    // The user's choice holds until the next narrowing of the pane.
+    // The user's choice holds until the pane narrows below what the column
+    // needs beside the main column.
     m_yielded = false;
+    m_shownByUser = shown;
+    m_heldColumn = 0;
     if (shown == m_shown) return;
     setShown(shown, false);
 }
@@ -101,6 +106,11 @@ void InspectorSplit::placeColumn() {
 bool InspectorSplit::event(QEvent* event) {
     // A child's size hints changed (the column's content was rebuilt).
     if (event->type() == QEvent::LayoutRequest) {
+        // The room the window made for the user's column stays while it
+        // shows: a narrower content (another process's figures, or a text
+        // on its way to the next) gives nothing back, so the sidebar and the
+        // list do not shift with every refresh.
+        if (m_shownByUser && m_shown && m_placed) m_heldColumn = std::max(m_heldColumn, columnMinimum());
         const int asked = minimumSizeHint().width();
         if (asked != m_askedWidth) {
             m_askedWidth = asked;
@@ -115,7 +125,9 @@ void InspectorSplit::resizeEvent(QResizeEvent* event) {
     QSplitter::resizeEvent(event);
     const int now = event->size().width();
     const bool narrower = !m_placed || now < event->oldSize().width();
-    if (m_shown && narrower && !holdsBoth(now)) {
+    // A column the user showed stays until the user hides it: the window
+    // made room for it (minimumSizeHint), which it keeps while it shows.
+    if (m_shown && narrower && !holdsBoth(now) && !m_shownByUser) {
         setShown(false, true);
         emit shownChanged(false);
     } else if (m_yielded && holdsBoth(now)) {

@@ -12,9 +12,11 @@
 // itself once the pane holds both again, unless the user closed or opened it
 // meanwhile. Shown by the user in a pane too narrow for both, it takes what
 // the main column leaves, and asks for at least the width its content shows
-// whole in (minimumSizeHint): the window grows to make that room, up to its
-// opening size on its screen. shownChanged tells the owner of every change it
-// did not ask for.
+// whole in (minimumSizeHint): the window grows to make that room, within its
+// screen's available area. A column the user showed stays until the user
+// hides it, and the room made for it stays while it shows (the list and the
+// sidebar do not shift when the content asks for less). shownChanged tells
+// the owner of every change it did not ask for.
 
 #include <QSplitter>
 
@@ -69,7 +71,9 @@ private:
     QWidget* m_inspector;
     Widths m_widths;
     bool m_shown = true;
-    bool m_yielded = false;  // hidden for want of room, not by the user
+    bool m_yielded = false;      // hidden for want of room, not by the user
+    bool m_shownByUser = false;  // shown by the toggle, not yielded since
+    int m_heldColumn = 0;        // the most the user's column asked for since it showed
     bool m_placed = false;
     int m_askedWidth = 0;  // minimumSizeHint's width when last told
 };

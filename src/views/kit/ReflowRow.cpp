@@ -10,9 +10,20 @@ void ReflowRow::resizeEvent(QResizeEvent* event) {
 }
 
 bool ReflowRow::event(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        place();
+    switch (event->type()) {
+        case QEvent::LayoutRequest:
+            updateGeometry();
+            place();
+            break;
+        case QEvent::Show:
+            // A part's new text while the row was hidden (a column showing its
+            // empty state) reached no one: Qt tells only a visible row. The
+            // row asks for its height anew and places its parts.
+            updateGeometry();
+            place();
+            break;
+        default:
+            break;
     }
     return QWidget::event(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A row that places its parts itself by its width, side by side or one below
 // the other: as tall as its parts need at its width (height for width), and
-// placed again when it is resized or a part's size hints change (a new text
-// asks its parent, the row).
+// placed again when it is resized, when a part's size hints change (a new text
+// asks its parent, the row) and when it shows again (what changed while it
+// was hidden).
 
 #include <QWidget>
 

@@ -7,6 +7,7 @@
 
 #include "views/kit/Divider.h"
 #include "views/kit/FitRow.h"
+#include "views/kit/FloorButton.h"
 #include "views/kit/Icons.h"
 #include "views/kit/Theme.h"
 #include "views/memory/ProcessTexts.h"
@@ -15,12 +16,16 @@ namespace harrowfen {
 
 using theme::ColorRole;
 
+namespace {
+constexpr int quitButtonWidth = 100;  // the Quit button at least
+}  // namespace
+
 QuitBar::QuitBar(QWidget* parent)
     : QWidget(parent),
       m_summary(new QLabel),
       m_deselect(new QPushButton(QStringLiteral("Deselect All"))),
       m_forceQuit(new QPushButton(QStringLiteral("Force Quit"))),
-      m_quit(new QPushButton) {
+      m_quit(new FloorButton(quitButtonWidth, FloorButton::Floor::button)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 12, 20, 12);
     theme::styleLabel(m_summary, theme::TextRole::headline, ColorRole::primary, QFont::DemiBold,
@@ -33,7 +38,6 @@ QuitBar::QuitBar(QWidget* parent)
         buttonRow->addWidget(button);
     }
     m_quit->setIcon(icons::icon("xmark.circle", ColorRole::onAccent));
-    m_quit->setMinimumWidth(100);
     theme::styleButton(m_quit, theme::ButtonStyle::prominent, ColorRole::red, /*large*/ true);
     buttonRow->addWidget(m_quit);
     // In a narrow window the buttons go below the text.

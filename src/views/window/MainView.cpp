@@ -99,7 +99,7 @@ void MainView::fitToScreen(bool place) {
     const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
     const WindowFit fit = WindowFit::within(available, minimumContentSize, defaultSize);
     m_fitMinimum = fit.minimum;
-    m_fitInitial = fit.initial;
+    m_fitRoom = fit.room;
     holdContent();
     if (!place) {
         resize(size().boundedTo(available.size() - WindowFit::frameAllowance).expandedTo(minimumSize()));
@@ -119,7 +119,7 @@ void MainView::holdContent() {
     if (m_screen) m_screen->updateGeometry();
     m_screenSlot->invalidate();
     m_split->updateGeometry();
-    setMinimumSize(m_fitMinimum.expandedTo(minimumSizeHint()).boundedTo(m_fitInitial));
+    setMinimumSize(m_fitMinimum.expandedTo(minimumSizeHint()).boundedTo(m_fitRoom));
 }
 
 void MainView::startOver(const std::vector<std::string>& arguments) {
@@ -254,7 +254,7 @@ void MainView::dropScreen() {
 
 void MainView::followInspector(bool shown) {
     // A shown column counts in the window's minimum: a window too narrow for
-    // it beside the list grows, up to its opening size on its screen.
+    // it beside the list grows, within its screen's available area.
     holdContent();
     const QSignalBlocker quiet(m_inspectorAction);
     m_inspectorAction->setChecked(shown);

@@ -69,7 +69,8 @@ public:
     // the window is on (the designed sizes where they fit); `place` also
     // centres the window on that area. The minimum never leaves the current
     // screen less than its own minimum (with its inspector column yielded),
-    // and never exceeds the opening size.
+    // and exceeds the opening size only as far as a column the user shows
+    // needs, within the screen's available area.
     void fitToScreen(bool place);
 
     // The toolbar's inspector toggle ("inspectorToggle"), shortcut Ctrl+Alt+I: shown
@@ -143,7 +144,7 @@ private:
     ToastOverlay* m_toast;
     QSplitter* m_split = nullptr;
     QSize m_fitMinimum{minimumContentSize};
-    QSize m_fitInitial{defaultSize};
+    QSize m_fitRoom{defaultSize};
     QAction* m_inspectorAction = nullptr;
     QToolButton* m_inspectorButton = nullptr;  // the toggle's place in the toolbar
     bool m_followsScreen = false;

@@ -85,6 +85,7 @@ WindowFit WindowFit::within(const QRect& available, QSize designedMinimum, QSize
     const double scale = std::min({1.0, room.width() / static_cast<double>(std::max(1, designedDefault.width())),
                                    room.height() / static_cast<double>(std::max(1, designedDefault.height()))});
     WindowFit fit;
+    fit.room = room;
     fit.initial = QSize(static_cast<int>(std::floor(designedDefault.width() * scale)),
                         static_cast<int>(std::floor(designedDefault.height() * scale)))
                       .boundedTo(room)

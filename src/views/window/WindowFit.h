@@ -26,6 +26,10 @@ struct WindowFit {
 
     QSize minimum;
     QSize initial;
+    // The most the window's content can take on the screen: where its content
+    // needs more than the opening size (a column the user shows beside the
+    // list), it may grow up to this.
+    QSize room;
 
     static WindowFit within(const QRect& available, QSize designedMinimum, QSize designedDefault);
     // Where a window of `size` (its content) goes: centred in `available`
