@@ -219,6 +219,9 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         found.emplace_back(subtrees.size());
         subtrees.push_back({fd, entry.path(), entry.depth(), {}});
         waiting.push_back(subtrees.size() - 1);
+        ++result.handedOn.folders;
+        result.handedOn.pathBytes += subtrees.back().path.size();
+        result.handedOn.mostWaiting = std::max(result.handedOn.mostWaiting, waiting.size());
         ++unfinished;
         lock.unlock();
         changed.notify_one();

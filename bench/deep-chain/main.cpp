@@ -1,0 +1,222 @@
+// deep-chain: the whole scan of a home folder that holds one chain of folders
+// thousands of levels deep, with the scan's default workers and with one.
+//
+//   deep-chain [--levels N] [--name-bytes B] [--siblings S] [--dir DIR] [--runs R]
+//
+// Builds DIR/harrowfen-deep-chain-XXXXXX/home (DIR: /tmp) holding a chain of N
+// folders (default 10,000) named with B bytes each (default 255), each level
+// with S empty sibling folders beside the one that goes on (default 0), and
+// at the bottom a 25 MB archive and a Node project whose node_modules is
+// measured. Then each of the two scans runs R times (default 1), each run in
+// a child process of its own so that its peak memory is its own, and the
+// tree is removed.
+//
+// Standard output: one JSON line per run, {"threads":T,"seconds":S,
+// "peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one per core; I the
+// items published; D a digest of the five publications, which must be the
+// same for both), then one line with the medians, the ratio of the times and
+// whether the publications agree.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "disk/DiskScanner.h"
+#include "platform/Trash.h"
+#include "support/ItemJson.h"
+
+extern char** environ;
+
+using namespace harrowfen;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+bool writeFileAt(int dirFd, const char* name, const std::string& content, off_t allocate) {
+    const int fd = ::openat(dirFd, name, O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    if (ok && allocate > 0) ok = ::posix_fallocate(fd, 0, allocate) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The chain below `home`, built level by level through descriptors (its paths
+// are far longer than PATH_MAX).
+bool buildChain(const std::string& home, int levels, int nameBytes, int siblings) {
+    int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string name(static_cast<std::size_t>(nameBytes), 'c');
+    for (int level = 0; level < levels; ++level) {
+        for (int s = 0; s < siblings; ++s) {
+            std::string sibling(static_cast<std::size_t>(nameBytes), 's');
+            const std::string number = std::to_string(s);
+            sibling.replace(1, number.size(), number);
+            if (::mkdirat(fd, sibling.c_str(), 0755) != 0) return false;
+        }
+        if (::mkdirat(fd, name.c_str(), 0755) != 0) return false;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        if (next < 0) return false;
+        fd = next;
+    }
+    bool ok = writeFileAt(fd, "bottom.zip", "PK", 25'000'000) && writeFileAt(fd, "package.json", "{}", 0) &&
+              ::mkdirat(fd, "node_modules", 0755) == 0;
+    if (ok) {
+        const int modules = ::openat(fd, "node_modules", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = modules >= 0 && writeFileAt(modules, "blob.bin", "", 60'000'000);
+        if (modules >= 0) ::close(modules);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// One scan in this process: its JSON line on standard output.
+int scanOnce(const std::string& home, std::size_t threads) {
+    DiskScanner::Options options;
+    options.threads = threads;
+    std::size_t items = 0;
+    std::string publications;
+    DiskScanner scanner(
+        options, [](const std::string&) {},
+        [&](DiskCategory category, std::vector<CleanItem> published) {
+            items += published.size();
+            publications += bench::publicationLine(category, published);
+        },
+        platform::SystemContext::forHome(home));
+    const auto start = Clock::now();
+    scanner.run();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("{\"threads\":%zu,\"seconds\":%.3f,\"peakRssKiB\":%ld,\"items\":%zu,\"digest\":\"%016zx\"}\n",
+                threads, seconds, usage.ru_maxrss, items, std::hash<std::string>{}(publications));
+    return 0;
+}
+
+struct Run {
+    double seconds = 0;
+    long peakKiB = 0;
+    std::string digest;
+};
+
+// Runs this program again as `--scan HOME --threads T`; its line is echoed.
+bool scanInChild(const std::string& self, const std::string& home, std::size_t threads, Run& run) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    const std::string threadText = std::to_string(threads);
+    const char* argv[] = {self.c_str(), "--scan", home.c_str(), "--threads", threadText.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    pid_t pid = 0;
+    const bool spawned =
+        posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string line;
+    char buffer[512];
+    for (ssize_t n; spawned && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) line.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (!spawned || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("{\"threads\":%zu,\"failed\":true,\"status\":%d}\n", threads, status);
+        return false;
+    }
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    auto field = [&line](const char* name) {
+        const std::size_t at = line.find(std::string("\"") + name + "\":");
+        return at == std::string::npos ? std::string() : line.substr(at + std::string(name).size() + 3);
+    };
+    run.seconds = std::strtod(field("seconds").c_str(), nullptr);
+    run.peakKiB = std::strtol(field("peakRssKiB").c_str(), nullptr, 10);
+    run.digest = field("digest").substr(1, 16);
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int levels = 10'000, nameBytes = 255, siblings = 0, runs = 1;
+    std::string dir = "/tmp", scanHome;
+    std::size_t threads = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const char* value = argv[i + 1];
+        if (flag == "--levels")
+            levels = std::atoi(value);
+        else if (flag == "--name-bytes")
+            nameBytes = std::atoi(value);
+        else if (flag == "--siblings")
+            siblings = std::atoi(value);
+        else if (flag == "--dir")
+            dir = value;
+        else if (flag == "--runs")
+            runs = std::atoi(value);
+        else if (flag == "--scan")
+            scanHome = value;
+        else if (flag == "--threads")
+            threads = static_cast<std::size_t>(std::strtoull(value, nullptr, 10));
+    }
+    if (!scanHome.empty()) return scanOnce(scanHome, threads);
+    if (levels < 1 || nameBytes < 8 || nameBytes > 255 || siblings < 0 || runs < 1) {
+        std::fprintf(stderr,
+                     "usage: deep-chain [--levels N] [--name-bytes 8..255] [--siblings S] [--dir DIR] [--runs R]\n");
+        return 2;
+    }
+
+    std::string work = dir + "/harrowfen-deep-chain-XXXXXX";
+    if (!::mkdtemp(work.data())) return 1;
+    const std::string home = work + "/home";
+    const auto built = Clock::now();
+    const bool ok = ::mkdir(home.c_str(), 0755) == 0 && buildChain(home, levels, nameBytes, siblings);
+    std::fprintf(stderr, "built %d levels of %d-byte names (%d siblings each) in %.1f s under %s\n", levels,
+                 nameBytes, siblings, std::chrono::duration<double>(Clock::now() - built).count(), home.c_str());
+    ::sync();
+
+    char selfPath[4096];
+    const ssize_t selfLength = ::readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
+    const std::string self = selfLength > 0 ? std::string(selfPath, static_cast<std::size_t>(selfLength)) : argv[0];
+    std::vector<double> times[2];
+    long peak[2] = {0, 0};
+    std::string digests[2];
+    bool agree = ok;
+    for (int round = 0; ok && round < runs; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            Run run;
+            if (!scanInChild(self, home, which == 0 ? 0 : 1, run)) {
+                agree = false;
+                continue;
+            }
+            times[which].push_back(run.seconds);
+            peak[which] = std::max(peak[which], run.peakKiB);
+            if (digests[which].empty()) digests[which] = run.digest;
+            agree = agree && run.digest == digests[0];
+        }
+    }
+    const double many = median(times[0]), one = median(times[1]);
+    std::printf(
+        "{\"levels\":%d,\"nameBytes\":%d,\"siblings\":%d,\"defaultSeconds\":%.3f,\"oneWorkerSeconds\":%.3f,"
+        "\"ratio\":%.2f,\"defaultPeakRssKiB\":%ld,\"oneWorkerPeakRssKiB\":%ld,\"identical\":%s}\n",
+        levels, nameBytes, siblings, many, one, one > 0 ? many / one : 0.0, peak[0], peak[1], agree ? "true" : "false");
+
+    platform::deleteTree(work);
+    return ok && agree ? 0 : 1;
+}
