@@ -14,7 +14,7 @@
 // Standard output: one JSON line per run, {"threads":T,"seconds":S,
 // "peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one per core; I the
 // items published; D a digest of the five publications, which must be the
-// same for both), then one line with the medians, the ratio of the times and
+// same for both; K from getrusage ru_maxrss), then one line with the medians, the ratio of the times and
 // whether the publications agree.
 
 #include <fcntl.h>
@@ -34,7 +34,6 @@
 
 #include "disk/DiskScanner.h"
 #include "platform/Trash.h"
-#include "support/ItemJson.h"
 
 extern char** environ;
 
@@ -86,13 +85,15 @@ bool buildChain(const std::string& home, int levels, int nameBytes, int siblings
 int scanOnce(const std::string& home, std::size_t threads) {
     DiskScanner::Options options;
     options.threads = threads;
-    std::size_t items = 0;
-    std::string publications;
+    std::size_t items = 0, digest = 0;
     DiskScanner scanner(
         options, [](const std::string&) {},
         [&](DiskCategory category, std::vector<CleanItem> published) {
+            // Hashed field by field: the JSON of an item thousands of levels
+            // deep would weigh more than the scan.
             items += published.size();
-            publications += bench::publicationLine(category, published);
+            digest = digest * 31 + static_cast<std::size_t>(category) + 1;
+            for (const CleanItem& item : published) digest = digest * 31 + hashValue(item);
         },
         platform::SystemContext::forHome(home));
     const auto start = Clock::now();
@@ -100,8 +101,8 @@ int scanOnce(const std::string& home, std::size_t threads) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("{\"threads\":%zu,\"seconds\":%.3f,\"peakRssKiB\":%ld,\"items\":%zu,\"digest\":\"%016zx\"}\n",
-                threads, seconds, usage.ru_maxrss, items, std::hash<std::string>{}(publications));
+    std::printf("{\"threads\":%zu,\"seconds\":%.3f,\"peakRssKiB\":%ld,\"items\":%zu,\"digest\":\"%016zx\"}\n", threads,
+                seconds, usage.ru_maxrss, items, digest);
     return 0;
 }
 
@@ -121,8 +122,7 @@ bool scanInChild(const std::string& self, const std::string& home, std::size_t t
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     std::string line;
@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
     const std::string home = work + "/home";
     const auto built = Clock::now();
     const bool ok = ::mkdir(home.c_str(), 0755) == 0 && buildChain(home, levels, nameBytes, siblings);
-    std::fprintf(stderr, "built %d levels of %d-byte names (%d siblings each) in %.1f s under %s\n", levels,
-                 nameBytes, siblings, std::chrono::duration<double>(Clock::now() - built).count(), home.c_str());
+    std::fprintf(stderr, "built %d levels of %d-byte names (%d siblings each) in %.1f s under %s\n", levels, nameBytes,
+                 siblings, std::chrono::duration<double>(Clock::now() - built).count(), home.c_str());
     ::sync();
 
     char selfPath[4096];

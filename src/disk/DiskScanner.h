@@ -53,8 +53,8 @@ public:
         // What handing folders to other workers kept, for tests and
         // benchmarks: none with one worker.
         struct HandOffCounts {
-            std::size_t folders = 0;    // folders handed to another worker
-            std::size_t pathBytes = 0;  // bytes of names and paths kept to name them, in all
+            std::size_t folders = 0;      // folders handed to another worker
+            std::size_t pathBytes = 0;    // bytes of names and paths kept to name them, in all
             std::size_t mostWaiting = 0;  // most folders waiting for a worker at once
         } handedOn;
     };

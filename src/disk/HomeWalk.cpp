@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -43,6 +44,22 @@ using platform::WalkStep;
 // Progress is reported once per this many entries.
 constexpr std::uint64_t kProgressInterval = 2'000;
 
+// The folders directly in the root are handed to other workers as they are
+// met; a deeper folder only by a walk that has met this many entries itself.
+// Handing a folder on wakes another worker, and the folder's walk waits for
+// that: a chain of folders each holding little more than the next would
+// otherwise be handed on level by level, each level waiting for a worker to
+// wake, and take twice the time one walk takes. A subtree smaller than this
+// is walked whole by one worker: a millisecond's work or less.
+constexpr std::uint64_t kHandOnAfterEntries = 1'000;
+
+// `name` appended to the path `path` as the tree walker joins them, so that
+// the paths built here compare equal to its paths also when the root is "/".
+void appendComponent(std::string& path, std::string_view name) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+}
+
 // Folders whose contents are never walked: the Library folder, the Trash and
 // every known location (they are measured by their own phase).
 class SkipPaths {
@@ -63,11 +80,18 @@ public:
         }
     }
 
-    // Whether the folder `entry` is one of the skip paths. Only folders whose
-    // parent lies on the way to a skip path build their path.
-    bool contains(const WalkEntry& entry) const {
-        if (entry.depth() > m_maxDepth || !m_ancestors.contains(entry.parentPath())) return false;
-        return m_paths.contains(entry.path());
+    // Whether a folder at `depth` may be one of the skip paths: the others
+    // need not build their path.
+    bool within(int depth) const { return depth <= m_maxDepth; }
+
+    // Whether the folder `name` of the folder `parent` is one of the skip
+    // paths. Only folders whose parent lies on the way to a skip path build
+    // their path.
+    bool contains(std::string_view parent, std::string_view name) const {
+        if (!m_ancestors.contains(parent)) return false;
+        std::string path(parent);
+        appendComponent(path, name);
+        return m_paths.contains(path);
     }
 
 private:
@@ -88,8 +112,7 @@ private:
             if (slash == std::string::npos) slash = relative.size();
             if (slash > start) {
                 m_ancestors.insert(path);
-                if (path.empty() || path.back() != '/') path.push_back('/');
-                path.append(relative, start, slash - start);
+                appendComponent(path, std::string_view(relative).substr(start, slash - start));
                 ++depth;
             }
             start = slash + 1;
@@ -153,9 +176,43 @@ struct FoundFile {
 // folders, and the subtrees (by number) that subfolders were handed to.
 using Found = std::variant<FoundFile, CleanItem, std::size_t>;
 
+// A folder on the way to a folder handed to another worker, named by the
+// folder that holds it and its own name: handing on a folder thousands of
+// levels deep costs its name, not its path, and the path is built only for
+// what is listed. The root's node holds the root's path.
+struct FolderNode {
+    FolderNode(std::shared_ptr<FolderNode> parent_, std::string name_)
+        : parent(std::move(parent_)), name(std::move(name_)) {}
+    // A long chain goes in a loop, not in nested destructors.
+    ~FolderNode() {
+        std::shared_ptr<FolderNode> up = std::move(parent);
+        while (up && up.use_count() == 1) up = std::move(up->parent);
+    }
+    FolderNode(const FolderNode&) = delete;
+    FolderNode& operator=(const FolderNode&) = delete;
+
+    std::shared_ptr<FolderNode> parent;  // null for the root
+    const std::string name;
+};
+
+// The path of `node`, built from the root down.
+std::string pathOf(const FolderNode& node) {
+    std::vector<const FolderNode*> chain;
+    std::size_t size = 0;
+    for (const FolderNode* at = &node; at; at = at->parent.get()) {
+        chain.push_back(at);
+        size += at->name.size() + 1;
+    }
+    std::string path;
+    path.reserve(size);
+    path = chain.back()->name;
+    for (auto at = chain.rbegin() + 1; at != chain.rend(); ++at) appendComponent(path, (*at)->name);
+    return path;
+}
+
 struct Subtree {
-    int fd;            // the folder, taken over by its walk
-    std::string path;  // as the walk names it
+    int fd;                            // the folder, taken over by its walk
+    std::shared_ptr<FolderNode> node;  // the folder; released once it is walked
     int depth;
     std::vector<Found> found;
 };
@@ -195,8 +252,9 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
 
     const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (rootFd < 0) return result;
-    subtrees.push_back({rootFd, root, 0, {}});
+    subtrees.push_back({rootFd, std::make_shared<FolderNode>(nullptr, root), 0, {}});
     waiting.push_back(0);
+    std::size_t handing = 0;  // folders being handed on: they count as waiting
 
     auto emit = [&](std::string text) {
         if (alone) return report(text);
@@ -205,41 +263,96 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     };
     auto stopped = [&] { return alone ? isCancelled && isCancelled() : stop.load(); };
 
-    // Hands the folder `entry` to a new subtree when a worker may be idle;
-    // its place in `found` is kept. False: walk it here.
-    auto handOn = [&](const WalkEntry& entry, std::vector<Found>& found) {
-        if (alone) return false;
-        std::unique_lock lock(mutex);
-        if (waiting.size() >= workers) return false;
-        lock.unlock();
-        const int fd = ::openat(entry.parentFd(), std::string(entry.name()).c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return false;  // the walker meets the same refusal
-        lock.lock();
-        found.emplace_back(subtrees.size());
-        subtrees.push_back({fd, entry.path(), entry.depth(), {}});
-        waiting.push_back(subtrees.size() - 1);
-        ++result.handedOn.folders;
-        result.handedOn.pathBytes += subtrees.back().path.size();
-        result.handedOn.mostWaiting = std::max(result.handedOn.mostWaiting, waiting.size());
-        ++unfinished;
-        lock.unlock();
-        changed.notify_one();
-        return true;
-    };
-
     auto walkSubtree = [&](Subtree& subtree) {
         std::vector<Found>& found = subtree.found;
+        // The walk names its entries below the subtree's own name (the root's
+        // path for the root); the path of the folder that holds it is built
+        // once, when the first entry is named. Paths below the root.
+        const FolderNode* const above = subtree.node->parent.get();
+        std::optional<std::string> abovePath;
+        auto fullPath = [&](std::string_view walkPath, std::string_view name = {}) {
+            std::string path;
+            if (above) {
+                if (!abovePath) abovePath = pathOf(*above);
+                path.reserve(abovePath->size() + walkPath.size() + name.size() + 2);
+                path = *abovePath;
+                appendComponent(path, walkPath);
+            } else {
+                path = walkPath;
+            }
+            if (!name.empty()) appendComponent(path, name);
+            return path;
+        };
+        // The nodes of the folders being read, from the subtree's own down,
+        // as far as a folder handed on needed them.
+        std::vector<std::shared_ptr<FolderNode>> levels{subtree.node};
+
+        // Hands the folder `entry` to a new subtree when a worker may be
+        // idle; its place in `found` is kept. False: walk it here.
+        std::uint64_t met = 0;  // entries met by this walk
+        auto handOn = [&](const WalkEntry& entry) {
+            if (alone || (entry.depth() > 1 && met < kHandOnAfterEntries)) return false;
+            {
+                const std::lock_guard lock(mutex);
+                if (waiting.size() + handing >= workers) return false;
+                ++handing;
+            }
+            const int fd = ::openat(entry.parentFd(), std::string(entry.name()).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            std::size_t kept = 0;
+            std::shared_ptr<FolderNode> node;
+            if (fd >= 0) {  // else the walker meets the same refusal
+                // Nodes for the folders between the deepest one made and the
+                // entry's parent: the last names of the parent's path.
+                const std::size_t parentLevel = static_cast<std::size_t>(entry.depth() - subtree.depth) - 1;
+                std::vector<std::string_view> names(parentLevel + 1 - std::min(levels.size(), parentLevel + 1));
+                std::string_view parentPath = entry.parentPath();
+                for (auto name = names.rbegin(); name != names.rend(); ++name) {
+                    const std::size_t slash = parentPath.rfind('/');
+                    *name = parentPath.substr(slash + 1);
+                    parentPath = parentPath.substr(0, slash);
+                }
+                for (const std::string_view name : names) {
+                    levels.push_back(std::make_shared<FolderNode>(levels.back(), std::string(name)));
+                    kept += name.size();
+                }
+                node = std::make_shared<FolderNode>(levels[parentLevel], std::string(entry.name()));
+                kept += node->name.size();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                --handing;
+                if (fd < 0) return false;
+                found.emplace_back(subtrees.size());
+                subtrees.push_back({fd, std::move(node), entry.depth(), {}});
+                waiting.push_back(subtrees.size() - 1);
+                ++unfinished;
+                ++result.handedOn.folders;
+                result.handedOn.pathBytes += kept;
+                result.handedOn.mostWaiting = std::max(result.handedOn.mostWaiting, waiting.size());
+            }
+            changed.notify_one();
+            return true;
+        };
+
         auto visitFolder = [&](const WalkEntry& folder) {
+            // The folders being read are those above this one: nodes made
+            // for folders left meanwhile are dropped.
+            const auto level = static_cast<std::size_t>(folder.depth() - subtree.depth);
+            if (levels.size() > level) levels.resize(level);
             const std::string_view name = folder.name();
-            if (skipPaths.contains(folder) || isVersionControlFolder(name) || DiskKnowledge::isPackageName(name))
-                return WalkStep::skip;
+            if (isVersionControlFolder(name) || DiskKnowledge::isPackageName(name)) return WalkStep::skip;
+            if (skipPaths.within(folder.depth())) {
+                const std::string parent = above ? fullPath(folder.parentPath()) : std::string();
+                if (skipPaths.contains(above ? std::string_view(parent) : folder.parentPath(), name))
+                    return WalkStep::skip;
+            }
             const auto candidates = rules.find(name);
             if (candidates != rules.end()) {
                 for (const ArtifactRule* rule : candidates->second) {
                     if (!matches(*rule, folder)) continue;
                     // Never entered, whatever it measures: its own walk sizes it.
-                    std::string path = homePath(folder.path());
+                    std::string path = homePath(fullPath(folder.parentPath(), name));
                     emit("Measuring " + Fmt::displayPath(path, home));
                     const std::int64_t size = measureAt(folder.parentFd(), std::string(folder.name()), path);
                     if (size >= DiskKnowledge::artifactFloor)
@@ -247,19 +360,20 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                     return WalkStep::skip;
                 }
             }
-            return handOn(folder, found) ? WalkStep::skip : WalkStep::descend;
+            return handOn(folder) ? WalkStep::skip : WalkStep::descend;
         };
         auto visitFile = [&](const WalkEntry& file) {
             const platform::FileStat* info = file.stat();
             if (!info || info->type != platform::FileType::regular) return;
             // Sizes decide in allocated bytes.
             if (info->allocatedSize < smallest) return;
-            found.emplace_back(FoundFile{homePath(file.path()), *info});
+            found.emplace_back(FoundFile{homePath(fullPath(file.parentPath(), file.name())), *info});
         };
-        platform::walkOpenFolder(subtree.fd, subtree.path, subtree.depth, [&](const WalkEntry& entry) {
+        platform::walkOpenFolder(subtree.fd, subtree.node->name, subtree.depth, [&](const WalkEntry& entry) {
             if (stopped()) return WalkStep::stop;
+            ++met;
             if (++entries % kProgressInterval == 0)
-                emit("Scanning " + Fmt::displayPath(homePath(std::string(entry.parentPath())), home));
+                emit("Scanning " + Fmt::displayPath(homePath(fullPath(entry.parentPath())), home));
             switch (entry.type()) {
                 case platform::FileType::directory:
                     return visitFolder(entry);
@@ -285,7 +399,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 ::close(subtree.fd);  // a stopped walk enters nothing more
             else
                 walkSubtree(subtree);
-            subtree.path = std::string();  // only its findings are read back
+            subtree.node.reset();  // only its findings are read back
             lock.lock();
             if (--unfinished == 0) changed.notify_all();
         }

@@ -573,8 +573,10 @@ protected:
 // A folder handed to another worker is named by its own name below a folder
 // already named, never by a copy of its whole path: a chain thousands of
 // levels deep costs the workers what it costs one (each name kept once at
-// most) and is found exactly as one worker finds it. The chain alone, and
-// the chain with folders beside every link, which the workers share out.
+// most) and is found exactly as one worker finds it. The chain alone, which
+// is not handed on level by level (each handing waits for a worker to
+// wake), and the chain with folders beside every link, which the workers
+// share out.
 TEST_F(DeepChain, AHandedFolderKeepsItsOwnNameNotItsPath) {
     struct Case {
         int levels, nameBytes, siblings;
@@ -593,6 +595,8 @@ TEST_F(DeepChain, AHandedFolderKeepsItsOwnNameNotItsPath) {
         EXPECT_LE(shared.handedOn.mostWaiting, 8u);
         if (c.siblings > 0) {
             EXPECT_GT(shared.handedOn.folders, 0u);
+        } else {
+            EXPECT_LE(shared.handedOn.folders * 100, static_cast<std::size_t>(c.levels));
         }
 
         const std::vector<std::string> found = findings(alone);
