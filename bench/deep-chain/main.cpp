@@ -1,21 +1,26 @@
-// deep-chain: the whole scan of a home folder that holds one chain of folders
+// deep-chain: the whole scan of a home folder that holds chains of folders
 // thousands of levels deep, with the scan's default workers and with one.
 //
-//   deep-chain [--levels N] [--name-bytes B] [--siblings S] [--dir DIR] [--runs R]
+//   deep-chain [--levels N] [--name-bytes B] [--siblings S] [--chains C] [--dir DIR] [--runs R]
+//   deep-chain --make DIR [--levels N] [--name-bytes B] [--siblings S] [--chains C]
 //
-// Builds DIR/harrowfen-deep-chain-XXXXXX/home (DIR: /tmp) holding a chain of N
-// folders (default 10,000) named with B bytes each (default 255), each level
-// with S empty sibling folders beside the one that goes on (default 0), and
-// at the bottom a 25 MB archive and a Node project whose node_modules is
-// measured. Then each of the two scans runs R times (default 1), each run in
-// a child process of its own so that its peak memory is its own, and the
-// tree is removed.
+// Builds DIR/harrowfen-deep-chain-XXXXXX/home (DIR: /tmp) holding C chains
+// (default 1) of N folders each (default 10,000), named with B bytes (default
+// 255), each level with S empty folders beside the one that goes on (default
+// 0). Each chain holds two copies of a 21 MB file (at a third and two thirds
+// of its depth) and a hard link to the first (halfway), and at its bottom a
+// 25 MB archive and a Node project whose node_modules is measured. Then each
+// of the two scans runs R times (default 1), each run in a child process of
+// its own so that its peak memory is its own, and the tree is removed.
+// --make only builds the home folder DIR (which must not exist yet) and keeps
+// it.
 //
 // Standard output: one JSON line per run, {"threads":T,"seconds":S,
-// "peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one per core; I the
-// items published; D a digest of the five publications, which must be the
-// same for both; K from getrusage ru_maxrss), then one line with the medians, the ratio of the times and
-// whether the publications agree.
+// "peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one per core; K
+// from getrusage ru_maxrss; I the items published; D a digest of the five
+// publications, which must be the same for both), then one line with the
+// medians, the ratio of the times, the larger peak of each and whether the
+// publications agree.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -42,6 +47,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+struct Shape {
+    int levels = 10'000;
+    int nameBytes = 255;
+    int siblings = 0;
+    int chains = 1;
+};
+
 bool writeFileAt(int dirFd, const char* name, const std::string& content, off_t allocate) {
     const int fd = ::openat(dirFd, name, O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -51,33 +63,69 @@ bool writeFileAt(int dirFd, const char* name, const std::string& content, off_t 
     return ok;
 }
 
-// The chain below `home`, built level by level through descriptors (its paths
-// are far longer than PATH_MAX).
-bool buildChain(const std::string& home, int levels, int nameBytes, int siblings) {
-    int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::string name(static_cast<std::size_t>(nameBytes), 'c');
-    for (int level = 0; level < levels; ++level) {
-        for (int s = 0; s < siblings; ++s) {
-            std::string sibling(static_cast<std::size_t>(nameBytes), 's');
-            const std::string number = std::to_string(s);
-            sibling.replace(1, number.size(), number);
-            if (::mkdirat(fd, sibling.c_str(), 0755) != 0) return false;
+// 21 MB that differ from any other file's.
+const std::string& copyContent() {
+    static const std::string content = [] {
+        std::string bytes(21'000'000, '\0');
+        std::uint32_t state = 12345;
+        for (char& byte : bytes) byte = static_cast<char>((state = state * 1'103'515'245u + 12'345u) >> 24);
+        return bytes;
+    }();
+    return content;
+}
+
+// `name` padded to `bytes` bytes.
+std::string padded(std::string name, int bytes, char pad) {
+    name.resize(static_cast<std::size_t>(bytes), pad);
+    return name;
+}
+
+// One chain in the folder `homeFd`, built level by level through descriptors
+// (its paths are far longer than PATH_MAX).
+bool buildChain(int homeFd, const std::string& first, const Shape& shape) {
+    int fd = ::dup(homeFd);
+    int keptFd = -1;  // the level of the first copy, until its hard link is made
+    const std::string link(static_cast<std::size_t>(shape.nameBytes), 'c');
+    bool ok = fd >= 0;
+    for (int level = 0; ok && level < shape.levels; ++level) {
+        for (int s = 0; ok && s < shape.siblings; ++s)
+            ok = ::mkdirat(fd, padded(std::to_string(s), shape.nameBytes, 's').c_str(), 0755) == 0;
+        if (level == shape.levels / 3) {
+            ok = ok && writeFileAt(fd, "copy.bin", copyContent(), 0);
+            keptFd = ::dup(fd);
         }
-        if (::mkdirat(fd, name.c_str(), 0755) != 0) return false;
-        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (level == shape.levels / 2 && keptFd >= 0) {
+            ok = ok && ::linkat(keptFd, "copy.bin", fd, "copy-again.bin", 0) == 0;
+            ::close(keptFd);
+            keptFd = -1;
+        }
+        if (level == 2 * shape.levels / 3) ok = ok && writeFileAt(fd, "copy (1).bin", copyContent(), 0);
+        const std::string name = level == 0 ? first : link;
+        ok = ok && ::mkdirat(fd, name.c_str(), 0755) == 0;
+        const int next = ok ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
         ::close(fd);
-        if (next < 0) return false;
         fd = next;
+        ok = ok && fd >= 0;
     }
-    bool ok = writeFileAt(fd, "bottom.zip", "PK", 25'000'000) && writeFileAt(fd, "package.json", "{}", 0) &&
-              ::mkdirat(fd, "node_modules", 0755) == 0;
+    if (keptFd >= 0) ::close(keptFd);
+    ok = ok && writeFileAt(fd, "bottom.zip", "PK", 25'000'000) && writeFileAt(fd, "package.json", "{}", 0) &&
+         ::mkdirat(fd, "node_modules", 0755) == 0;
     if (ok) {
         const int modules = ::openat(fd, "node_modules", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ok = modules >= 0 && writeFileAt(modules, "blob.bin", "", 60'000'000);
         if (modules >= 0) ::close(modules);
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+bool buildHome(const std::string& home, const Shape& shape) {
+    if (::mkdir(home.c_str(), 0755) != 0) return false;
+    const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    for (int chain = 0; ok && chain < shape.chains; ++chain)
+        ok = buildChain(fd, padded("chain" + std::to_string(chain) + "-", shape.nameBytes, 'c'), shape);
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 
@@ -154,41 +202,54 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int levels = 10'000, nameBytes = 255, siblings = 0, runs = 1;
-    std::string dir = "/tmp", scanHome;
+    Shape shape;
+    int runs = 1;
+    std::string dir = "/tmp", scanHome, makeHome;
     std::size_t threads = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const char* value = argv[i + 1];
         if (flag == "--levels")
-            levels = std::atoi(value);
+            shape.levels = std::atoi(value);
         else if (flag == "--name-bytes")
-            nameBytes = std::atoi(value);
+            shape.nameBytes = std::atoi(value);
         else if (flag == "--siblings")
-            siblings = std::atoi(value);
+            shape.siblings = std::atoi(value);
+        else if (flag == "--chains")
+            shape.chains = std::atoi(value);
         else if (flag == "--dir")
             dir = value;
         else if (flag == "--runs")
             runs = std::atoi(value);
+        else if (flag == "--make")
+            makeHome = value;
         else if (flag == "--scan")
             scanHome = value;
         else if (flag == "--threads")
             threads = static_cast<std::size_t>(std::strtoull(value, nullptr, 10));
     }
     if (!scanHome.empty()) return scanOnce(scanHome, threads);
-    if (levels < 1 || nameBytes < 8 || nameBytes > 255 || siblings < 0 || runs < 1) {
+    if (shape.levels < 1 || shape.nameBytes < 12 || shape.nameBytes > 255 || shape.siblings < 0 || shape.chains < 1 ||
+        runs < 1) {
         std::fprintf(stderr,
-                     "usage: deep-chain [--levels N] [--name-bytes 8..255] [--siblings S] [--dir DIR] [--runs R]\n");
+                     "usage: deep-chain [--levels N] [--name-bytes 12..255] [--siblings S] [--chains C] "
+                     "[--dir DIR] [--runs R] [--make DIR]\n");
         return 2;
+    }
+    if (!makeHome.empty()) {
+        if (buildHome(makeHome, shape)) return 0;
+        std::perror("deep-chain: cannot build the home folder");
+        return 1;
     }
 
     std::string work = dir + "/harrowfen-deep-chain-XXXXXX";
     if (!::mkdtemp(work.data())) return 1;
     const std::string home = work + "/home";
     const auto built = Clock::now();
-    const bool ok = ::mkdir(home.c_str(), 0755) == 0 && buildChain(home, levels, nameBytes, siblings);
-    std::fprintf(stderr, "built %d levels of %d-byte names (%d siblings each) in %.1f s under %s\n", levels, nameBytes,
-                 siblings, std::chrono::duration<double>(Clock::now() - built).count(), home.c_str());
+    const bool ok = buildHome(home, shape);
+    std::fprintf(stderr, "built %d chains of %d levels of %d-byte names (%d siblings each) in %.1f s under %s\n",
+                 shape.chains, shape.levels, shape.nameBytes, shape.siblings,
+                 std::chrono::duration<double>(Clock::now() - built).count(), home.c_str());
     ::sync();
 
     char selfPath[4096];
@@ -213,9 +274,11 @@ int main(int argc, char** argv) {
     }
     const double many = median(times[0]), one = median(times[1]);
     std::printf(
-        "{\"levels\":%d,\"nameBytes\":%d,\"siblings\":%d,\"defaultSeconds\":%.3f,\"oneWorkerSeconds\":%.3f,"
-        "\"ratio\":%.2f,\"defaultPeakRssKiB\":%ld,\"oneWorkerPeakRssKiB\":%ld,\"identical\":%s}\n",
-        levels, nameBytes, siblings, many, one, one > 0 ? many / one : 0.0, peak[0], peak[1], agree ? "true" : "false");
+        "{\"chains\":%d,\"levels\":%d,\"nameBytes\":%d,\"siblings\":%d,\"defaultSeconds\":%.3f,"
+        "\"oneWorkerSeconds\":%.3f,\"ratio\":%.2f,\"defaultPeakRssKiB\":%ld,\"oneWorkerPeakRssKiB\":%ld,"
+        "\"identical\":%s}\n",
+        shape.chains, shape.levels, shape.nameBytes, shape.siblings, many, one, one > 0 ? many / one : 0.0, peak[0],
+        peak[1], agree ? "true" : "false");
 
     platform::deleteTree(work);
     return ok && agree ? 0 : 1;

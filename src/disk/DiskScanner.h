@@ -53,8 +53,11 @@ public:
         // What handing folders to other workers kept, for tests and
         // benchmarks: none with one worker.
         struct HandOffCounts {
-            std::size_t folders = 0;      // folders handed to another worker
-            std::size_t pathBytes = 0;    // bytes of names and paths kept to name them, in all
+            std::size_t folders = 0;  // folders handed to another worker
+            // Bytes of names and paths kept, in all, to name folders on
+            // another thread: those handed on, those above them and those
+            // whose walk a progress text reports.
+            std::size_t pathBytes = 0;
             std::size_t mostWaiting = 0;  // most folders waiting for a worker at once
         } handedOn;
     };

@@ -45,13 +45,14 @@ using platform::WalkStep;
 constexpr std::uint64_t kProgressInterval = 2'000;
 
 // The folders directly in the root are handed to other workers as they are
-// met; a deeper folder only by a walk that has met this many entries itself.
-// Handing a folder on wakes another worker, and the folder's walk waits for
-// that: a chain of folders each holding little more than the next would
-// otherwise be handed on level by level, each level waiting for a worker to
-// wake, and take twice the time one walk takes. A subtree smaller than this
-// is walked whole by one worker: a millisecond's work or less.
-constexpr std::uint64_t kHandOnAfterEntries = 1'000;
+// met; deeper ones one for each this many entries the walk handing them has
+// met itself. Handing a folder on costs more than walking a small one, and
+// the folder's walk waits for another worker to wake: without the bound, a
+// chain of folders each holding little more than the next would be handed
+// on level by level, and the empty folders beside a deep chain one by one,
+// each taking longer than one walk takes. A subtree smaller than this is
+// walked whole by one worker.
+constexpr std::uint64_t kEntriesPerHandOn = 64;
 
 // `name` appended to the path `path` as the tree walker joins them, so that
 // the paths built here compare equal to its paths also when the root is "/".
@@ -173,13 +174,15 @@ struct FoundFile {
     platform::FileStat info;
 };
 // What a subtree's walk found, in walk order: files, measured artifact
-// folders, and the subtrees (by number) that subfolders were handed to.
-using Found = std::variant<FoundFile, CleanItem, std::size_t>;
+// folders, and the subtrees (by number) that subfolders were handed to. The
+// rare artifact item is held apart, so that each file and each handed folder
+// costs a file's place, not an item's.
+using Found = std::variant<FoundFile, std::unique_ptr<CleanItem>, std::size_t>;
 
 // A folder on the way to a folder handed to another worker, named by the
 // folder that holds it and its own name: handing on a folder thousands of
 // levels deep costs its name, not its path, and the path is built only for
-// what is listed. The root's node holds the root's path.
+// what is listed or reported. The root's node holds the root's path.
 struct FolderNode {
     FolderNode(std::shared_ptr<FolderNode> parent_, std::string name_)
         : parent(std::move(parent_)), name(std::move(name_)) {}
@@ -195,19 +198,17 @@ struct FolderNode {
     const std::string name;
 };
 
-// The path of `node`, built from the root down.
-std::string pathOf(const FolderNode& node) {
+// Appends the path of `node`, built from the root down, to `path`.
+void appendPathOf(std::string& path, const FolderNode& node) {
     std::vector<const FolderNode*> chain;
-    std::size_t size = 0;
+    std::size_t size = path.size();
     for (const FolderNode* at = &node; at; at = at->parent.get()) {
         chain.push_back(at);
         size += at->name.size() + 1;
     }
-    std::string path;
     path.reserve(size);
-    path = chain.back()->name;
+    path.append(chain.back()->name);
     for (auto at = chain.rbegin() + 1; at != chain.rend(); ++at) appendComponent(path, (*at)->name);
-    return path;
 }
 
 struct Subtree {
@@ -246,7 +247,14 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     std::size_t unfinished = 1;  // subtrees waiting or being walked
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::string> texts;  // progress of the workers, for this thread to report
+    // Progress of the workers, for this thread to report: a text, or the
+    // folder whose walk it reports (its path is built here).
+    struct Progress {
+        std::string text;
+        std::shared_ptr<const FolderNode> scanning;
+    };
+    std::vector<Progress> texts;
+    std::atomic<std::size_t> nodeBytes = 0;  // names kept in nodes
     std::atomic<bool> stop = false;
     std::atomic<std::uint64_t> entries = 0;
 
@@ -259,39 +267,60 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     auto emit = [&](std::string text) {
         if (alone) return report(text);
         const std::lock_guard lock(mutex);
-        texts.push_back(std::move(text));
+        texts.push_back({std::move(text), nullptr});
     };
     auto stopped = [&] { return alone ? isCancelled && isCancelled() : stop.load(); };
 
     auto walkSubtree = [&](Subtree& subtree) {
         std::vector<Found>& found = subtree.found;
         // The walk names its entries below the subtree's own name (the root's
-        // path for the root); the path of the folder that holds it is built
-        // once, when the first entry is named. Paths below the root.
+        // path for the root); paths below the root are built from the nodes
+        // above it only for what is listed.
         const FolderNode* const above = subtree.node->parent.get();
-        std::optional<std::string> abovePath;
         auto fullPath = [&](std::string_view walkPath, std::string_view name = {}) {
             std::string path;
             if (above) {
-                if (!abovePath) abovePath = pathOf(*above);
-                path.reserve(abovePath->size() + walkPath.size() + name.size() + 2);
-                path = *abovePath;
+                appendPathOf(path, *above);
+                path.reserve(path.size() + walkPath.size() + name.size() + 2);
                 appendComponent(path, walkPath);
             } else {
+                path.reserve(walkPath.size() + name.size() + 1);
                 path = walkPath;
             }
             if (!name.empty()) appendComponent(path, name);
             return path;
         };
         // The nodes of the folders being read, from the subtree's own down,
-        // as far as a folder handed on needed them.
+        // as far as they were needed.
         std::vector<std::shared_ptr<FolderNode>> levels{subtree.node};
+        // The node of the folder that holds `entry`, made with those of the
+        // folders above it that have none yet: their names are the last ones
+        // of the path of the folder that holds the entry.
+        auto parentNode = [&](const WalkEntry& entry) -> const std::shared_ptr<FolderNode>& {
+            const auto parentLevel = static_cast<std::size_t>(entry.depth() - subtree.depth) - 1;
+            if (levels.size() <= parentLevel) {
+                std::vector<std::string_view> names(parentLevel + 1 - levels.size());
+                std::string_view path = entry.parentPath();
+                for (auto name = names.rbegin(); name != names.rend(); ++name) {
+                    const std::size_t slash = path.rfind('/');
+                    *name = path.substr(slash + 1);
+                    path = path.substr(0, slash);
+                }
+                for (const std::string_view name : names) {
+                    levels.push_back(std::make_shared<FolderNode>(levels.back(), std::string(name)));
+                    nodeBytes += name.size();
+                }
+            }
+            return levels[parentLevel];
+        };
 
         // Hands the folder `entry` to a new subtree when a worker may be
         // idle; its place in `found` is kept. False: walk it here.
-        std::uint64_t met = 0;  // entries met by this walk
+        std::uint64_t met = 0;     // entries met by this walk
+        std::uint64_t handed = 0;  // folders below the root's own it handed on
         auto handOn = [&](const WalkEntry& entry) {
-            if (alone || (entry.depth() > 1 && met < kHandOnAfterEntries)) return false;
+            const bool own = entry.depth() == 1;
+            if (alone || (!own && met < kEntriesPerHandOn * (handed + 1))) return false;
             {
                 const std::lock_guard lock(mutex);
                 if (waiting.size() + handing >= workers) return false;
@@ -299,25 +328,10 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
             }
             const int fd = ::openat(entry.parentFd(), std::string(entry.name()).c_str(),
                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            std::size_t kept = 0;
             std::shared_ptr<FolderNode> node;
             if (fd >= 0) {  // else the walker meets the same refusal
-                // Nodes for the folders between the deepest one made and the
-                // entry's parent: the last names of the parent's path.
-                const std::size_t parentLevel = static_cast<std::size_t>(entry.depth() - subtree.depth) - 1;
-                std::vector<std::string_view> names(parentLevel + 1 - std::min(levels.size(), parentLevel + 1));
-                std::string_view parentPath = entry.parentPath();
-                for (auto name = names.rbegin(); name != names.rend(); ++name) {
-                    const std::size_t slash = parentPath.rfind('/');
-                    *name = parentPath.substr(slash + 1);
-                    parentPath = parentPath.substr(0, slash);
-                }
-                for (const std::string_view name : names) {
-                    levels.push_back(std::make_shared<FolderNode>(levels.back(), std::string(name)));
-                    kept += name.size();
-                }
-                node = std::make_shared<FolderNode>(levels[parentLevel], std::string(entry.name()));
-                kept += node->name.size();
+                node = std::make_shared<FolderNode>(parentNode(entry), std::string(entry.name()));
+                nodeBytes += node->name.size();
             }
             {
                 const std::lock_guard lock(mutex);
@@ -327,8 +341,8 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 subtrees.push_back({fd, std::move(node), entry.depth(), {}});
                 waiting.push_back(subtrees.size() - 1);
                 ++unfinished;
+                if (!own) ++handed;
                 ++result.handedOn.folders;
-                result.handedOn.pathBytes += kept;
                 result.handedOn.mostWaiting = std::max(result.handedOn.mostWaiting, waiting.size());
             }
             changed.notify_one();
@@ -356,7 +370,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                     emit("Measuring " + Fmt::displayPath(path, home));
                     const std::int64_t size = measureAt(folder.parentFd(), std::string(folder.name()), path);
                     if (size >= DiskKnowledge::artifactFloor)
-                        found.emplace_back(artifactItem(*rule, folder, path, size));
+                        found.emplace_back(std::make_unique<CleanItem>(artifactItem(*rule, folder, path, size)));
                     return WalkStep::skip;
                 }
             }
@@ -372,8 +386,17 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         platform::walkOpenFolder(subtree.fd, subtree.node->name, subtree.depth, [&](const WalkEntry& entry) {
             if (stopped()) return WalkStep::stop;
             ++met;
-            if (++entries % kProgressInterval == 0)
-                emit("Scanning " + Fmt::displayPath(homePath(fullPath(entry.parentPath())), home));
+            if (++entries % kProgressInterval == 0) {
+                if (alone) {
+                    report("Scanning " + Fmt::displayPath(homePath(fullPath(entry.parentPath())), home));
+                } else {
+                    // A worker's path thousands of levels deep is built once,
+                    // here, not by every worker.
+                    std::shared_ptr<const FolderNode> folder = parentNode(entry);
+                    const std::lock_guard lock(mutex);
+                    texts.push_back({{}, std::move(folder)});
+                }
+            }
             switch (entry.type()) {
                 case platform::FileType::directory:
                     return visitFolder(entry);
@@ -407,16 +430,26 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
     // Cancellation and the workers' progress texts go through this thread.
     auto relay = [&] {
         if (!stop && isCancelled && isCancelled()) stop = true;
-        std::vector<std::string> pending;
+        std::vector<Progress> pending;
         {
             const std::lock_guard lock(mutex);
             pending.swap(texts);
         }
-        for (const std::string& text : pending) report(text);
+        for (Progress& progress : pending) {
+            if (progress.scanning) {
+                std::string path;
+                appendPathOf(path, *progress.scanning);
+                progress.scanning.reset();
+                progress.text = "Scanning " + Fmt::displayPath(homePath(std::move(path)), home);
+            }
+            report(progress.text);
+            progress.text = std::string();
+        }
     };
     pool.waitThrough(workers, relay);
     pool.finish();
     if (!alone) relay();
+    result.handedOn.pathBytes = nodeBytes;
 
     // The findings in the order of one walk of the whole tree.
     const std::vector<DiskKnowledge::InstalledApp> installed = DiskKnowledge::installedAppKeys(applicationFolders);
@@ -433,8 +466,8 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         Found& finding = found[next];
         if (const std::size_t* subtree = std::get_if<std::size_t>(&finding)) {
             readBack.emplace_back(*subtree, 0);
-        } else if (CleanItem* artifact = std::get_if<CleanItem>(&finding)) {
-            result.artifacts.push_back(std::move(*artifact));
+        } else if (auto* artifact = std::get_if<std::unique_ptr<CleanItem>>(&finding)) {
+            result.artifacts.push_back(std::move(**artifact));
         } else {
             FoundFile& file = std::get<FoundFile>(finding);
             const platform::FileStat& info = file.info;

@@ -536,9 +536,10 @@ protected:
     DiskScanner::WalkResult walk(std::size_t threads, const DiskScanner::IsCancelled& cancelled = {}) {
         DiskScanner::Options options{3 * MB, 1 * MB, MB / 2};
         options.threads = threads;
+        progress.clear();
         DiskScanner scanner(
-            options, [](const std::string&) {}, [](DiskCategory, std::vector<CleanItem>) {},
-            platform::SystemContext::forHome(home));
+            options, [this](const std::string& text) { progress.push_back(text); },
+            [](DiskCategory, std::vector<CleanItem>) {}, platform::SystemContext::forHome(home));
         scanner.applicationFolders = {memory->path() + "/Applications"};
         scanner.sizeOf = [](const std::string&) { return 60 * MB; };
         if (cancelled) scanner.isCancelled = cancelled;
@@ -568,6 +569,7 @@ protected:
     std::unique_ptr<TempFolder> memory = tempFolderInMemory();
     std::string home;
     std::size_t folderNameBytes = 0;  // the names of every folder below the home folder
+    std::vector<std::string> progress;
 };
 
 // A folder handed to another worker is named by its own name below a folder
@@ -596,7 +598,27 @@ TEST_F(DeepChain, AHandedFolderKeepsItsOwnNameNotItsPath) {
         if (c.siblings > 0) {
             EXPECT_GT(shared.handedOn.folders, 0u);
         } else {
-            EXPECT_LE(shared.handedOn.folders * 100, static_cast<std::size_t>(c.levels));
+            EXPECT_LE(shared.handedOn.folders * 30, static_cast<std::size_t>(c.levels));
+            // What the workers report is named in full, from the home folder:
+            // the folders scanned and the two measured.
+            const std::string link = "/" + std::string(static_cast<std::size_t>(c.nameBytes), 'n');
+            int scanning = 0, measuring = 0;
+            for (std::string_view text : progress) {
+                SCOPED_TRACE(text.substr(0, 20));
+                if (text.starts_with("Measuring ~") && text.ends_with("/node_modules")) {
+                    text.remove_prefix(std::string_view("Measuring ~").size());
+                    text.remove_suffix(std::string_view("/node_modules").size());
+                    ++measuring;
+                } else {
+                    ASSERT_TRUE(text.starts_with("Scanning ~"));
+                    text.remove_prefix(std::string_view("Scanning ~").size());
+                    ++scanning;
+                }
+                while (text.starts_with(link)) text.remove_prefix(link.size());
+                EXPECT_TRUE(text.empty());
+            }
+            EXPECT_EQ(measuring, 2);
+            EXPECT_GE(scanning, 1);
         }
 
         const std::vector<std::string> found = findings(alone);
