@@ -16,11 +16,12 @@
 // it.
 //
 // Standard output: one JSON line per run, {"threads":T,"seconds":S,
-// "peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one per core; K
-// from getrusage ru_maxrss; I the items published; D a digest of the five
+// "walkSeconds":W,"peakRssKiB":K,"items":I,"digest":D} (T 0: the default, one
+// per core; S the whole scan, W the scan up to the comparison of duplicates;
+// K from getrusage ru_maxrss; I the items published; D a digest of the five
 // publications, which must be the same for both), then one line with the
-// medians, the ratio of the times, the larger peak of each and whether the
-// publications agree.
+// medians, their ratios (default / one worker), the larger peak of each and
+// whether the publications agree.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -134,8 +135,12 @@ int scanOnce(const std::string& home, std::size_t threads) {
     DiskScanner::Options options;
     options.threads = threads;
     std::size_t items = 0, digest = 0;
+    Clock::time_point comparing{};
     DiskScanner scanner(
-        options, [](const std::string&) {},
+        options,
+        [&comparing](const std::string& text) {
+            if (text == "Comparing possible duplicates\u2026") comparing = Clock::now();
+        },
         [&](DiskCategory category, std::vector<CleanItem> published) {
             // Hashed field by field: the JSON of an item thousands of levels
             // deep would weigh more than the scan.
@@ -146,16 +151,21 @@ int scanOnce(const std::string& home, std::size_t threads) {
         platform::SystemContext::forHome(home));
     const auto start = Clock::now();
     scanner.run();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    if (comparing == Clock::time_point{}) comparing = end;
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("{\"threads\":%zu,\"seconds\":%.3f,\"peakRssKiB\":%ld,\"items\":%zu,\"digest\":\"%016zx\"}\n", threads,
-                seconds, usage.ru_maxrss, items, digest);
+    std::printf(
+        "{\"threads\":%zu,\"seconds\":%.3f,\"walkSeconds\":%.3f,\"peakRssKiB\":%ld,\"items\":%zu,"
+        "\"digest\":\"%016zx\"}\n",
+        threads, std::chrono::duration<double>(end - start).count(),
+        std::chrono::duration<double>(comparing - start).count(), usage.ru_maxrss, items, digest);
     return 0;
 }
 
 struct Run {
     double seconds = 0;
+    double walkSeconds = 0;
     long peakKiB = 0;
     std::string digest;
 };
@@ -189,6 +199,7 @@ bool scanInChild(const std::string& self, const std::string& home, std::size_t t
         return at == std::string::npos ? std::string() : line.substr(at + std::string(name).size() + 3);
     };
     run.seconds = std::strtod(field("seconds").c_str(), nullptr);
+    run.walkSeconds = std::strtod(field("walkSeconds").c_str(), nullptr);
     run.peakKiB = std::strtol(field("peakRssKiB").c_str(), nullptr, 10);
     run.digest = field("digest").substr(1, 16);
     return true;
@@ -255,7 +266,7 @@ int main(int argc, char** argv) {
     char selfPath[4096];
     const ssize_t selfLength = ::readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
     const std::string self = selfLength > 0 ? std::string(selfPath, static_cast<std::size_t>(selfLength)) : argv[0];
-    std::vector<double> times[2];
+    std::vector<double> times[2], walkTimes[2];
     long peak[2] = {0, 0};
     std::string digests[2];
     bool agree = ok;
@@ -267,18 +278,20 @@ int main(int argc, char** argv) {
                 continue;
             }
             times[which].push_back(run.seconds);
+            walkTimes[which].push_back(run.walkSeconds);
             peak[which] = std::max(peak[which], run.peakKiB);
             if (digests[which].empty()) digests[which] = run.digest;
             agree = agree && run.digest == digests[0];
         }
     }
     const double many = median(times[0]), one = median(times[1]);
+    const double manyWalk = median(walkTimes[0]), oneWalk = median(walkTimes[1]);
     std::printf(
         "{\"chains\":%d,\"levels\":%d,\"nameBytes\":%d,\"siblings\":%d,\"defaultSeconds\":%.3f,"
-        "\"oneWorkerSeconds\":%.3f,\"ratio\":%.2f,\"defaultPeakRssKiB\":%ld,\"oneWorkerPeakRssKiB\":%ld,"
-        "\"identical\":%s}\n",
-        shape.chains, shape.levels, shape.nameBytes, shape.siblings, many, one, one > 0 ? many / one : 0.0, peak[0],
-        peak[1], agree ? "true" : "false");
+        "\"oneWorkerSeconds\":%.3f,\"ratio\":%.2f,\"defaultWalkSeconds\":%.3f,\"oneWorkerWalkSeconds\":%.3f,"
+        "\"walkRatio\":%.2f,\"defaultPeakRssKiB\":%ld,\"oneWorkerPeakRssKiB\":%ld,\"identical\":%s}\n",
+        shape.chains, shape.levels, shape.nameBytes, shape.siblings, many, one, one > 0 ? many / one : 0.0, manyWalk,
+        oneWalk, oneWalk > 0 ? manyWalk / oneWalk : 0.0, peak[0], peak[1], agree ? "true" : "false");
 
     platform::deleteTree(work);
     return ok && agree ? 0 : 1;
