@@ -44,15 +44,17 @@ using platform::WalkStep;
 // Progress is reported once per this many entries.
 constexpr std::uint64_t kProgressInterval = 2'000;
 
-// The folders directly in the root are handed to other workers as they are
-// met; deeper ones one for each this many entries the walk handing them has
-// met itself. Handing a folder on costs more than walking a small one, and
-// the folder's walk waits for another worker to wake: without the bound, a
-// chain of folders each holding little more than the next would be handed
-// on level by level, and the empty folders beside a deep chain one by one,
-// each taking longer than one walk takes. A subtree smaller than this is
-// walked whole by one worker.
-constexpr std::uint64_t kEntriesPerHandOn = 64;
+// A walk hands one folder to another worker for each this many entries it
+// has met itself (the root's walk hands its first folders at once, one for
+// each worker, to start them all). Handing a folder on costs more than
+// walking a small one, and the folder's walk waits for another worker to
+// wake: without the bound, a chain of folders each holding little more than
+// the next is handed on level by level, and the empty folders beside a deep
+// chain, or in a very wide folder, one by one, each taking longer than one
+// walk takes. Sixteen keeps those as quick as one walk and still shares an
+// ordinary home folder out as finely as handing every folder would: a walk
+// meets sixteen entries in a few microseconds.
+constexpr std::uint64_t kEntriesPerHandOn = 16;
 
 // `name` appended to the path `path` as the tree walker joins them, so that
 // the paths built here compare equal to its paths also when the root is "/".
@@ -317,10 +319,10 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
         // Hands the folder `entry` to a new subtree when a worker may be
         // idle; its place in `found` is kept. False: walk it here.
         std::uint64_t met = 0;     // entries met by this walk
-        std::uint64_t handed = 0;  // folders below the root's own it handed on
+        std::uint64_t handed = 0;  // folders it handed on
+        const std::uint64_t headStart = subtree.depth == 0 ? workers : 0;
         auto handOn = [&](const WalkEntry& entry) {
-            const bool own = entry.depth() == 1;
-            if (alone || (!own && met < kEntriesPerHandOn * (handed + 1))) return false;
+            if (alone || handed >= headStart + met / kEntriesPerHandOn) return false;
             {
                 const std::lock_guard lock(mutex);
                 if (waiting.size() + handing >= workers) return false;
@@ -341,7 +343,7 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 subtrees.push_back({fd, std::move(node), entry.depth(), {}});
                 waiting.push_back(subtrees.size() - 1);
                 ++unfinished;
-                if (!own) ++handed;
+                ++handed;
                 ++result.handedOn.folders;
                 result.handedOn.mostWaiting = std::max(result.handedOn.mostWaiting, waiting.size());
             }

@@ -598,7 +598,7 @@ TEST_F(DeepChain, AHandedFolderKeepsItsOwnNameNotItsPath) {
         if (c.siblings > 0) {
             EXPECT_GT(shared.handedOn.folders, 0u);
         } else {
-            EXPECT_LE(shared.handedOn.folders * 30, static_cast<std::size_t>(c.levels));
+            EXPECT_LE(shared.handedOn.folders * 10, static_cast<std::size_t>(c.levels));
             // What the workers report is named in full, from the home folder:
             // the folders scanned and the two measured.
             const std::string link = "/" + std::string(static_cast<std::size_t>(c.nameBytes), 'n');
