@@ -392,8 +392,9 @@ DiskScanner::WalkResult DiskScanner::walkHome() {
                 if (alone) {
                     report("Scanning " + Fmt::displayPath(homePath(fullPath(entry.parentPath())), home));
                 } else {
-                    // A worker's path thousands of levels deep is built once,
-                    // here, not by every worker.
+                    // Named by its folder's node: the path, which may be
+                    // thousands of levels long, is built on the scan's
+                    // thread, not by each worker.
                     std::shared_ptr<const FolderNode> folder = parentNode(entry);
                     const std::lock_guard lock(mutex);
                     texts.push_back({{}, std::move(folder)});
