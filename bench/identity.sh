@@ -2,14 +2,16 @@
 # Scans generated home folders with one worker and with eight and checks that
 # the five publications are byte-for-byte the same. Run by CTest.
 #
-#   identity.sh MAKE_HOME SCAN_REPORT
+#   identity.sh MAKE_HOME SCAN_REPORT [DEEP_CHAIN]
 #
-# Trees: the small preset of make-home, and a small tree of the cases where a
+# Trees: the small preset of make-home, a small tree of the cases where a
 # parallel scan could differ: one file with several names (which name is
 # listed), symbolic link loops, artifact folders inside artifact folders
-# (which one is measured), and duplicate sets spread over separate subtrees.
+# (which one is measured), and duplicate sets spread over separate subtrees;
+# and, given DEEP_CHAIN (the deep-chain bench), a chain of folders far deeper
+# than PATH_MAX, shared out among the workers, with findings at several depths.
 set -euo pipefail
-MAKE_HOME=$(readlink -f "$1") SCAN_REPORT=$(readlink -f "$2")
+MAKE_HOME=$(readlink -f "$1") SCAN_REPORT=$(readlink -f "$2") DEEP_CHAIN=${3:+$(readlink -f "$3")}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/harrowfen-identity.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
@@ -69,3 +71,12 @@ cp s2/y/set2.iso s3/set2.iso
 cp s1/x/set1.bin s3/near.bin
 printf 'X' | dd of=s3/near.bin bs=1 seek=11000000 conv=notrunc status=none
 compare "$E"
+cd "$WORK"
+rm -rf "$E"
+
+# A chain of 1,500 levels of 255-byte names, two empty folders beside each
+# link; copies, a hard link, an archive and a Node project at several depths.
+if [ -n "$DEEP_CHAIN" ]; then
+  "$DEEP_CHAIN" --make "$WORK/deep" --levels 1500 --siblings 2
+  compare "$WORK/deep"
+fi

@@ -50,6 +50,16 @@ public:
         std::vector<CleanItem> installers;  // installers
         std::vector<CleanItem> large;       // large
         SizeGroups sizeGroups;
+        // What handing folders to other workers kept, for tests and
+        // benchmarks: none with one worker.
+        struct HandOffCounts {
+            std::size_t folders = 0;  // folders handed to another worker
+            // Bytes of names and paths kept, in all, to name folders on
+            // another thread: those handed on, those above them and those
+            // whose walk a progress text reports.
+            std::size_t pathBytes = 0;
+            std::size_t mostWaiting = 0;  // most folders waiting for a worker at once
+        } handedOn;
     };
 
     using Progress = std::function<void(const std::string& text)>;

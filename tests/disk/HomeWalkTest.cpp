@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ using namespace harrowfen;
 using harrowfen::testing::pathsOf;
 using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
+using harrowfen::testing::tempFolderInMemory;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
@@ -486,6 +488,167 @@ TEST_F(HomeWalk, ArtifactFoldersAndDuplicatesDeeperThanPathMaxAreFound) {
     const std::vector<CleanItem> duplicates = scanner.findDuplicates(result.sizeGroups);
     ASSERT_EQ(duplicates.size(), 1u);
     EXPECT_GT(duplicates[0].id.size(), std::size_t{PATH_MAX});
+}
+
+// A home folder in memory holding one chain of folders `levels` deep, each
+// named with `nameBytes` bytes, and `siblings` more folders beside each link
+// of the chain, each holding an empty file. Duplicates, a large file, an
+// archive and a Node project lie at a few depths; the chain's bottom holds a
+// second Node project.
+class DeepChain : public ::testing::Test {
+protected:
+    void build(int levels, int nameBytes, int siblings) {
+        home = memory->makeFolder("home");
+        int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string link(static_cast<std::size_t>(nameBytes), 'n');
+        const std::string copy(600'000, 'd');
+        for (int level = 0; level <= levels; ++level) {
+            for (int s = 0; s < siblings; ++s) {
+                std::string sibling(static_cast<std::size_t>(nameBytes), 's');
+                sibling.replace(0, std::to_string(s).size(), std::to_string(s));
+                ASSERT_EQ(::mkdirat(fd, sibling.c_str(), 0755), 0);
+                writeAt(fd, sibling + "/empty", "");
+                folderNameBytes += sibling.size();
+            }
+            if (level == levels / 3 || level == levels / 2) writeAt(fd, "copy.bin", copy);
+            if (level == levels / 2) writeAt(fd, "film.mov", "", 4 * MB);
+            if (level == 2 * levels / 3) writeAt(fd, "setup.dmg", "", 2 * MB);
+            if (level == levels / 4 || level == levels) {
+                writeAt(fd, "package.json", "{}");
+                ASSERT_EQ(::mkdirat(fd, "node_modules", 0755), 0);
+                writeAt(fd, "node_modules/blob.bin", "", 1 * MB);
+            }
+            if (level == levels) break;
+            ASSERT_EQ(::mkdirat(fd, link.c_str(), 0755), 0);
+            folderNameBytes += link.size();
+            const int next = ::openat(fd, link.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            ASSERT_GE(next, 0);
+            fd = next;
+        }
+        ::close(fd);
+    }
+
+    static void writeAt(int dirFd, const std::string& name, const std::string& content, std::int64_t allocate = 0) {
+        const int fd = ::openat(dirFd, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        if (allocate > 0) {
+            ASSERT_EQ(::posix_fallocate(fd, 0, allocate), 0);
+        }
+        ::close(fd);
+    }
+
+    DiskScanner::WalkResult walk(std::size_t threads, const DiskScanner::IsCancelled& cancelled = {}) {
+        DiskScanner::Options options{3 * MB, 1 * MB, MB / 2};
+        options.threads = threads;
+        progress.clear();
+        DiskScanner scanner(
+            options, [this](const std::string& text) { progress.push_back(text); },
+            [](DiskCategory, std::vector<CleanItem>) {}, platform::SystemContext::forHome(home));
+        scanner.applicationFolders = {memory->path() + "/Applications"};
+        scanner.sizeOf = [](const std::string&) { return 60 * MB; };
+        if (cancelled) scanner.isCancelled = cancelled;
+        return scanner.walkHome();
+    }
+
+    // Everything the walk found, in its order, named below the home folder.
+    std::vector<std::string> findings(const DiskScanner::WalkResult& result) const {
+        std::vector<std::string> lines;
+        auto add = [&](const char* kind, const std::string& path, std::int64_t size) {
+            lines.push_back(std::string(kind) + " " + std::to_string(size) + " " + path.substr(home.size()));
+        };
+        for (const CleanItem& item : result.artifacts) add("artifact", item.id, item.size);
+        for (const CleanItem& item : result.installers) add("installer", item.id, item.size);
+        for (const CleanItem& item : result.large) add("large", item.id, item.size);
+        for (const auto& [size, group] : result.sizeGroups)
+            for (const DiskScanner::Candidate& candidate : group) add("candidate", candidate.path, size);
+        return lines;
+    }
+
+    static std::size_t openDescriptors() {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+        return count;
+    }
+
+    std::unique_ptr<TempFolder> memory = tempFolderInMemory();
+    std::string home;
+    std::size_t folderNameBytes = 0;  // the names of every folder below the home folder
+    std::vector<std::string> progress;
+};
+
+// A folder handed to another worker is named by its own name below a folder
+// already named, never by a copy of its whole path: a chain thousands of
+// levels deep costs the workers what it costs one (each name kept once at
+// most) and is found exactly as one worker finds it. The chain alone, which
+// is not handed on level by level (each handing waits for a worker to
+// wake), and the chain with folders beside every link, which the workers
+// share out.
+TEST_F(DeepChain, AHandedFolderKeepsItsOwnNameNotItsPath) {
+    struct Case {
+        int levels, nameBytes, siblings;
+    };
+    for (const Case c : {Case{2'000, 255, 0}, Case{300, 200, 6}}) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels, " + std::to_string(c.siblings) + " siblings");
+        memory = tempFolderInMemory();
+        folderNameBytes = 0;
+        build(c.levels, c.nameBytes, c.siblings);
+
+        const DiskScanner::WalkResult alone = walk(1);
+        const DiskScanner::WalkResult shared = walk(8);
+        EXPECT_EQ(alone.handedOn.folders, 0u);
+        EXPECT_EQ(alone.handedOn.pathBytes, 0u);
+        EXPECT_LE(shared.handedOn.pathBytes, folderNameBytes);
+        EXPECT_LE(shared.handedOn.mostWaiting, 8u);
+        if (c.siblings > 0) {
+            EXPECT_GT(shared.handedOn.folders, 0u);
+        } else {
+            EXPECT_LE(shared.handedOn.folders * 10, static_cast<std::size_t>(c.levels));
+            // What the workers report is named in full, from the home folder:
+            // the folders scanned and the two measured.
+            const std::string link = "/" + std::string(static_cast<std::size_t>(c.nameBytes), 'n');
+            int scanning = 0, measuring = 0;
+            for (std::string_view text : progress) {
+                SCOPED_TRACE(text.substr(0, 20));
+                if (text.starts_with("Measuring ~") && text.ends_with("/node_modules")) {
+                    text.remove_prefix(std::string_view("Measuring ~").size());
+                    text.remove_suffix(std::string_view("/node_modules").size());
+                    ++measuring;
+                } else {
+                    ASSERT_TRUE(text.starts_with("Scanning ~"));
+                    text.remove_prefix(std::string_view("Scanning ~").size());
+                    ++scanning;
+                }
+                while (text.starts_with(link)) text.remove_prefix(link.size());
+                EXPECT_TRUE(text.empty());
+            }
+            EXPECT_EQ(measuring, 2);
+            EXPECT_GE(scanning, 1);
+        }
+
+        const std::vector<std::string> found = findings(alone);
+        EXPECT_EQ(findings(shared), found);
+        // Two artifacts, the installer, the large file, and four candidates:
+        // the two copies, the installer and the large file.
+        EXPECT_EQ(found.size(), 8u);
+    }
+}
+
+// Stopped at any moment, a walk of a deep chain by several workers ends with
+// part of what the whole walk finds and every descriptor it opened closed.
+TEST_F(DeepChain, AWalkStoppedMidwayClosesEverythingItOpened) {
+    build(1'500, 255, 2);
+    const std::vector<std::string> all = findings(walk(8));
+    const std::size_t before = openDescriptors();
+    for (const int polls : {1, 2, 4, 8, 16}) {
+        SCOPED_TRACE(std::to_string(polls) + " polls");
+        int asked = 0;
+        const std::vector<std::string> part = findings(walk(8, [&asked, polls] { return ++asked > polls; }));
+        for (const std::string& line : part) EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+        EXPECT_EQ(openDescriptors(), before);
+    }
 }
 
 TEST_F(HomeWalk, AHomeThatCannotBeReadGivesEmptyResults) {
