@@ -1,11 +1,17 @@
 #include "support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/personality.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -34,6 +40,82 @@ int SleepingChild::reap() {
 }
 
 bool SleepingChild::running() {
+    if (m_pid <= 1 || m_reaped) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_reaped = true;
+        return false;
+    }
+    return true;
+}
+
+ExecutingChild::ExecutingChild(const std::string& shell, const std::string& script, const std::string& name,
+                               bool noRandomize) {
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return;
+    // Everything the child needs is made before the fork: after it, the child
+    // of a threaded test makes system calls only.
+    std::string program = shell, flag = "-c", text = script, zero = name;
+    char* argv[] = {program.data(), flag.data(), text.data(), zero.data(), nullptr};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).substr(0, 2) != "S=") environment.emplace_back(*entry);
+    environment.push_back("S=" + script);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int persona = noRandomize ? ::personality(0xffffffff) : -1;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        if (::dup2(input[0], STDIN_FILENO) < 0) ::_exit(126);
+        if (noRandomize && (persona < 0 || ::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) < 0))
+            ::_exit(126);
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    m_input = input[1];
+}
+
+ExecutingChild::~ExecutingChild() {
+    if (m_input >= 0) ::close(m_input);
+    if (m_pid > 1 && !m_reaped) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+}
+
+bool ExecutingChild::sendLine() { return m_input >= 0 && ::write(m_input, "\n", 1) == 1; }
+
+bool ExecutingChild::waitUntilRunning(const std::string& path) const {
+    struct stat wanted {};
+    if (m_pid <= 1 || ::stat(path.c_str(), &wanted) != 0) return false;
+    const std::string entry = "/proc/" + std::to_string(m_pid) + "/";
+    // The link names the new file early in the execve, before the program is
+    // in place: it is there once the program sleeps, waiting for its input
+    // (or its time).
+    const auto sleeping = [&entry] {
+        char text[1024];
+        const int fd = ::open((entry + "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n <= 0) return false;
+        const std::string_view stat(text, static_cast<std::size_t>(n));
+        const std::size_t close = stat.rfind(')');
+        return close != std::string_view::npos && stat.substr(close).starts_with(") S");
+    };
+    for (int i = 0; i < 3000; ++i) {
+        struct stat running {};
+        if (::stat((entry + "exe").c_str(), &running) == 0 && running.st_dev == wanted.st_dev &&
+            running.st_ino == wanted.st_ino && sleeping())
+            return true;
+        ::usleep(10'000);
+    }
+    return false;
+}
+
+bool ExecutingChild::running() {
     if (m_pid <= 1 || m_reaped) return false;
     int status = 0;
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
