@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,16 @@ ExecutingChild::ExecutingChild(const std::string& shell, const std::string& scri
     // of a threaded test makes system calls only.
     std::string program = shell, flag = "-c", text = script, zero = name;
     char* argv[] = {program.data(), flag.data(), text.data(), zero.data(), nullptr};
+    // PWD as the shell would set it: a shell without it adds it to what it
+    // passes on, which moves the next program's stack.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string_view(*entry).substr(0, 2) != "S=") environment.emplace_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("S=") && !variable.starts_with("PWD=")) environment.emplace_back(variable);
+    }
     environment.push_back("S=" + script);
+    char folder[PATH_MAX];
+    if (::getcwd(folder, sizeof folder)) environment.push_back(std::string("PWD=") + folder);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
