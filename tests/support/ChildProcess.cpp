@@ -18,11 +18,31 @@ extern char** environ;
 
 namespace harrowfen::testing {
 
+namespace {
+
+// Whether process `pid` sleeps, waiting for its input or its time: then the
+// program it executed is in place (its name, its image), which it is not
+// yet when posix_spawn returns, nor when its link names the new file.
+bool sleeping(pid_t pid) {
+    char text[1024];
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    const std::string_view stat(text, static_cast<std::size_t>(n));
+    const std::size_t close = stat.rfind(')');
+    return close != std::string_view::npos && stat.substr(close).starts_with(") S");
+}
+
+}  // namespace
+
 SleepingChild::SleepingChild(const char* program) {
     std::string name = program;
     char seconds[] = "300";
     char* argv[] = {name.data(), seconds, nullptr};
     if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) m_pid = -1;
+    for (int i = 0; m_pid > 1 && i < 3000 && !sleeping(m_pid); ++i) ::usleep(10'000);
 }
 
 SleepingChild::~SleepingChild() {
@@ -97,25 +117,11 @@ bool ExecutingChild::sendLine() { return m_input >= 0 && ::write(m_input, "\n", 
 bool ExecutingChild::waitUntilRunning(const std::string& path) const {
     struct stat wanted {};
     if (m_pid <= 1 || ::stat(path.c_str(), &wanted) != 0) return false;
-    const std::string entry = "/proc/" + std::to_string(m_pid) + "/";
-    // The link names the new file early in the execve, before the program is
-    // in place: it is there once the program sleeps, waiting for its input
-    // (or its time).
-    const auto sleeping = [&entry] {
-        char text[1024];
-        const int fd = ::open((entry + "stat").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        if (n <= 0) return false;
-        const std::string_view stat(text, static_cast<std::size_t>(n));
-        const std::size_t close = stat.rfind(')');
-        return close != std::string_view::npos && stat.substr(close).starts_with(") S");
-    };
+    const std::string exe = "/proc/" + std::to_string(m_pid) + "/exe";
     for (int i = 0; i < 3000; ++i) {
         struct stat running {};
-        if (::stat((entry + "exe").c_str(), &running) == 0 && running.st_dev == wanted.st_dev &&
-            running.st_ino == wanted.st_ino && sleeping())
+        if (::stat(exe.c_str(), &running) == 0 && running.st_dev == wanted.st_dev && running.st_ino == wanted.st_ino &&
+            sleeping(m_pid))
             return true;
         ::usleep(10'000);
     }

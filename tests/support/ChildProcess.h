@@ -12,6 +12,7 @@ namespace harrowfen::testing {
 class SleepingChild {
 public:
     // `program` (a copy of sleep, or sleep itself) with the argument 300; pid() <= 0 when it could not start.
+    // Returns once it sleeps (within 30 s), its program in place.
     explicit SleepingChild(const char* program = "/bin/sleep");
     ~SleepingChild();
     SleepingChild(const SleepingChild&) = delete;
