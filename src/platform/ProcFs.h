@@ -86,8 +86,7 @@ std::string withoutDeletedMark(std::string path);
 enum class ExecutableMatch : std::uint8_t {
     atPath,     // the path names the very file the process runs
     replaced,   // the kernel marks the path deleted, and it names that file no more (an update replaced it)
-    elsewhere,  // the path names another file or none here (the process sees other mounts), or it could not be looked
-                // up
+    elsewhere,  // the path names another file or none here (the process sees other mounts), or no file was told
 };
 
 struct ExecutableLink {

@@ -36,7 +36,7 @@ void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids) {
 
 QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown) {
     QuitItems items;
-    for (const auto& [pid, mark] : marks) {
+    for (const auto& [pid, marked] : marks) {
         const ProcInfo* process = shown.process(pid);
         if (!process) continue;
         items.processes.push_back(process);
@@ -47,14 +47,14 @@ QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown) {
 
 QuitPlan planQuit(const ProcessMarks& marks, const ProcessSnapshot& now) {
     QuitPlan plan;
-    for (const auto& [pid, mark] : marks) {
+    for (const auto& [pid, marked] : marks) {
         const std::optional<std::uint64_t> start = now.startTime(pid);
         // A pid without a start time now (gone from the snapshot, or unreadable)
         // goes to the monitor, which signals nothing it cannot identify and
         // counts it as failed. One whose start time is not the marked one is
         // another process, also when none was known at marking; one whose
         // program is not the marked one runs another program now.
-        if (start && (start != mark.startTime || now.program(pid) != mark.program)) {
+        if (start && (start != marked.startTime || now.program(pid) != marked.program)) {
             ++plan.heldBack;
             continue;
         }
