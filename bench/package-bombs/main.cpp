@@ -4,14 +4,24 @@
 //   package-bombs --home DIR [--runs N] [--gib N]
 //
 // Scans DIR RUNS times (the store's floors, one worker per core), then writes
-// four packages into DIR/Downloads/harrowfen-bombs, one per compression of the
-// control archive (gzip, xz, zstd, bzip2): a tar whose first entry announces
-// and holds GIB GiB of zeros before ./control (default: as many as fit in a
-// 4,000,000-byte control member, up to hundreds of GiB), each file padded to
-// 21 MB so the scan lists it. Then it times reading each package's name
-// alone, scans RUNS times with the packages there, and presses Stop at 20, 40,
-// 60 and 80 % of the slower of one scan with them and one without, timing
-// from the press to the scan's end. The packages are removed at the end.
+// nine packages into DIR/Downloads/harrowfen-bombs, each padded to 21 MB so
+// the scan lists it:
+// - four whose control archive (gzip, xz, zstd, bzip2) is a tar whose first
+//   entry announces and holds GIB GiB of zeros before ./control (default: as
+//   many as fit in a 4,000,000-byte control member, up to hundreds of GiB);
+// - one layered: a control.tar.zst whose zstd streams unpack to GIB GiB of
+//   empty gzip streams (20 bytes each, nothing in them) and then a gzip
+//   stream of a tar with ./control (default: as many as fit in 4,000,000
+//   bytes, about 46 GiB). A reader that stacks gzip on zstd works through all
+//   of it while the tar reader is handed nothing;
+// - four silent ones: a 4,000,000-byte control member (gzip, xz, zstd, bzip2)
+//   of empty streams and then ./control: the most a decompressor can be made
+//   to work through while it hands nothing on.
+// Then it times reading each package's name alone (with the bytes unpacked by
+// every decompression layer), scans RUNS times with the packages there, and
+// presses Stop at 20, 40, 60 and 80 % of the slower of one scan with them and
+// one without, timing from the press to the scan's end. The packages are
+// removed at the end.
 //
 // One JSON line per measurement on standard output. The package database's
 // real tools are asked (dpkg-query, rpm), as in a user's scan.
@@ -120,14 +130,46 @@ int main(int argc, char** argv) {
 
     const std::string folder = home + "/Downloads/harrowfen-bombs";
     std::filesystem::create_directories(folder);
-    std::vector<std::pair<std::string, Compression>> bombs;
+    struct Bomb {
+        std::string label;
+        Compression member;
+        std::string controlArchive;
+        double unpackedGiB;  // what a reader that read it all would unpack, before ./control
+    };
+    std::vector<Bomb> planned;
+    const auto chunksFor = [&](std::size_t chunkSize) {
+        return gib > 0 ? static_cast<std::uint64_t>(gib * 1024 * 1024 * 1024 / kChunkBytes)
+                       : (kMemberBytes - 4096) / chunkSize;
+    };
+    const auto inGiB = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1ull << 30); };
     for (const Compression c : {Compression::gzip, Compression::xz, Compression::zstd, Compression::bzip2}) {
-        const std::size_t chunk = testing::compressedZeros(c, kChunkBytes).size();
-        const std::uint64_t chunks = gib > 0 ? static_cast<std::uint64_t>(gib * 1024 * 1024 * 1024 / kChunkBytes)
-                                             : (kMemberBytes - 4096) / chunk;
-        const std::string control = testing::zeroFilledControlArchive(c, kChunkBytes, chunks, "bomb");
-        const std::string deb = testing::debAround(control, c);
-        const std::string path = folder + "/bomb-" + testing::compressionName(c) + ".deb";
+        const std::uint64_t chunks = chunksFor(testing::compressedZeros(c, kChunkBytes).size());
+        planned.push_back({testing::compressionName(c), c,
+                           testing::zeroFilledControlArchive(c, kChunkBytes, chunks, "bomb"),
+                           inGiB(chunks * kChunkBytes)});
+    }
+    {
+        const std::size_t chunk =
+            testing::layeredControlArchive(Compression::zstd, Compression::gzip, kChunkBytes, 0, "bomb").size();
+        const std::size_t rest =
+            testing::layeredControlArchive(Compression::zstd, Compression::gzip, kChunkBytes, 1, "bomb").size() - chunk;
+        const std::uint64_t chunks = chunksFor(rest);
+        planned.push_back(
+            {"layered", Compression::zstd,
+             testing::layeredControlArchive(Compression::zstd, Compression::gzip, kChunkBytes, chunks, "bomb"),
+             inGiB(chunks * kChunkBytes)});
+    }
+    for (const Compression c : {Compression::gzip, Compression::xz, Compression::zstd, Compression::bzip2}) {
+        const std::string control = testing::tarOf({{"./control", testing::controlFor("bomb")}}, c);
+        const std::size_t empty = testing::compressed(c, "").size();
+        planned.push_back({std::string("silent-") + testing::compressionName(c), c,
+                           testing::emptyStreams(c, (kMemberBytes - control.size()) / empty) + control, 0.0});
+    }
+
+    std::vector<std::string> bombs;
+    for (const Bomb& bomb : planned) {
+        const std::string deb = testing::debAround(bomb.controlArchive, bomb.member);
+        const std::string path = folder + "/bomb-" + bomb.label + ".deb";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, deb.data(), deb.size()) != static_cast<ssize_t>(deb.size()) ||
             ::posix_fallocate(fd, 0, kFileBytes) != 0) {
@@ -135,17 +177,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         ::close(fd);
-        bombs.emplace_back(path, c);
+        bombs.push_back(path);
+        DiskKnowledge::PackageReadCost cost;
         const Clock::time_point start = Clock::now();
-        const std::optional<std::string> name = DiskKnowledge::debPackageName(path);
-        std::printf("{\"read\":\"%s\",\"fillerGiB\":%.1f,\"controlMemberBytes\":%zu,\"seconds\":%.3f,\"name\":%s}\n",
-                    testing::compressionName(c), static_cast<double>(chunks * kChunkBytes) / (1ull << 30),
-                    control.size(), seconds(Clock::now() - start), name ? ("\"" + *name + "\"").c_str() : "null");
+        const std::optional<std::string> name = DiskKnowledge::debPackageName(path, {}, &cost);
+        std::printf(
+            "{\"read\":\"%s\",\"fillerGiB\":%.1f,\"controlMemberBytes\":%zu,\"seconds\":%.3f,\"name\":%s,"
+            "\"layers\":%d,\"unpackedBytes\":%lld}\n",
+            bomb.label.c_str(), bomb.unpackedGiB, bomb.controlArchive.size(), seconds(Clock::now() - start),
+            name ? ("\"" + *name + "\"").c_str() : "null", cost.layers, static_cast<long long>(cost.unpackedBytes));
         std::fflush(stdout);
     }
 
     const std::vector<double> with = scans(home, runs);
-    std::printf("{\"scan\":\"with four bombs\",\"median\":%.3f,\"runs\":%s,\"slowerBy\":%.3f}\n", median(with),
+    std::printf("{\"scan\":\"with the bombs\",\"median\":%.3f,\"runs\":%s,\"slowerBy\":%.3f}\n", median(with),
                 list(with).c_str(), median(with) - median(without));
     std::fflush(stdout);
 
@@ -160,7 +205,7 @@ int main(int argc, char** argv) {
     }
     std::printf("{\"stopToEndWorst\":%.3f}\n", worst);
 
-    for (const auto& [path, c] : bombs) std::filesystem::remove(path);
+    for (const std::string& path : bombs) std::filesystem::remove(path);
     std::filesystem::remove(folder);
     return 0;
 }

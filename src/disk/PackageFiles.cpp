@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -81,36 +82,100 @@ std::optional<std::string> entryData(archive* a, archive_entry* entry, la_int64_
     }
 }
 
-// A control archive decompressed as a plain stream and handed to the tar
+// The control member is handed to its decompressor in blocks of this size
+// and Stop is asked before each: a decompressor that hands nothing on (a run
+// of empty streams) works through no more than this between two asks.
+constexpr std::size_t kMemberBlock = 16 * 1024;
+
+// The decompressor of a control member by the member's name, as dpkg reads
+// it: control.tar, control.tar.gz, control.tar.xz or control.tar.zst, and
+// control.tar.bz2 as this reader has always taken it. None for any other name.
+std::optional<int> controlCompression(std::string_view member) {
+    struct Named {
+        std::string_view name;
+        int filter;
+    };
+    static constexpr Named kNamed[] = {{"control.tar", ARCHIVE_FILTER_NONE},
+                                       {"control.tar.gz", ARCHIVE_FILTER_GZIP},
+                                       {"control.tar.xz", ARCHIVE_FILTER_XZ},
+                                       {"control.tar.zst", ARCHIVE_FILTER_ZSTD},
+                                       {"control.tar.bz2", ARCHIVE_FILTER_BZIP2}};
+    for (const Named& named : kNamed)
+        if (member == named.name) return named.filter;
+    return std::nullopt;
+}
+
+// A control member decompressed as a plain stream and handed to the tar
 // reader a chunk at a time, so that every byte the tar reader takes, also
 // for the entries it skips, is counted: at most kMaxPackageBytes in all, and
 // none once a stop is asked.
+//
+// The member goes through the one decompressor its name says, set rather
+// than detected. Detection stacks another decompressor on every compressed
+// stream it finds in the last one's output; one that hands the tar reader
+// nothing (empty gzip streams inside zstd) then works through all that the
+// one below it unpacks, tens of GiB from a few MB, without the count or Stop
+// being looked at. With one decompressor what it unpacks is what the tar
+// reader is handed, and its input comes a block at a time, Stop asked before
+// each block.
 class UnpackedStream {
 public:
-    UnpackedStream(const std::string& compressed, const StopTest& stop) : m_stop(stop) {
+    UnpackedStream(std::string_view member, int compression, const StopTest& stop, PackageReadCost* cost)
+        : m_member(member), m_stop(stop), m_cost(cost) {
         m_source.reset(archive_read_new());
         if (!m_source) return;
         archive_read_support_format_raw(m_source.get());
-        archive_read_support_filter_gzip(m_source.get());
-        archive_read_support_filter_xz(m_source.get());
-        archive_read_support_filter_zstd(m_source.get());
-        archive_read_support_filter_bzip2(m_source.get());
-        archive_entry* entry = nullptr;
-        if (archive_read_open_memory(m_source.get(), compressed.data(), compressed.size()) != ARCHIVE_OK ||
-            archive_read_next_header(m_source.get(), &entry) != ARCHIVE_OK)
+        // Anything but ARCHIVE_OK: the decompressor is missing or would be an
+        // outside program.
+        if (compression != ARCHIVE_FILTER_NONE &&
+            archive_read_append_filter(m_source.get(), compression) != ARCHIVE_OK) {
             m_source.reset();
+            return;
+        }
+        archive_entry* entry = nullptr;
+        const bool opened =
+            archive_read_open(m_source.get(), this, nullptr, &UnpackedStream::readMember, nullptr) == ARCHIVE_OK &&
+            archive_read_next_header(m_source.get(), &entry) == ARCHIVE_OK;
+        account();
+        if (!opened) m_source.reset();
     }
 
     bool valid() const { return m_source != nullptr; }
     bool pastBound() const { return m_pastBound; }
 
-    // libarchive's read callback.
+    // The cost so far, from the byte counts of every layer of the source.
+    void account() {
+        if (!m_cost || !m_source) return;
+        const int filters = archive_filter_count(m_source.get());
+        m_cost->layers = filters - 1;
+        m_cost->memberBytes = archive_filter_bytes(m_source.get(), -1);
+        std::int64_t unpacked = 0;
+        for (int i = 0; i + 1 < filters; ++i) unpacked += archive_filter_bytes(m_source.get(), i);
+        m_cost->unpackedBytes = unpacked;
+    }
+
+    // libarchive's read callback for the tar reader.
     static la_ssize_t read(archive* reader, void* self, const void** buffer) {
         return static_cast<UnpackedStream*>(self)->next(reader, buffer);
     }
 
 private:
+    // libarchive's read callback for the decompressor: the member's next block.
+    static la_ssize_t readMember(archive* source, void* self, const void** buffer) {
+        auto& stream = *static_cast<UnpackedStream*>(self);
+        stream.account();
+        if (stopAsked(stream.m_stop)) {
+            archive_set_error(source, ECANCELED, "stopped");
+            return ARCHIVE_FATAL;
+        }
+        const std::size_t size = std::min(kMemberBlock, stream.m_member.size() - stream.m_handed);
+        *buffer = stream.m_member.data() + stream.m_handed;
+        stream.m_handed += size;
+        return static_cast<la_ssize_t>(size);
+    }
+
     la_ssize_t next(archive* reader, const void** buffer) {
+        account();
         if (stopAsked(m_stop)) {
             archive_set_error(reader, ECANCELED, "stopped");
             return ARCHIVE_FATAL;
@@ -131,16 +196,19 @@ private:
     }
 
     Archive m_source;
+    std::string_view m_member;
+    std::size_t m_handed = 0;
     const StopTest& m_stop;
+    PackageReadCost* m_cost;
     std::int64_t m_delivered = 0;
     bool m_pastBound = false;
     std::array<char, 65536> m_chunk{};
 };
 
-// The control file inside a control archive (tar, compressed or not).
-std::optional<std::string> controlFile(const std::string& controlArchive, const std::string& path,
-                                       const StopTest& stop) {
-    UnpackedStream unpacked(controlArchive, stop);
+// The control file inside a control member (a tar, compressed as `compression`).
+std::optional<std::string> controlFile(const std::string& member, int compression, const std::string& path,
+                                       const StopTest& stop, PackageReadCost* cost) {
+    UnpackedStream unpacked(member, compression, stop, cost);
     Archive a(archive_read_new());
     if (!a || !unpacked.valid()) return std::nullopt;
     archive_read_support_format_tar(a.get());
@@ -157,6 +225,7 @@ std::optional<std::string> controlFile(const std::string& controlArchive, const 
             break;
         }
     }
+    unpacked.account();
     if (unpacked.pastBound())
         qCDebug(logDisk) << "gave up reading" << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
                          << ": its control archive unpacks to more than" << kMaxPackageBytes
@@ -245,7 +314,7 @@ std::optional<std::string> controlPackageName(std::string_view control) {
     return std::nullopt;
 }
 
-std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop) {
+std::optional<std::string> debPackageName(const std::string& path, const StopTest& stop, PackageReadCost* cost) {
     if (stopAsked(stop)) return std::nullopt;
     const platform::UniqueFd fd = openRegular(path);
     if (fd.get() < 0) return std::nullopt;
@@ -261,9 +330,15 @@ std::optional<std::string> debPackageName(const std::string& path, const StopTes
     for (int member = 0; member < 2 && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK; ++member) {
         const char* name = archive_entry_pathname(entry);
         if (!name || !std::string_view(name).starts_with("control.tar")) continue;
+        const std::optional<int> compression = controlCompression(name);
+        if (!compression) {
+            qCDebug(logDisk) << "gave up reading" << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))
+                             << ": its control member" << name << "is not one that dpkg reads";
+            return std::nullopt;
+        }
         const std::optional<std::string> controlArchive = entryData(a.get(), entry, kMaxControlArchive, stop);
         if (!controlArchive) return std::nullopt;
-        const std::optional<std::string> control = controlFile(*controlArchive, path, stop);
+        const std::optional<std::string> control = controlFile(*controlArchive, *compression, path, stop, cost);
         return control ? controlPackageName(*control) : std::nullopt;
     }
     return std::nullopt;

@@ -16,4 +16,14 @@ namespace harrowfen::platform {
 // there or nothing can be read; the sum saturates.
 std::int64_t allocatedSizeAt(int dirFd, const std::string& name);
 
+// The same measure, and whether it is whole: false when something that is
+// there could not be read (a folder inside, or the folder itself, that cannot
+// be opened; an entry that cannot be stat'ed), so that `bytes` leaves out
+// what it holds. Nothing there at all is a whole measure of 0.
+struct AllocatedMeasure {
+    std::int64_t bytes = 0;
+    bool whole = true;
+};
+AllocatedMeasure measureAllocatedAt(int dirFd, const std::string& name);
+
 }  // namespace harrowfen::platform

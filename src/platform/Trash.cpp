@@ -446,7 +446,9 @@ EmptyTrashResult emptyTrash(const std::string& dataHome) {
         [&](const char* name, const std::string& reason) {
             if (stayed.empty()) result.firstStayed = std::string(name) + ": " + reason;
             stayed.insert(name);
-            result.stayedBytes = saturatingAdd(result.stayedBytes, allocatedSizeAt(filesFd, name));
+            const AllocatedMeasure measured = measureAllocatedAt(filesFd, name);
+            result.stayedBytes = saturatingAdd(result.stayedBytes, measured.bytes);
+            if (!measured.whole) result.stayedBytesPartial = true;
         });
     if (!deleted) {
         result.error = errorText(errno);

@@ -68,8 +68,11 @@ struct EmptyTrashResult {
     // Entries of files/ that could not be deleted, whole or in part: each
     // keeps its info file, so that it can still be restored.
     std::size_t stayed = 0;
-    std::int64_t stayedBytes = 0;  // what they still hold on disk
+    std::int64_t stayedBytes = 0;  // what they still hold on disk, as far as it could be measured
     std::string firstStayed{};     // the first of them and why: "NAME: reason"
+    // Some of what stayed could not be measured (a folder inside that cannot
+    // be read): stayedBytes leaves it out.
+    bool stayedBytesPartial = false;
 };
 
 // Deletes everything inside files/ and info/ of the home trash below

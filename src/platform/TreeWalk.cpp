@@ -65,7 +65,8 @@ std::string WalkEntry::path() const {
 
 class TreeWalker {
 public:
-    TreeWalker(WalkVisitFn visit, void* context) : m_visit(visit), m_context(context) {}
+    TreeWalker(WalkVisitFn visit, void* context, std::size_t* unreadable = nullptr)
+        : m_visit(visit), m_context(context), m_unreadable(unreadable) {}
 
     WalkResult run(int dirFd, const std::string& root) {
         FolderReader first;
@@ -119,6 +120,8 @@ private:
         // unreadable, vanished or replaced.
         FolderReader child;
         if (!child.adopt(m_levels.openBelow(entry.m_parentFd, entry.m_name, kDirectoryOpenFlags))) {
+            // Gone, or no folder any more: nothing of it was left out.
+            if (m_unreadable && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) ++*m_unreadable;
             logUnreadable(m_path, std::string_view(entry.m_name, entry.m_nameLength));
             return;
         }
@@ -147,6 +150,7 @@ private:
 
     WalkVisitFn m_visit;
     void* m_context;
+    std::size_t* m_unreadable;  // counts the folders that could not be opened, when given
     int m_depthOffset = 0;
     std::string m_path;  // path of the folder being read
     // Each level with the length of m_path while it is read.
@@ -162,9 +166,10 @@ WalkResult walkOpenFolder(int folderFd, const std::string& path, int depth, Walk
     return walker.runOpen(folderFd, path, depth);
 }
 
-WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context) {
+WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context,
+                    std::size_t* unreadableFolders) {
     if (root.empty() || !visit) return WalkResult::rootUnreadable;
-    TreeWalker walker(visit, context);
+    TreeWalker walker(visit, context, unreadableFolders);
     return walker.run(dirFd, root);
 }
 

@@ -88,8 +88,11 @@ using WalkVisitFn = WalkStep (*)(void* context, const WalkEntry& entry);
 // (except "." and "..") to `visit`, parents before their children. The order
 // of entries within one folder is the file system's. `root` is opened
 // relative to `dirFd` (AT_FDCWD: the working folder), never through a final
-// symbolic link.
-WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context);
+// symbolic link. `unreadableFolders`, when given, counts the folders below
+// the root that the visitor wanted to enter and that could not be opened
+// (a folder that vanished or was replaced meanwhile does not count).
+WalkResult walkTree(int dirFd, const std::string& root, WalkVisitFn visit, void* context,
+                    std::size_t* unreadableFolders = nullptr);
 
 // The same with any callable `WalkStep(const WalkEntry&)`, called without
 // allocation or copying.
@@ -100,6 +103,16 @@ WalkResult walkTree(int dirFd, const std::string& root, Visitor&& visitor) {
         dirFd, root,
         [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
         const_cast<void*>(static_cast<const void*>(std::addressof(visitor))));
+}
+
+// The same, counting the folders that could not be opened in `unreadableFolders`.
+template <class Visitor>
+WalkResult walkTreeCounting(int dirFd, const std::string& root, std::size_t& unreadableFolders, Visitor&& visitor) {
+    using V = std::remove_reference_t<Visitor>;
+    return walkTree(
+        dirFd, root,
+        [](void* context, const WalkEntry& entry) -> WalkStep { return (*static_cast<V*>(context))(entry); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(visitor))), &unreadableFolders);
 }
 
 // Walks below a folder already open at `folderFd` (taken over: the walk

@@ -41,6 +41,24 @@ bool isService(const ProcInfo& process, const ProcInfo* parent, std::uint32_t cu
     return process.ppid == 1 || isSystemd(parent, currentUid);
 }
 
+// The first process (PID 1), named by what it is: systemd on most desktops,
+// another init elsewhere (OpenRC's or SysV's init, runit), or in a container
+// whatever runs first there (tini, dumb-init, a shell). Empty when the process
+// is not PID 1's child or PID 1 is not in the snapshot (/proc mounted with
+// hidepid, say): nothing is known of it then.
+std::string_view initName(const ProcInfo& process, const ProcInfo* parent) {
+    if (process.ppid != 1 || !parent || parent->pid != 1) return {};
+    return parent->name;
+}
+
+// Who starts a service again: its parent when that is a service manager of
+// systemd, else PID 1 by its name; "The init system" (a sentence begins with it) when it is not known.
+std::string serviceRestarter(const ProcInfo& process, const ProcInfo* parent, std::uint32_t currentUid) {
+    if (isSystemd(parent, currentUid)) return "systemd";
+    const std::string_view init = initName(process, parent);
+    return init.empty() ? std::string("The init system") : std::string(init);
+}
+
 // An empty home folder would be a prefix of every path.
 bool isInHome(std::string_view path, std::string_view home) { return !home.empty() && path.starts_with(home); }
 
@@ -122,8 +140,8 @@ Texts whatAndLoss(const ProcInfo& process, const ProcInfo* parent, bool isApp,
     if (isSystemPath(process.path)) {
         if (isSystemAccount(process.uid) && isService(process, parent, facts.uid))
             return {"A system service from the system's packages (" + process.path + ").",
-                    "The service stops. systemd starts it again only if the service is set to restart, so quitting "
-                    "may not save memory."};
+                    "The service stops. " + serviceRestarter(process, parent, facts.uid) +
+                        " starts it again only if the service is set to restart, so quitting may not save memory."};
         return {"A program installed by the system's packages (" + process.path + ").",
                 "That program stops and its memory is freed."};
     }
@@ -155,8 +173,11 @@ std::string whoStarted(const ProcInfo& process, const ProcInfo* parent, const Pr
         if (userManager)
             return "systemd --user \u2014 your session's service manager (PID " + std::to_string(parent->pid) +
                    ") started it, or took it over when the program that started it ended.";
-        if (isSystemAccount(process.uid)) return "systemd \u2014 the init system runs this system service.";
-        return "systemd \u2014 the init system started it, or took it over when the program that started it ended.";
+        const std::string_view init = initName(process, parent);
+        const std::string initSystem =
+            init.empty() ? std::string("The init system (PID 1)") : std::string(init) + " \u2014 the init system";
+        if (isSystemAccount(process.uid)) return initSystem + " runs this system service.";
+        return initSystem + " started it, or took it over when the program that started it ended.";
     }
     if (parent) {
         if (isShell(parent->name))

@@ -133,8 +133,11 @@ struct SystemFacts {
 // The program's own process is the app the user has open. A process of the
 // user whose name is its own word (ProcInfo::nameTrusted) takes no row of
 // the tables and no place from its path: it is said to call itself so. A
-// system account's process is a service only when systemd started it (its
-// parent is PID 1 or a systemd).
+// system account's process is a service only when the init system or a
+// systemd started it (its parent is PID 1 or a systemd). PID 1 is named by
+// what it is (its record in the snapshot: systemd, another init, a
+// container's first process), "the init system (PID 1)" when it is not in
+// the snapshot.
 // `canQuit` always equals ProcInfo::isQuittable(facts.uid, facts.ownPid).
 ProcessExplanation explain(const ProcInfo& process, const ProcInfo* parent, const ProcInfo* responsible, bool isApp,
                            const std::optional<std::string>& appName, const LaunchItem* launch,

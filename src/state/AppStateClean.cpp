@@ -123,6 +123,7 @@ void AppState::finishClean(const CleanOutcome& outcome, std::int64_t availableBe
     tally.bytesSentToTrash = outcome.bytesSentToTrash;
     tally.notReached = outcome.notReached;
     tally.deletedForGood = outcome.deletedForGood;
+    tally.trashEmptiedInPart = outcome.trashEmptiedInPart;
     tally.messages = outcome.failures;
     tally.messages.insert(tally.messages.end(), notes.begin(), notes.end());
     setToast(cleanResultMessage(tally));

@@ -80,8 +80,8 @@ bool keptCopyHolds(const Context& context, const std::string& keptPath, const pl
 // What one item's action did beyond succeeding or failing.
 struct ItemDone {
     bool sentToTrash = false;
-    // Deleted for good in part, though the item failed: how the toast names it.
-    std::optional<std::string> deletedForGoodInPart;
+    // The Trash was emptied in part: what went and what stayed.
+    std::optional<TrashEmptiedInPart> emptiedInPart;
     // The Trash still holds what could not be deleted: measure it again.
     bool trashPartlyEmptied = false;
 };
@@ -128,11 +128,16 @@ Failure emptyTheTrash(const CleanItem& item, const CleanTools& tools, ItemDone& 
         return message;
     }
     if (result.stayed == 0) return std::nullopt;
-    // What stays is still in the Trash and can be restored: the item failed,
-    // and the Trash is measured again.
+    // What stays is still in the Trash and can be restored: the item is not
+    // removed, and the Trash is measured again.
     done.trashPartlyEmptied = true;
-    if (result.deleted > 0) done.deletedForGoodInPart = partOfTheTrashLabel(item.size - result.stayedBytes);
-    return item.name + ": " + trashLeftText(result.stayed, result.stayedBytes, result.firstStayed);
+    std::string left = item.name + ": " +
+                       trashLeftText(result.stayed, result.stayedBytes, result.firstStayed, result.stayedBytesPartial);
+    if (result.deleted == 0) return left;
+    // What went is what the Trash held less what stayed, where that is known.
+    const std::int64_t went = result.stayedBytesPartial ? 0 : item.size - result.stayedBytes;
+    done.emptiedInPart = TrashEmptiedInPart{went, std::move(left)};
+    return std::nullopt;
 }
 
 bool toolSucceeds(const CleanTools& tools, const std::vector<std::string>& arguments, double seconds) {
@@ -190,8 +195,11 @@ CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool perma
             failure = item.name + ": " + error.what();
         }
         if (report.trashPartlyEmptied) outcome.trashPartlyEmptied = true;
+        if (report.emptiedInPart) {
+            outcome.trashEmptiedInPart = std::move(report.emptiedInPart);
+            continue;
+        }
         if (failure) {
-            if (report.deletedForGoodInPart) outcome.deletedForGood.push_back(std::move(*report.deletedForGoodInPart));
             outcome.failures.push_back(std::move(*failure));
             continue;
         }

@@ -13,6 +13,7 @@
 #include "platform/FileContent.h"
 #include "platform/SystemContext.h"
 #include "platform/Trash.h"
+#include "state/CleanMessage.h"
 #include "state/ListedLocations.h"
 
 namespace harrowfen {
@@ -54,10 +55,14 @@ struct CleanOutcome {
     std::size_t notReached = 0;  // items left untouched because the clean was stopped
     // The removed items whose action deletes for good whatever the user
     // chose (deletesForGood), as deletedForGoodLabel names them, in
-    // processing order; and a Trash emptied in part (partOfTheTrashLabel).
+    // processing order.
     std::vector<std::string> deletedForGood;
     // Emptying the Trash left entries in it: its size is to be measured again.
     bool trashPartlyEmptied = false;
+    // Emptying the Trash deleted some entries and left others: the item is
+    // neither removed (it stays listed and selected) nor failed; the toast
+    // tells what went and what stayed.
+    std::optional<TrashEmptiedInPart> trashEmptiedInPart;
 };
 
 // What a clean checks beyond each item's own location, and how it is watched.
@@ -90,8 +95,10 @@ std::vector<CleanItem> cleaningOrder(std::vector<CleanItem> items);
 // leads nowhere, and nothing there means nothing is done (the item fails).
 // Deletions stay on the item's file system and make the user's own read-only
 // folders inside the item writable first; a folder holding a mount point is
-// not moved to the Trash. Emptying the Trash that leaves entries in it is a
-// failed item that counts them and gives the first reason. Simulator
+// not moved to the Trash. Emptying the Trash that leaves every entry in it is
+// a failed item that counts them and gives the first reason; one that
+// deleted some of them reports what went and what stayed
+// (trashEmptiedInPart). Simulator
 // identifiers are checked again before the tool sees them. Blocks: background
 // threads only.
 CleanOutcome performCleanActions(const std::vector<CleanItem>& items, bool permanently, const CleanTools& tools,

@@ -37,9 +37,12 @@ std::string partOfTheTrashLabel(std::int64_t bytes) {
     return "part of the Trash (" + Fmt::bytes(bytes) + ")";
 }
 
-std::string trashLeftText(std::size_t stayed, std::int64_t bytes, const std::string& firstStayed) {
-    return std::to_string(stayed) + (stayed == 1 ? " item (" : " items (") + Fmt::bytes(bytes) +
-           ") could not be deleted \u2014 " + firstStayed;
+std::string trashLeftText(std::size_t stayed, std::int64_t bytes, const std::string& firstStayed, bool partlyMeasured) {
+    const std::string size = !partlyMeasured ? Fmt::bytes(bytes)
+                             : bytes > 0     ? "at least " + Fmt::bytes(bytes)
+                                             : std::string("size unknown");
+    return std::to_string(stayed) + (stayed == 1 ? " item (" : " items (") + size + ") could not be deleted \u2014 " +
+           firstStayed;
 }
 
 std::string deletedForGoodNote(const CleanItem& item) {
@@ -62,12 +65,14 @@ std::string deletedForGoodWarning(const std::vector<const CleanItem*>& items) {
 }
 
 std::string cleanResultMessage(const CleanTally& tally) {
-    std::string text = "Cleaned " + std::to_string(tally.removed) + " item" + (tally.removed == 1 ? "" : "s") + ".";
+    const std::size_t cleaned = tally.removed + (tally.trashEmptiedInPart ? 1 : 0);
+    std::string text = "Cleaned " + std::to_string(cleaned) + " item" + (cleaned == 1 ? "" : "s") + ".";
     if (tally.notReached > 0) {
         text += " Stopped \u2014 " + std::to_string(tally.notReached) +
                 (tally.notReached == 1 ? " item left as it was." : " items left as they were.");
     }
-    if (tally.availableAfter > tally.availableBefore) {
+    const bool freedSome = tally.availableAfter > tally.availableBefore;
+    if (freedSome) {
         // Unsigned, so that no pair of counts can overflow the difference.
         const std::uint64_t freed =
             static_cast<std::uint64_t>(tally.availableAfter) - static_cast<std::uint64_t>(tally.availableBefore);
@@ -75,7 +80,14 @@ std::string cleanResultMessage(const CleanTally& tally) {
     }
     if (tally.bytesSentToTrash > 0)
         text += " " + Fmt::bytes(tally.bytesSentToTrash) + " is in the Trash \u2014 empty it to get the space back.";
-    if (!tally.deletedForGood.empty()) text += " Deleted for good: " + namedList(tally.deletedForGood) + ".";
+    std::vector<std::string> forGood;
+    // The Trash is emptied first. What went from it has one figure: the
+    // space freed, else its own.
+    if (tally.trashEmptiedInPart)
+        forGood.push_back(partOfTheTrashLabel(freedSome ? 0 : tally.trashEmptiedInPart->wentBytes));
+    forGood.insert(forGood.end(), tally.deletedForGood.begin(), tally.deletedForGood.end());
+    if (!forGood.empty()) text += " Deleted for good: " + namedList(forGood) + ".";
+    if (tally.trashEmptiedInPart) text += "\n" + tally.trashEmptiedInPart->left;
     if (!tally.messages.empty()) {
         text += "\n" + std::to_string(tally.messages.size()) + " failed: ";
         const std::size_t shown = std::min(tally.messages.size(), kFailuresShown);

@@ -207,6 +207,29 @@ std::string zeroFilledControlArchive(Compression compression, std::uint64_t chun
     return archive + compressed(compression, rest);
 }
 
+std::string emptyStreams(Compression compression, std::uint64_t count) {
+    const std::string empty = compressed(compression, "");
+    std::string streams;
+    streams.reserve(empty.size() * count);
+    for (std::uint64_t i = 0; i < count; ++i) streams += empty;
+    return streams;
+}
+
+std::string layeredControlArchive(Compression outer, Compression inner, std::uint64_t chunkBytes, std::uint64_t chunks,
+                                  const std::string& package) {
+    const std::string empty = compressed(inner, "");
+    if (empty.empty()) throw std::invalid_argument("the inner layer must compress");
+    const std::uint64_t perChunk = chunkBytes / empty.size();
+    const std::string chunk =
+        compressedStream(outer, perChunk * empty.size(), [&](char* out, std::size_t size, std::uint64_t at) {
+            for (std::size_t i = 0; i < size; ++i) out[i] = empty[(at + i) % empty.size()];
+        });
+    std::string archive;
+    archive.reserve(chunk.size() * chunks + 4096);
+    for (std::uint64_t i = 0; i < chunks; ++i) archive += chunk;
+    return archive + compressed(outer, tarOf({{"./control", controlFor(package)}}, inner));
+}
+
 void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
 }

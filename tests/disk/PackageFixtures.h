@@ -52,6 +52,19 @@ std::string debAround(const std::string& controlArchive, Compression compression
 std::string zeroFilledControlArchive(Compression compression, std::uint64_t chunkBytes, std::uint64_t chunks,
                                      const std::string& package);
 
+// `count` complete `compression` streams of nothing, one after another.
+std::string emptyStreams(Compression compression, std::uint64_t count);
+
+// A control archive compressed twice over: `outer` streams that unpack to
+// `chunks` x `chunkBytes` bytes of complete empty `inner` streams (as many
+// whole ones as fit in each chunk), then one `outer` stream holding the
+// `inner` stream of a tar with "./control" naming `package`. Read with the
+// outer decompressor alone it is no tar; a reader that stacks the inner
+// decompressor on it works through chunks x chunkBytes bytes of which the
+// inner one hands nothing on.
+std::string layeredControlArchive(Compression outer, Compression inner, std::uint64_t chunkBytes, std::uint64_t chunks,
+                                  const std::string& package);
+
 // An RPM header structure with the given (tag, type, data) entries.
 std::string rpmHeader(const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& entries);
 // A lead, a signature header (padded to 8 bytes) and a main header holding

@@ -263,6 +263,112 @@ TEST_P(ControlArchiveBound, APackageThatUnpacksPastTheBoundIsNotNamed) {
 INSTANTIATE_TEST_SUITE_P(Compressions, ControlArchiveBound, ::testing::ValuesIn(kCompressions),
                          [](const auto& info) { return paramName(compressionName(info.param)); });
 
+// A control member compressed twice over: the inner compression is in the
+// outer one's output. dpkg reads it with the one decompressor its name says,
+// and so it is no tar; a reader that stacked the inner decompressor on the
+// outer one unpacked tens of GiB from a 4 MB member while the inner one
+// handed the tar reader nothing, so that neither the bound nor Stop was
+// looked at.
+struct Layers {
+    Compression outer;
+    Compression inner;
+};
+
+class LayeredControlArchive : public ::testing::TestWithParam<Layers> {};
+
+TEST_P(LayeredControlArchive, IsReadWithTheOneDecompressorItsNameSays) {
+    TempFolder tmp;
+    const auto [outer, inner] = GetParam();
+    // Eight times the bound of empty inner streams in a few kilobytes (two
+    // MiB stored as they are in an uncompressed member).
+    const std::uint64_t chunks = outer == Compression::none ? 2 : 64;
+    const std::string member = layeredControlArchive(outer, inner, MiB, chunks, "bomb");
+    EXPECT_LT(member.size(), outer == Compression::none ? 3 * MiB : 256 * 1024);
+    const std::string deb = writeBytes(tmp, "layered.deb", debAround(member, outer));
+    DiskKnowledge::PackageReadCost cost;
+    EXPECT_EQ(DiskKnowledge::debPackageName(deb, {}, &cost), std::nullopt);
+    EXPECT_EQ(cost.layers, outer == Compression::none ? 0 : 1);
+    EXPECT_LE(cost.unpackedBytes, DiskKnowledge::kMaxPackageBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compressions, LayeredControlArchive,
+    ::testing::Values(Layers{Compression::zstd, Compression::gzip}, Layers{Compression::xz, Compression::gzip},
+                      Layers{Compression::xz, Compression::bzip2}, Layers{Compression::gzip, Compression::gzip},
+                      Layers{Compression::zstd, Compression::xz}, Layers{Compression::bzip2, Compression::zstd},
+                      Layers{Compression::none, Compression::gzip}),
+    [](const auto& info) {
+        return paramName(std::string(compressionName(info.param.inner)) + "in" + compressionName(info.param.outer));
+    });
+
+// A control member that begins with 128 KiB of empty compressed streams: its
+// decompressor works through them and hands the tar reader nothing. Stop is
+// asked between small blocks of that work too, not only when the tar reader
+// is handed something. (bzip2, which dpkg does not take for a control
+// member, allocates room for a 900 kB block for every empty stream: slow
+// under the sanitizers, so the bench measures it.)
+class SilentDecompression : public ::testing::TestWithParam<Compression> {};
+
+TEST_P(SilentDecompression, StopEndsItWithinABlock) {
+    TempFolder tmp;
+    const Compression c = GetParam();
+    constexpr std::int64_t KiB = 1024;
+    const std::string member =
+        emptyStreams(c, 128 * KiB / compressed(c, "").size()) + tarOf({{"./control", controlFor("tool")}}, c);
+    const std::string deb = writeBytes(tmp, "silent.deb", debAround(member, c));
+    // Empty streams are no fault: read through, the package is named.
+    DiskKnowledge::PackageReadCost cost;
+    EXPECT_EQ(DiskKnowledge::debPackageName(deb, {}, &cost), "tool");
+    EXPECT_EQ(cost.memberBytes, static_cast<std::int64_t>(member.size()));
+    // Stop pressed once half of them are decompressed ends the read at once.
+    cost = {};
+    EXPECT_EQ(DiskKnowledge::debPackageName(
+                  deb, [&] { return cost.memberBytes >= 64 * KiB; }, &cost),
+              std::nullopt);
+    EXPECT_GE(cost.memberBytes, 64 * KiB);
+    EXPECT_LE(cost.memberBytes, 96 * KiB);
+    EXPECT_EQ(cost.unpackedBytes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressions, SilentDecompression,
+                         ::testing::Values(Compression::gzip, Compression::xz, Compression::zstd),
+                         [](const auto& info) { return paramName(compressionName(info.param)); });
+
+// The control member's name says its compression, as dpkg reads it:
+// control.tar, control.tar.gz, control.tar.xz or control.tar.zst (and
+// control.tar.bz2, which this reader has always taken). Another name, or
+// content compressed otherwise than the name says, names no package.
+TEST(PackageNames, TheControlMembersNameSaysItsCompression) {
+    struct Case {
+        const char* member;
+        Compression content;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"control.tar", Compression::none, "tool"},
+        {"control.tar.gz", Compression::gzip, "tool"},
+        {"control.tar.xz", Compression::xz, "tool"},
+        {"control.tar.zst", Compression::zstd, "tool"},
+        {"control.tar.bz2", Compression::bzip2, "tool"},
+        {"control.tar", Compression::gzip, std::nullopt},
+        {"control.tar.gz", Compression::xz, std::nullopt},
+        {"control.tar.xz", Compression::zstd, std::nullopt},
+        {"control.tar.zst", Compression::bzip2, std::nullopt},
+        {"control.tar.bz2", Compression::gzip, std::nullopt},
+        {"control.tar.lzma", Compression::xz, std::nullopt},
+        {"control.tar.zstd", Compression::zstd, std::nullopt},
+        {"control.tarball", Compression::none, std::nullopt},
+    };
+    TempFolder tmp;
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string control = tarOf({{"./control", controlFor("tool")}}, c.content);
+        const std::string deb =
+            writeBytes(tmp, std::to_string(i++) + ".deb", arOf({{"debian-binary", "2.0\n"}, {c.member, control}}));
+        EXPECT_EQ(DiskKnowledge::debPackageName(deb), c.name) << c.member << " " << compressionName(c.content);
+    }
+}
+
 TEST(PackageNames, AStopRequestGivesUpTheRead) {
     TempFolder tmp;
     // Six MiB of control archive before the control file: read in many steps.
@@ -469,12 +575,21 @@ TEST_F(PackageWalk, NoToolNoClaimAndNothingAskedWithoutReason) {
 }
 
 // Four package files of a megabyte or less whose control archives unpack to
-// a gigabyte of zeros each before their control file: they are listed, never
-// named, so never said to be installed, and the walk ends.
+// a gigabyte of zeros each before their control file, and one whose zstd
+// control member unpacks to a gigabyte of empty gzip streams: they are
+// listed, never named, so never said to be installed, and the walk ends.
 TEST_F(PackageWalk, PackagesThatUnpackToGigabytesAreListedUnnamed) {
-    for (const Compression c : kCompressions)
-        writeBytes(tmp, std::string("home/Downloads/bomb-") + compressionName(c) + ".deb",
+    std::vector<std::string> bombs;
+    for (const Compression c : kCompressions) {
+        bombs.push_back(std::string("bomb-") + compressionName(c) + ".deb");
+        writeBytes(tmp, "home/Downloads/" + bombs.back(),
                    debAround(zeroFilledControlArchive(c, 16 * MiB, 64, "bomb"), c), 2 * MB);
+    }
+    bombs.push_back("bomb-layered.deb");
+    writeBytes(
+        tmp, "home/Downloads/" + bombs.back(),
+        debAround(layeredControlArchive(Compression::zstd, Compression::gzip, 16 * MiB, 64, "bomb"), Compression::zstd),
+        2 * MB);
     writeBytes(tmp, "home/Downloads/tool_1.0_amd64.deb", debOf(controlFor("tool")), 2 * MB);
     tools.answers["/fake/dpkg-query"] = answer(0, "bomb\tinstall ok installed\ntool\tinstall ok installed\n");
 
@@ -482,11 +597,11 @@ TEST_F(PackageWalk, PackagesThatUnpackToGigabytesAreListedUnnamed) {
     auto walk = std::async(std::launch::async, [&] { return scanner.walkHome(); });
     ASSERT_EQ(walk.wait_for(60s), std::future_status::ready) << "the walk is still reading the packages";
     const DiskScanner::WalkResult result = walk.get();
-    ASSERT_EQ(result.installers.size(), 5u);
-    for (const Compression c : kCompressions) {
-        const CleanItem& bomb = installer(result, std::string("bomb-") + compressionName(c) + ".deb");
-        EXPECT_EQ(bomb.whatItIs, "A Debian / Ubuntu installer package.") << compressionName(c);
-        EXPECT_EQ(bomb.lossIfDeleted, "The installer only; installed software stays.") << compressionName(c);
+    ASSERT_EQ(result.installers.size(), bombs.size() + 1);
+    for (const std::string& name : bombs) {
+        const CleanItem& bomb = installer(result, name);
+        EXPECT_EQ(bomb.whatItIs, "A Debian / Ubuntu installer package.") << name;
+        EXPECT_EQ(bomb.lossIfDeleted, "The installer only; installed software stays.") << name;
     }
     EXPECT_THAT(installer(result, "tool_1.0_amd64.deb").whatItIs, HasSubstr("already installed"));
     ASSERT_EQ(tools.calls.size(), 1u);

@@ -18,15 +18,20 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/HarrowfenApp.h"
 #include "model/Util.h"
 #include "state/AppState.h"
 #include "views/AccessibleTree.h"
+#include "views/ShownTexts.h"
 #include "views/disk/CleanBar.h"
 #include "views/disk/OverviewView.h"
 #include "views/kit/Confirmation.h"
+#include "views/kit/Route.h"
 #include "views/kit/Text.h"
+#include "views/kit/Theme.h"
 #include "views/memory/ProcessInspector.h"
 #include "views/memory/ProcessListModel.h"
 #include "views/memory/ProcessesView.h"
@@ -268,7 +273,10 @@ private:
         once([this] {
             shot(m_app.mainWindow(), QStringLiteral("clean-selected"));
             OverviewView* overview = m_app.mainWindow()->overview();
-            if (overview) overview->cleanBar()->cleanButton()->click();
+            if (!overview) return;
+            // From the keyboard's place: the button has the focus when it is pressed.
+            overview->cleanBar()->cleanButton()->setFocus(Qt::TabFocusReason);
+            overview->cleanBar()->cleanButton()->click();
         });
         add([this] {
             auto* box = m_app.mainWindow()->findChild<QMessageBox*>();
@@ -284,6 +292,14 @@ private:
             m_app.mainWindow()->flush();
             shot(m_app.mainWindow(), QStringLiteral("clean-toast"));
             report(QStringLiteral("toast"), qText(*m_app.state().toast()));
+        });
+        // The focus of the Clean button, disabled while its clean ran and
+        // gone with the bar, stays on the screen: never on the toolbar's
+        // scan control. (The window's own, which it takes up when active:
+        // without a window manager nothing activates it again after the dialog.)
+        once([this] {
+            m_app.mainWindow()->flush();
+            report(QStringLiteral("focusAfterClean"), describe(m_app.mainWindow()->focusWidget()));
         });
         focusAcrossRefreshes();
         finish();
@@ -304,21 +320,117 @@ private:
     }
 
     // The look as shown at start, then after each change the run makes on the
-    // desktop; the program follows the desktop on its own.
+    // desktop; the program follows the desktop on its own. Before each change
+    // a screen is shown (a category list, or Memory); after it, that screen
+    // and the screens visited next must read: every text of the window, as the
+    // display server shows it, at 4.5:1 against what is painted behind it.
     void look() {
+        struct Switch {
+            Route shown;               // during the change
+            std::vector<Route> after;  // visited after it
+        };
+        // The run switches to light, dark, light and dark.
+        const std::vector<Switch> switches = {
+            {Route::disk(DiskCategory::rebuildable), {Route::disk(DiskCategory::large), Route::memory()}},
+            {Route::memory(), {Route::disk(DiskCategory::rebuildable)}},
+            {Route::memory(), {Route::disk(DiskCategory::duplicates)}},
+            {Route::disk(DiskCategory::duplicates), {Route::disk(DiskCategory::installers), Route::memory()}},
+        };
         add([this] { return windowOnScreen(); });
-        for (int step = 1; step <= 4; ++step) {
+        // Both kinds of screen built once before any change.
+        visit(Route::memory());
+        visit(Route::disk(DiskCategory::rebuildable));
+        for (int step = 1; step <= static_cast<int>(switches.size()) + 1; ++step) {
+            // The first look needs no change; each later one waits until the
+            // display server shows it.
             add([this, step] {
                 const int luminance = shownLuminance();
                 const QString shown = luminance < 128 ? QStringLiteral("dark") : QStringLiteral("light");
                 if (step > 1 && shown == m_lastLook) return false;
                 m_lastLook = shown;
-                shot(m_app.mainWindow(), QStringLiteral("look-%1-%2").arg(step).arg(shown));
+                m_luminance = luminance;
+                return true;
+            });
+            // A step later, when the refreshes the change scheduled have been
+            // painted as well (the window is not made to paint here): the
+            // screen shown during the change, the screens visited after it,
+            // and the screen for the next change.
+            add([this, step, switches] {
+                const QString shown = m_lastLook;
+                const int luminance = m_luminance;
+                const QString look = QStringLiteral("%1-%2").arg(step).arg(shown);
+                shot(m_app.mainWindow(), QStringLiteral("look-") + look);
+                readTexts(look + QLatin1Char('-') + routeName(m_app.mainWindow()->route()));
+                if (step > 1) {
+                    for (const Route& route : switches[static_cast<std::size_t>(step - 2)].after) {
+                        showNow(route);
+                        readTexts(look + QStringLiteral("-then-") + routeName(route));
+                    }
+                }
+                if (step <= static_cast<int>(switches.size()))
+                    showNow(switches[static_cast<std::size_t>(step - 1)].shown);
+                // The run makes the next change once it reads this line.
                 report(QStringLiteral("look"), QStringLiteral("%1 %2 %3").arg(step).arg(shown).arg(luminance));
                 return true;
             });
         }
         finish();
+    }
+
+    void visit(const Route& route) {
+        once([this, route] { showNow(route); });
+    }
+
+    // Shows `route` and paints the window at once, so that the display server
+    // shows the new screen before the next request.
+    void showNow(const Route& route) {
+        MainView* window = m_app.mainWindow();
+        window->setRoute(route);
+        window->flush();
+        QApplication::processEvents();
+        window->flush();
+        window->repaint();
+    }
+
+    static QString routeName(const std::optional<Route>& route) {
+        if (!route || route->kind == Route::Kind::overview) return QStringLiteral("overview");
+        if (route->kind == Route::Kind::memory) return QStringLiteral("memory");
+        return QString::fromUtf8(rawValue(route->category).data(), static_cast<int>(rawValue(route->category).size()));
+    }
+
+    // Every text of the main window against what the display server shows
+    // behind it: one "readable=WHEN texts=N rows=N weakest=… | weakest row=…" line,
+    // and one "unreadable=WHEN WHAT: RATIO:1 (INK on GROUND)" line for each
+    // text below 4.5:1. The picture goes to text-WHEN.png.
+    void readTexts(const QString& when) {
+        MainView* window = m_app.mainWindow();
+        window->flush();
+        const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+        picture.save(m_plan.folder + QStringLiteral("/text-") + when + QStringLiteral(".png"));
+        int rows = 0;
+        const testing::TextReading* weakest = nullptr;
+        const testing::TextReading* weakestRow = nullptr;
+        const std::vector<testing::TextReading> readings = testing::readShownTexts(window, picture);
+        const auto weaker = [](const testing::TextReading* a, const testing::TextReading& b) {
+            return !a || b.contrast.ratio < a->contrast.ratio;
+        };
+        for (const testing::TextReading& reading : readings) {
+            if (reading.text.what.contains(QStringLiteral(" row "))) {
+                ++rows;
+                if (weaker(weakestRow, reading)) weakestRow = &reading;
+            }
+            if (weaker(weakest, reading)) weakest = &reading;
+            if (reading.contrast.ratio < theme::minimumTextContrast)
+                report(QStringLiteral("unreadable"), when + QLatin1Char(' ') + testing::describe(reading));
+        }
+        const auto text = [](const testing::TextReading* reading) {
+            return reading ? testing::describe(*reading) : QStringLiteral("none");
+        };
+        report(QStringLiteral("readable"), QStringLiteral("%1 texts=%2 rows=%3 weakest=%4 | weakest row=%5")
+                                               .arg(when)
+                                               .arg(readings.size())
+                                               .arg(rows)
+                                               .arg(text(weakest), text(weakestRow)));
     }
 
     // A tray watcher that starts after the program: once the tray icon is
@@ -452,6 +564,7 @@ private:
     int m_waited = 0;
     int m_done = 0;
     QString m_lastLook;
+    int m_luminance = 0;
     int m_afterClose = 0;
     int m_refreshes = 0;  // the process monitor's refreshes seen
     int m_refreshesAtFocus = 0;

@@ -12,8 +12,12 @@
 //        the toast; then, on the Memory screen, keeps the keyboard on the
 //        process inspector's buttons across the monitor's refreshes.
 // look:  reads the window's colours back from the display server, once at
-//        start and after each of three changes of its look ("look=N dark|light
+//        start and after each of four changes of its look ("look=N dark|light
 //        LUMINANCE"); the run switches the desktop's appearance in between.
+//        A category list or the Memory screen shows during each change; that
+//        screen and the screens visited after it have every text read against
+//        the pixels behind it ("readable=…", and "unreadable=…" for each text
+//        below 4.5:1).
 // latetray: waits for a tray icon (its watcher starts late), closes the main
 //        window and reports whether the program is still running a moment
 //        later ("afterClose=running").

@@ -3,8 +3,12 @@
 # private session bus with stand-in desktop services:
 #   desktop.sh look     OUT DRIVER SHIPPED WATCHER PORTAL
 #       a stand-in desktop portal says "dark"; the run switches it to light,
-#       dark and light again while the program runs, and the driver reads the
-#       window's colours back from the display server after each switch
+#       dark, light and dark again while the program runs (a category list
+#       shown during the first and last switch, the Memory screen during the
+#       others), and the driver reads the window back from the display server
+#       after each switch: its colours, and every text of the screen shown and
+#       of the screens visited after the switch against the pixels behind it
+#       (4.5:1)
 #   desktop.sh slowtray OUT DRIVER SHIPPED WATCHER PORTAL
 #       the shipped program beside a tray watcher that answers at once, then
 #       beside one that answers every call 1.2 s late: Ctrl+, is typed 3 s
@@ -20,14 +24,17 @@
 #       host clicks the shipped program's item (Activate with a point in
 #       device pixels) near the top bar and in the bottom right corner: the
 #       panel opens inside the screen, at the click where there is room
-# Everything the program writes goes into a temporary home folder.
+# Everything the program writes goes into a temporary home folder. The
+# virtual screen is 1600x1000 (1920x1200 for traypanel) unless
+# HARROWFEN_E2E_SCREEN says otherwise (WIDTHxHEIGHTxDEPTH; with
+# QT_SCALE_FACTOR=2, 1920x1200x24 is a 960x600 screen).
 set -euo pipefail
 mode=$1 out=$2 driver=$3 shipped=$4 watcher=$5 portal=$6
 if [ -z "${HARROWFEN_E2E_INNER:-}" ]; then
   export HARROWFEN_E2E_INNER=1
   screen=1600x1000x24
   [ "$1" = traypanel ] && screen=1920x1200x24
-  exec timeout 110 xvfb-run -a -s "-screen 0 $screen" dbus-run-session -- bash "$0" "$@"
+  exec timeout 110 xvfb-run -a -s "-screen 0 ${HARROWFEN_E2E_SCREEN:-$screen}" dbus-run-session -- bash "$0" "$@"
 fi
 
 rm -rf "$out"; mkdir -p "$out"
@@ -86,9 +93,9 @@ wait_line() {
 look() {
   serve "$tmp/portal.out" "$portal" "$out/portal.txt" 1
   start_program "$out/program.log" "$driver" look "$out" --demo
-  # Light, dark, light: each switch once the driver has reported the look before it.
+  # Light, dark, light, dark: each switch once the driver has reported the look before it.
   local step=1
-  for scheme in 2 1 2; do
+  for scheme in 2 1 2 1; do
     wait_line 40 "^look=$step " "$out/report.txt" || fail "the driver did not report look $step"
     dbus-send --session --type=method_call --print-reply --dest=org.freedesktop.portal.Desktop \
       /org/freedesktop/portal/desktop org.harrowfen.TestPortal.SetColorScheme "uint32:$scheme" >/dev/null
@@ -103,6 +110,15 @@ look() {
   grep -q '^look=2 light ' "$out/report.txt" || fail "the program did not follow the switch to light"
   grep -q '^look=3 dark ' "$out/report.txt" || fail "the program did not follow the switch to dark"
   grep -q '^look=4 light ' "$out/report.txt" || fail "the program did not follow the switch back to light"
+  grep -q '^look=5 dark ' "$out/report.txt" || fail "the program did not follow the switch back to dark"
+  # Every text read against what is painted behind it: at start, after each
+  # switch on the screen shown, and on the six screens visited after them.
+  local readings; readings=$(grep -c '^readable=' "$out/report.txt" || true)
+  [ "$readings" -eq 11 ] || fail "$readings screens read for contrast, not 11"
+  if grep -q '^readable=.* rows=0 ' "$out/report.txt"; then fail "a screen was read without any list rows"; fi
+  if grep -q '^unreadable=' "$out/report.txt"; then
+    fail "texts below 4.5:1 after a switch: $(grep -c '^unreadable=' "$out/report.txt")"
+  fi
   grep -qx 'quit=menu' "$out/report.txt" || fail "the program did not quit through its menu"
 }
 

@@ -4,7 +4,8 @@
 # bus with a tray watcher on it:
 #   run.sh tour  DRIVER WATCHER OUT   sample data: every screen, settings, the panel, the tray
 #   run.sh clean DRIVER WATCHER OUT   a small generated home: scan, select the safe items, move them to the Trash;
-#                                     the keyboard on the process inspector's buttons across real refreshes
+#                                     the focus after the clean; the keyboard on the process inspector's buttons
+#                                     across real refreshes
 #   run.sh hungtray DRIVER WATCHER OUT  the tour beside a tray watcher that never answers: it runs, without a
 #                                       tray, and well within the bus's 25 s call timeout
 # Screenshots and the program's report go to OUT. Everything the program
@@ -113,6 +114,8 @@ else
   [ "$files" -eq "$infos" ] || fail "$files items in the Trash but $infos .trashinfo files"
   [ ! -e "$home/code/web/node_modules" ] || fail "node_modules is still in place"
   [ -f "$home/Documents/notes.txt" ] || fail "a file that was not selected is gone"
+  grep -q '^focusAfterClean=' "$out/report.txt" || fail "no focus after the clean"
+  if grep -q '^focusAfterClean=.*/scan/' "$out/report.txt"; then fail "the clean left the focus on the scan control"; fi
   # The keyboard stays on the process inspector's buttons across the monitor's refreshes.
   for b in reveal forceQuit quit; do
     grep -q "^inspectorFocus=$b QPushButton/$b/" "$out/report.txt" || fail "Tab did not reach the inspector's $b"

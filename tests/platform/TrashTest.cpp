@@ -26,7 +26,6 @@ using namespace harrowfen::platform;
 using harrowfen::testing::DescriptorLimit;
 using harrowfen::testing::openDescriptors;
 using harrowfen::testing::readFile;
-using harrowfen::testing::ScopedEnv;
 using harrowfen::testing::TempFolder;
 using harrowfen::testing::tempFolderInMemory;
 using harrowfen::testing::ThrowawayUser;
@@ -321,11 +320,10 @@ struct AsItsOwner : ::testing::Test {
 
     void SetUp() override {
         if (!user.active()) GTEST_SKIP() << user.error();
-        // Below /tmp, where the user may go (TMPDIR may be a folder of root's).
-        ScopedEnv tmpdir("TMPDIR", "/tmp");
-        home = std::make_unique<TempFolder>();
-        data = std::make_unique<TempFolder>();
-        outside = std::make_unique<TempFolder>();
+        home = user.reachableFolder();
+        data = user.reachableFolder();
+        outside = user.reachableFolder();
+        if (!home || !data || !outside) GTEST_SKIP() << user.error();
     }
 
     // Hands every tree made so far to the user, except root's own folder.
@@ -424,4 +422,40 @@ TEST_F(AsItsOwner, DeletingATreeAtOnceMakesOnlyTheUsersOwnFoldersWritable) {
     EXPECT_FALSE(exists(home->path() + "/mixed/ro-link"));
     EXPECT_EQ(modeOf(ro), 0555u);
     EXPECT_EQ(readFile(ro + "/keep.txt"), "keep");
+}
+
+// What stays in the Trash because the user cannot read into it is not
+// counted as holding nothing: its measure says it is not whole.
+TEST_F(AsItsOwner, WhatStaysUnreadableIsNotMeasuredAsNothing) {
+    const std::string trash = data->path() + "/Trash";
+    data->writeFile("Trash/files/old.txt", "old");
+    data->writeFile("Trash/info/old.txt.trashinfo", "[Trash Info]\nPath=/home/u/old.txt\n");
+    // The user's folder, holding a folder of root's that only root may open.
+    const std::string theirs = data->writeFile("Trash/files/box/theirs/data.bin", std::string(12'288, 'x'));
+    data->writeFile("Trash/info/box.trashinfo", "[Trash Info]\nPath=/home/u/box\n");
+    giveToUser(trash + "/files/box/theirs");
+    ::chmod((trash + "/files/box/theirs").c_str(), 0700);
+    // As root it holds its 12 KB.
+    ASSERT_GE(allocatedSizeAt(kWorkingFolder, trash + "/files/box"), 12'288);
+
+    const std::optional<std::string> measured = user.run([&] {
+        const auto text = [](const AllocatedMeasure& m) {
+            return std::to_string(m.bytes) + (m.whole ? " whole" : " in part");
+        };
+        return text(measureAllocatedAt(kWorkingFolder, trash + "/files/box")) + ", " +
+               text(measureAllocatedAt(kWorkingFolder, trash + "/files/old.txt")) + ", " +
+               text(measureAllocatedAt(kWorkingFolder, trash + "/files/missing"));
+    });
+    EXPECT_EQ(measured, "0 in part, " + std::to_string(allocatedSizeAt(kWorkingFolder, trash + "/files/old.txt")) +
+                            " whole, 0 whole");
+
+    const std::optional<std::string> emptied = user.run([&] {
+        const EmptyTrashResult r = emptyTrash(data->path());
+        return std::to_string(r.deleted) + " deleted, " + std::to_string(r.stayed) + " stayed (" +
+               std::to_string(r.stayedBytes) + (r.stayedBytesPartial ? " bytes and more" : " bytes") +
+               "): " + r.firstStayed;
+    });
+    EXPECT_EQ(emptied, "1 deleted, 1 stayed (0 bytes and more): box: Permission denied");
+    EXPECT_EQ(readFile(theirs), std::string(12'288, 'x'));
+    EXPECT_TRUE(exists(trash + "/info/box.trashinfo"));
 }

@@ -70,11 +70,15 @@ std::string calledOnCommandLine(const std::string& path) {
            " on its command line \xE2\x80\x94 its program file can't be read, so the name is unchecked.";
 }
 
+// The tables' machine runs systemd as PID 1: the parent of a row's process
+// of ppid 1 that names no parent of its own.
+const ProcInfo systemdInit = proc(1, 0, 0, "systemd", "/usr/lib/systemd/systemd");
+
 void expectRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        const ProcessExplanation e =
-            PK::explain(row.process, row.parent ? &*row.parent : nullptr, row.responsible ? &*row.responsible : nullptr,
-                        row.isApp, row.appName, row.launch ? &*row.launch : nullptr, facts);
+        const ProcInfo* parent = row.parent ? &*row.parent : row.process.ppid == 1 ? &systemdInit : nullptr;
+        const ProcessExplanation e = PK::explain(row.process, parent, row.responsible ? &*row.responsible : nullptr,
+                                                 row.isApp, row.appName, row.launch ? &*row.launch : nullptr, facts);
         EXPECT_EQ(e.what, row.what) << row.about;
         EXPECT_EQ(e.who, row.who) << row.about;
         EXPECT_EQ(e.loss, row.loss) << row.about;
@@ -398,6 +402,60 @@ TEST(Explanation, WebContentInTheNameIsCaution) {
     const auto e = PK::explain(p, nullptr, nullptr, false, std::nullopt, nullptr, facts);
     EXPECT_EQ(e.what, "One web page/tab rendered by WebKit (Safari, Mail, or an app's web view).");
     EXPECT_EQ(e.safety, Safety::caution);
+}
+
+// PID 1 is named by what it is, wherever the texts name who started a
+// process or who starts a service again; where it is not in the snapshot,
+// as the init system.
+TEST(Explanation, PidOneIsNamedByWhatItIs) {
+    struct Case {
+        const char* about;
+        std::optional<ProcInfo> init;
+        std::string service;  // who started a system service
+        std::string orphan;   // who started a process of another user under PID 1
+        std::string restart;  // who starts the service again
+    };
+    const auto started = [](const std::string& init) {
+        return init + " started it, or took it over when the program that started it ended.";
+    };
+    const std::vector<Case> cases = {
+        {"systemd", proc(1, 0, 0, "systemd", "/usr/lib/systemd/systemd"), systemService, initStarted, "systemd"},
+        {"SysV's or OpenRC's init", proc(1, 0, 0, "init", "/sbin/init"),
+         "init \xE2\x80\x94 the init system runs this system service.", started("init \xE2\x80\x94 the init system"),
+         "init"},
+        {"OpenRC's own init", proc(1, 0, 0, "openrc-init", "/sbin/openrc-init"),
+         "openrc-init \xE2\x80\x94 the init system runs this system service.",
+         started("openrc-init \xE2\x80\x94 the init system"), "openrc-init"},
+        {"runit", proc(1, 0, 0, "runit", "/sbin/runit"), "runit \xE2\x80\x94 the init system runs this system service.",
+         started("runit \xE2\x80\x94 the init system"), "runit"},
+        {"a container's tini", proc(1, 0, 0, "tini", "/usr/bin/tini"),
+         "tini \xE2\x80\x94 the init system runs this system service.", started("tini \xE2\x80\x94 the init system"),
+         "tini"},
+        {"a container's shell", proc(1, 0, 0, "bash", "/usr/bin/bash"),
+         "bash \xE2\x80\x94 the init system runs this system service.", started("bash \xE2\x80\x94 the init system"),
+         "bash"},
+        {"PID 1 hidden", std::nullopt, "The init system (PID 1) runs this system service.",
+         started("The init system (PID 1)"), "The init system"},
+    };
+    const ProcInfo cron = proc(1504, 1, 0, "cron", "/usr/sbin/cron");
+    const ProcInfo theirs = proc(1390, 1, 1001, "code", "/usr/share/code/code");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        const ProcInfo* init = c.init ? &*c.init : nullptr;
+        const ProcessExplanation service = PK::explain(cron, init, nullptr, false, std::nullopt, nullptr, facts);
+        EXPECT_EQ(service.who, c.service);
+        EXPECT_EQ(service.loss, std::string(rootOwned) + "The service stops. " + c.restart +
+                                    " starts it again only if the service is set to restart, so quitting may not "
+                                    "save memory.");
+        EXPECT_EQ(PK::explain(theirs, init, nullptr, false, std::nullopt, nullptr, facts).who, c.orphan);
+        // PID 1 itself: the knowledge rows' texts where it has one.
+        if (c.init) {
+            const ProcessExplanation first =
+                PK::explain(*c.init, nullptr, nullptr, false, std::nullopt, nullptr, facts);
+            EXPECT_EQ(first.who, kernelStarted);
+            EXPECT_EQ(first.what.find("systemd") != std::string::npos, c.init->name == "systemd") << first.what;
+        }
+    }
 }
 
 TEST(Explanation, EmptyHomeFolderMatchesNoPath) {

@@ -420,3 +420,52 @@ TEST(ProcessTable, NamesAndBundles) {
     EXPECT_EQ(bundlePathOf("/opt/tool.app"), std::nullopt);
     EXPECT_EQ(bundlePathOf("/opt/x.App/y"), std::nullopt);
 }
+
+// The texts name PID 1 by what the snapshot read of it: systemd as root sees
+// it or as a user does (its executable hidden, its command line /sbin/init),
+// another init, a container's first process; nothing where it is not listed.
+TEST(ProcessTable, PidOneIsNamedByWhatItIs) {
+    struct Case {
+        const char* pidOne;  // the sample of PID 1; empty: none listed
+        const char* name;    // as the snapshot names it
+        const char* who;     // who started a system service
+    };
+    const Case cases[] = {
+        {"proc/1", "systemd", "systemd \u2014 the init system"},
+        {"proc-inits/systemd-seen-by-a-user/1", "systemd", "systemd \u2014 the init system"},
+        {"proc-inits/sysvinit-seen-by-a-user/1", "init", "init \u2014 the init system"},
+        {"proc-inits/openrc/1", "openrc-init", "openrc-init \u2014 the init system"},
+        {"proc-inits/runit/1", "runit", "runit \u2014 the init system"},
+        {"proc-inits/tini/1", "tini", "tini \u2014 the init system"},
+        {"proc-inits/bash/1", "bash", "bash \u2014 the init system"},
+        {"", nullptr, "The init system (PID 1)"},
+    };
+    const ProcessKnowledge::SystemFacts facts{kMe, 4242, "/home/ann"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pidOne);
+        TempFolder folder;
+        FakeProc proc(folder);
+        // sshd, a service of root's, and code, a program of another user, both children of PID 1.
+        for (const char* pid : {"431", "1390"}) {
+            ASSERT_EQ(::symlink((kFixtures + "/proc/" + pid).c_str(), (folder / pid).c_str()), 0);
+        }
+        if (*c.pidOne) {
+            ASSERT_EQ(::symlink((kFixtures + "/" + c.pidOne).c_str(), (folder / "1").c_str()), 0);
+        }
+        FakeMachine machine;
+        KnownProcesses known;
+        const Snapshot snapshot = read(proc, machine.machine(), known);
+        const ProcInfo* init = findPid(snapshot, 1);
+        ASSERT_EQ(init != nullptr, c.name != nullptr);
+        if (init) {
+            EXPECT_EQ(init->name, c.name);
+        }
+        const ProcInfo* sshd = findPid(snapshot, 431);
+        const ProcInfo* code = findPid(snapshot, 1390);
+        ASSERT_TRUE(sshd && code);
+        EXPECT_EQ(ProcessKnowledge::explain(*sshd, init, nullptr, false, std::nullopt, nullptr, facts).who,
+                  std::string(c.who) + " runs this system service.");
+        EXPECT_EQ(ProcessKnowledge::explain(*code, init, nullptr, false, std::nullopt, nullptr, facts).who,
+                  std::string(c.who) + " started it, or took it over when the program that started it ended.");
+    }
+}

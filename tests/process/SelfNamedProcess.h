@@ -21,24 +21,30 @@ namespace harrowfen::testing {
 
 class SelfNamedProcess {
 public:
-    SelfNamedProcess(const std::string& argv0, const std::string& name) {
-        char self[PATH_MAX];
-        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    // `program`: this test program, by the path it was started from where
+    // empty, else by the path the throwaway user starts it from (see
+    // ThrowawayUser::startable).
+    SelfNamedProcess(const std::string& argv0, const std::string& name, std::string program = {}) {
+        if (program.empty()) {
+            char self[PATH_MAX];
+            const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+            if (length <= 0) return;
+            program.assign(self, static_cast<std::size_t>(length));
+        }
         int input[2], output[2];
-        if (length <= 0 || ::pipe2(input, O_CLOEXEC) != 0) return;
+        if (::pipe2(input, O_CLOEXEC) != 0) return;
         if (::pipe2(output, O_CLOEXEC) != 0) {
             ::close(input[0]);
             ::close(input[1]);
             return;
         }
-        self[length] = '\0';
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
         std::string first = argv0, flag = "--self-named", kernelName = name;
         char* argv[] = {first.data(), flag.data(), kernelName.data(), nullptr};
-        if (::posix_spawn(&m_pid, self, &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
         ::close(output[1]);

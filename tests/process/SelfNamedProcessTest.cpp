@@ -70,9 +70,12 @@ TEST(SelfNamedProcess, ToRootItsExecutableStillShows) {
 TEST(SelfNamedProcess, ToItsOwnUserItIsWhatItCallsItselfAndNoMore) {
     ThrowawayUser user("hf_selfnamed_");
     if (!user.active()) GTEST_SKIP() << user.error();
+    // The user may not enter the folders of the build.
+    const std::optional<std::string> program = user.startable(ownExecutable());
+    if (!program) GTEST_SKIP() << user.error();
     // As the user: what the snapshot and the explanation make of the process.
-    const std::optional<std::string> seen = user.run([] {
-        SelfNamedProcess impostor("/usr/bin/pipewire", "pipewire");
+    const std::optional<std::string> seen = user.run([&] {
+        SelfNamedProcess impostor("/usr/bin/pipewire", "pipewire", *program);
         if (!impostor.ready()) return std::string("the process did not start");
         char link[PATH_MAX];
         if (::readlink(("/proc/" + std::to_string(impostor.pid()) + "/exe").c_str(), link, sizeof link) >= 0)

@@ -100,10 +100,11 @@ TEST(Snapshot, AProcessThatExecutesASameNamedProgramShowsTheNewPath) {
     };
 
     ProcessTable::KnownProcesses known;
+    ASSERT_TRUE(harrowfen::testing::awaitAsleep(pid, {first, "-c", script}));
     EXPECT_EQ(pathIn(ProcessTable::take(thisProcess(), &known)), first);
     const auto before = platform::procStat(pid);
     ASSERT_EQ(::write(input[1], "\n", 1), 1);
-    for (int i = 0; i < 3000 && linkOf() != second; ++i) ::usleep(10'000);  // up to 30 s
+    ASSERT_TRUE(harrowfen::testing::awaitAsleep(pid, {second, "-c", "read line"}));
     ASSERT_EQ(linkOf(), second);
     const auto after = platform::procStat(pid);
     ASSERT_TRUE(before && after);

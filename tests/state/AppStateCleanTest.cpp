@@ -237,8 +237,8 @@ TEST_F(CleanFixture, ATrashEmptiedInPartStaysListedWithWhatItStillHolds) {
     state->clean({trashItem}, false);
     waitForClean();
     EXPECT_EQ(state->toast(),
-              "Cleaned 0 items. Deleted for good: part of the Trash (150 MB).\n1 failed: Trash: 1 item (30 MB) could "
-              "not be deleted \u2014 mod: Permission denied");
+              "Cleaned 1 item. Deleted for good: part of the Trash (150 MB).\nTrash: 1 item (30 MB) could not be "
+              "deleted \u2014 mod: Permission denied");
     // Measured again: the list shows what the Trash still holds.
     ASSERT_TRUE(processEventsUntil([this] { return allocatedSizeCalls > 0; }));
     ASSERT_TRUE(processEventsUntil([this] { return state->items(Cat::rebuildable).front().size == 7'000'000; }));

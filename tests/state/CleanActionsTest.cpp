@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "model/Util.h"
@@ -15,6 +16,7 @@
 #include "platform/Trash.h"
 #include "platform/TreeWalk.h"
 #include "state/CleanActions.h"
+#include "state/CleanMessage.h"
 #include "support/BindMount.h"
 #include "support/GoModuleCache.h"
 #include "support/ParamName.h"
@@ -464,9 +466,9 @@ TEST_F(CleanActionsFixture, AMoveThatCannotReachTheTrashSaysWhy) {
 TEST_F(CleanActionsFixture, TheGoModuleCacheGoesAsAnOrdinaryUserAndTheTrashSaysWhatStayed) {
     ThrowawayUser user("hf_clean_");
     if (!user.active()) GTEST_SKIP() << user.error();
-    // Below /tmp, where the user may go.
-    const harrowfen::testing::ScopedEnv tmpdir("TMPDIR", "/tmp");
-    TempFolder own;
+    const std::unique_ptr<TempFolder> reachable = user.reachableFolder();
+    if (!reachable) GTEST_SKIP() << user.error();
+    const TempFolder& own = *reachable;
     tools = CleanTools::of(platform::SystemContext::forHome(own.path()));
     const std::string mod = own / "go/pkg/mod";
     writeGoModuleCache(mod);
@@ -489,18 +491,78 @@ TEST_F(CleanActionsFixture, TheGoModuleCacheGoesAsAnOrdinaryUserAndTheTrashSaysW
             text += std::to_string(outcome.removedIds.size()) + " removed";
             for (const std::string& failure : outcome.failures) text += "; " + failure;
             for (const std::string& label : outcome.deletedForGood) text += "; for good: " + label;
+            if (const auto& inPart = outcome.trashEmptiedInPart)
+                text += "; in part: " + Fmt::bytes(inPart->wentBytes) + " went; " + inPart->left;
             text += outcome.trashPartlyEmptied ? "; measure again\n" : "\n";
         }
         return text;
     });
     const std::int64_t stayed =
         platform::allocatedSizeAt(platform::kWorkingFolder, own / ".local/share/Trash/files/theirs");
-    EXPECT_EQ(result, "1 removed\n1 removed\n0 removed; Trash: 1 item (" + Fmt::bytes(stayed) +
-                          ") could not be deleted \u2014 theirs: Permission denied; for good: part of the Trash (" +
-                          Fmt::bytes(180'000'000 - stayed) + "); measure again\n");
+    // The Trash went in part: neither removed nor failed.
+    EXPECT_EQ(result, "1 removed\n1 removed\n0 removed; in part: " + Fmt::bytes(180'000'000 - stayed) +
+                          " went; Trash: 1 item (" + Fmt::bytes(stayed) +
+                          ") could not be deleted \u2014 theirs: Permission denied; measure again\n");
     EXPECT_FALSE(fs::exists(mod));
     EXPECT_FALSE(fs::exists(own / ".local/share/Trash/files/mod"));
     EXPECT_FALSE(fs::exists(own / ".local/share/Trash/info/mod.trashinfo"));
     EXPECT_EQ(readFile(theirs), "root's");
     EXPECT_TRUE(fs::exists(own / ".local/share/Trash/info/theirs.trashinfo"));
+}
+
+// Emptying the Trash as an ordinary user, where an entry stays because a
+// folder inside cannot be read: the toast says what went and that the size
+// of what stayed is not known, never "Zero KB" for what holds 12 KB.
+TEST_F(CleanActionsFixture, ATrashEntryThatCannotBeReadIsToldAsOfUnknownSize) {
+    ThrowawayUser user("hf_clean_");
+    if (!user.active()) GTEST_SKIP() << user.error();
+    const harrowfen::testing::ScopedEnv tmpdir("TMPDIR", "/tmp");
+    struct Case {
+        const char* about;
+        bool rootsFolder;  // the folder inside is root's (0700), else the user's own (000)
+    };
+    for (const Case& c : {Case{"a folder of root's inside", true}, Case{"the user's own folder of mode 000", false}}) {
+        SCOPED_TRACE(c.about);
+        TempFolder own;
+        tools = CleanTools::of(platform::SystemContext::forHome(own.path()));
+        own.writeFile(".local/share/Trash/files/old.txt", std::string(4096, 'o'));
+        own.writeFile(".local/share/Trash/info/old.txt.trashinfo", "[Trash Info]\nPath=/x/old.txt\n");
+        const std::string sealed = own / ".local/share/Trash/files/box/sealed";
+        own.writeFile(".local/share/Trash/files/box/sealed/data.bin", std::string(12'288, 'x'));
+        own.writeFile(".local/share/Trash/info/box.trashinfo", "[Trash Info]\nPath=/x/box\n");
+        user.own(own.path());
+        if (c.rootsFolder) {
+            ::lchown(sealed.c_str(), 0, 0);
+            ::lchown((sealed + "/data.bin").c_str(), 0, 0);
+            ::chmod(sealed.c_str(), 0700);
+        } else {
+            ::chmod(sealed.c_str(), 0);
+        }
+        CleanItem trashItem = kEmptyTrash;
+        trashItem.size = 20'480;
+        const std::optional<std::string> toast = user.run([&] {
+            const CleanOutcome outcome = clean({trashItem}, false);
+            // As the store reports a clean that freed no measured space.
+            CleanTally tally;
+            tally.removed = outcome.removedIds.size();
+            tally.messages = outcome.failures;
+            tally.deletedForGood = outcome.deletedForGood;
+            tally.trashEmptiedInPart = outcome.trashEmptiedInPart;
+            return cleanResultMessage(tally);
+        });
+        ::chmod(sealed.c_str(), 0700);
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->find("Zero KB"), std::string::npos) << *toast;
+        EXPECT_FALSE(fs::exists(own / ".local/share/Trash/files/old.txt"));
+        if (!c.rootsFolder && !fs::exists(sealed)) {
+            // The user's own folder may be opened and deleted after all.
+            EXPECT_EQ(*toast, "Cleaned 1 item. Deleted for good: everything in the Trash (20 KB).");
+            continue;
+        }
+        EXPECT_EQ(*toast,
+                  "Cleaned 1 item. Deleted for good: part of the Trash.\nTrash: 1 item (size unknown) could not be "
+                  "deleted \u2014 box: Permission denied");
+        EXPECT_EQ(readFile(sealed + "/data.bin"), std::string(12'288, 'x'));
+        EXPECT_TRUE(fs::exists(own / ".local/share/Trash/info/box.trashinfo"));
+    }
 }

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "support/ReadFile.h"
 
 extern char** environ;
 
@@ -22,17 +26,11 @@ namespace {
 
 // Whether process `pid` sleeps, waiting for its input or its time: then the
 // program it executed is in place (its name, its image), which it is not
-// yet when posix_spawn returns, nor when its link names the new file.
+// yet when its link names the new file (see awaitAsleep).
 bool sleeping(pid_t pid) {
-    char text[1024];
-    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return false;
-    const std::string_view stat(text, static_cast<std::size_t>(n));
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
-    return close != std::string_view::npos && stat.substr(close).starts_with(") S");
+    return close != std::string::npos && stat.compare(close, 3, ") S") == 0;
 }
 
 }  // namespace
@@ -41,8 +39,15 @@ SleepingChild::SleepingChild(const char* program) {
     std::string name = program;
     char seconds[] = "300";
     char* argv[] = {name.data(), seconds, nullptr};
-    if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) m_pid = -1;
-    for (int i = 0; m_pid > 1 && i < 3000 && !sleeping(m_pid); ++i) ::usleep(10'000);
+    if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
+        m_pid = -1;
+        return;
+    }
+    if (!awaitAsleep(m_pid, {name, seconds})) {
+        ::kill(m_pid, SIGKILL);
+        reap();
+        m_pid = -1;
+    }
 }
 
 SleepingChild::~SleepingChild() {
@@ -68,6 +73,27 @@ bool SleepingChild::running() {
         return false;
     }
     return true;
+}
+
+bool awaitAsleep(pid_t pid, const std::vector<std::string>& argv) {
+    std::string commandLine;
+    for (const std::string& argument : argv) commandLine += argument + '\0';
+    const std::string folder = "/proc/" + std::to_string(pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        // The command line first: asleep after it showed, the process sleeps
+        // in the program it names. The state is the first field after the
+        // command name's last ')'.
+        const bool named = readFile(folder + "/cmdline") == commandLine;
+        const std::string stat = readFile(folder + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.size() < close + 3) return false;  // gone
+        const char state = stat[close + 2];
+        if (state == 'Z' || state == 'X') return false;  // ended
+        if (named && state == 'S') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 ExecutingChild::ExecutingChild(const std::string& shell, const std::string& script, const std::string& name,

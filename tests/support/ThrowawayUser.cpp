@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -19,6 +21,8 @@ extern char** environ;
 namespace harrowfen::testing {
 
 namespace {
+
+constexpr const char* kUserAdd = "/usr/sbin/useradd";
 
 // Runs a system tool quietly; its exit status, or -1 when it did not run.
 int runTool(std::vector<std::string> arguments) {
@@ -52,6 +56,24 @@ int runLocked(const std::vector<std::string>& arguments) {
     return status;
 }
 
+// The places for folders of the user's, in order: $TMPDIR where it is set.
+std::vector<std::string> tempPlaces() {
+    std::vector<std::string> places;
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && tmpdir[0] == '/') places.emplace_back(tmpdir);
+    for (const char* place : {"/tmp", "/var/tmp", "/dev/shm"})
+        if (places.empty() || places.front() != place) places.emplace_back(place);
+    return places;
+}
+
+// The child's side of run(): a failure to become the user is told through
+// the pipe, with exit status 3.
+[[noreturn]] void failToBecome(int pipe, const char* call) {
+    const std::string text = std::string(call) + ": " + std::strerror(errno);
+    if (::write(pipe, text.data(), text.size()) < 0) {}
+    ::_exit(3);
+}
+
 }  // namespace
 
 ThrowawayUser::ThrowawayUser(const std::string& prefix) : m_name(prefix + std::to_string(::getpid())) {
@@ -59,12 +81,17 @@ ThrowawayUser::ThrowawayUser(const std::string& prefix) : m_name(prefix + std::t
         m_error = "not root: the tests cannot make a user to run this step as";
         return;
     }
-    const int status = runLocked({"/usr/sbin/useradd", "--no-create-home", "--user-group", "--shell",
-                                  "/usr/sbin/nologin", "--comment", "Harrowfen test user", m_name});
+    if (::access(kUserAdd, X_OK) != 0) {
+        m_error = std::string("no ") + kUserAdd + ": the tests cannot make a user to run this step as";
+        return;
+    }
+    const int status = runLocked({kUserAdd, "--no-create-home", "--user-group", "--shell", "/usr/sbin/nologin",
+                                  "--comment", "Harrowfen test user", m_name});
     if (status != 0) {
         m_error = "useradd " + m_name + " failed with status " + std::to_string(status);
         return;
     }
+    m_added = true;
     const passwd* entry = ::getpwnam(m_name.c_str());
     if (!entry) {
         m_error = "the new user " + m_name + " is not in the password file";
@@ -72,11 +99,20 @@ ThrowawayUser::ThrowawayUser(const std::string& prefix) : m_name(prefix + std::t
     }
     m_uid = entry->pw_uid;
     m_gid = entry->pw_gid;
+    // A process may be root without the right to take any user id (in a
+    // user namespace that maps no more than its own).
+    std::string failure;
+    if (runAs([] { return std::string("ok"); }, failure) != "ok") {
+        m_error = "a child of this test cannot become the new user " + m_name +
+                  (failure.empty() ? std::string() : " (" + failure + ")");
+        return;
+    }
     m_active = true;
 }
 
 ThrowawayUser::~ThrowawayUser() {
-    if (m_active) runLocked({"/usr/sbin/userdel", m_name});
+    for (const int fd : m_programs) ::close(fd);
+    if (m_added) runLocked({"/usr/sbin/userdel", m_name});
 }
 
 void ThrowawayUser::own(const std::string& path) const {
@@ -89,6 +125,11 @@ void ThrowawayUser::own(const std::string& path) const {
 
 std::optional<std::string> ThrowawayUser::run(const std::function<std::string()>& step) const {
     if (!m_active) return std::nullopt;
+    std::string failure;
+    return runAs(step, failure);
+}
+
+std::optional<std::string> ThrowawayUser::runAs(const std::function<std::string()>& step, std::string& failure) const {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t pid = ::fork();
@@ -99,9 +140,10 @@ std::optional<std::string> ThrowawayUser::run(const std::function<std::string()>
     }
     if (pid == 0) {
         ::close(pipeFds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(m_gid, m_gid, m_gid) != 0 ||
-            ::setresuid(m_uid, m_uid, m_uid) != 0 || ::geteuid() != m_uid)
-            ::_exit(3);
+        if (::setgroups(0, nullptr) != 0) failToBecome(pipeFds[1], "setgroups");
+        if (::setresgid(m_gid, m_gid, m_gid) != 0) failToBecome(pipeFds[1], "setresgid");
+        if (::setresuid(m_uid, m_uid, m_uid) != 0) failToBecome(pipeFds[1], "setresuid");
+        if (::geteuid() != m_uid) failToBecome(pipeFds[1], "geteuid");
         std::string text;
         try {
             text = step();
@@ -132,8 +174,84 @@ std::optional<std::string> ThrowawayUser::run(const std::function<std::string()>
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return std::nullopt;
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) failure = text;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> ThrowawayUser::deniedAsUser(const std::string& path, int mode) const {
+    const std::optional<std::string> answer =
+        run([&] { return ::access(path.c_str(), mode) == 0 ? std::string() : std::string(std::strerror(errno)); });
+    if (!answer) return "the check as the user did not run";
+    if (answer->empty()) return std::nullopt;
+    return answer;
+}
+
+std::unique_ptr<TempFolder> ThrowawayUser::reachableFolder() {
+    if (!m_active) return nullptr;
+    std::string refusals;
+    for (const std::string& place : tempPlaces()) {
+        if (const std::optional<std::string> denied = deniedAsUser(place, X_OK)) {
+            refusals += (refusals.empty() ? "" : "; ") + place + ": " + *denied;
+            continue;
+        }
+        const ScopedEnv tmpdir("TMPDIR", place.c_str());
+        try {
+            return std::make_unique<TempFolder>();
+        } catch (const std::exception& e) {
+            refusals += (refusals.empty() ? "" : "; ") + place + ": " + e.what();
+        }
+    }
+    m_error = "no place for a folder the user " + m_name + " may enter (" + refusals + ")";
+    return nullptr;
+}
+
+std::optional<std::string> ThrowawayUser::openForStart(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    if (const std::optional<std::string> denied = deniedAsUser(opened, X_OK)) {
+        ::close(fd);
+        why = *denied;
+        return std::nullopt;
+    }
+    m_programs.push_back(fd);
+    return opened;
+}
+
+std::optional<std::string> ThrowawayUser::startable(const std::string& program) {
+    if (!m_active) return std::nullopt;
+    std::string why;
+    if (std::optional<std::string> opened = openForStart(program, why)) return opened;
+    std::string refusals = program + ": " + why;
+    // A copy of root's that everyone may execute, in a folder of root's: the
+    // open file asks nothing of that folder either.
+    namespace fs = std::filesystem;
+    for (const std::string& place : tempPlaces()) {
+        std::unique_ptr<TempFolder> folder;
+        std::string copy;
+        try {
+            const ScopedEnv tmpdir("TMPDIR", place.c_str());
+            folder = std::make_unique<TempFolder>();
+            copy = *folder / fs::path(program).filename().string();
+            fs::copy_file(program, copy);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        } catch (const std::exception& e) {
+            refusals += "; a copy in " + place + ": " + e.what();
+            continue;
+        }
+        if (std::optional<std::string> opened = openForStart(copy, why)) {
+            m_copies.push_back(std::move(folder));
+            return opened;
+        }
+        refusals += "; a copy in " + place + ": " + why;
+    }
+    m_error = "the user " + m_name + " can start no copy of the program (" + refusals + ")";
+    return std::nullopt;
 }
 
 }  // namespace harrowfen::testing

@@ -8,7 +8,11 @@
 #include <QListView>
 
 #include "views/DemoWindow.h"
+#include "views/disk/CategoryView.h"
 #include "views/kit/Theme.h"
+#include "views/memory/ProcessInspector.h"
+#include "views/memory/ProcessListModel.h"
+#include "views/memory/ProcessesView.h"
 
 namespace harrowfen {
 namespace {
@@ -57,6 +61,42 @@ TEST_F(LiveAppearanceTest, EveryScreenFollowsAChangeWhileOpen) {
             }
         }
     }
+}
+
+// A style sheet takes over the palette of every widget below the one it is
+// set on, and each time it is set again (on a change of the look) gives them
+// back the palettes they had when it first polished them: lists and labels
+// below it keep the colours of the other appearance. Style sheets go only on
+// widgets with no widgets below them (prominent buttons).
+TEST_F(LiveAppearanceTest, NoStyleSheetStandsAboveOtherWidgets) {
+    open(Route::overview());
+    const auto check = [this](const std::string& where) {
+        settle();
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->styleSheet().isEmpty()) continue;
+            const auto below = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            EXPECT_TRUE(below.isEmpty()) << where << ": " << widget->metaObject()->className() << " \""
+                                         << widget->objectName().toStdString() << "\" has a style sheet above "
+                                         << below.size() << " widgets";
+        }
+    };
+    check("Overview");
+    for (DiskCategory category : allDiskCategories) {
+        show(Route::disk(category));
+        // With an item in the inspector too.
+        if (const std::vector<CleanItem>& items = fixture.state->items(category); !items.empty())
+            window->findChild<CategoryView*>(QStringLiteral("category"))->focusItem(items.front().id);
+        check(std::string(rawValue(category)));
+    }
+    show(Route::memory());
+    auto* memory = window->findChild<ProcessesView*>(QStringLiteral("memory"));
+    ASSERT_TRUE(memory);
+    const auto* model = memory->findChild<ProcessListModel*>(QStringLiteral("model"));
+    ASSERT_TRUE(model && !model->groups().empty());
+    memory->setFocused(ProcessListModel::groupKey(model->groups().front().group->id));
+    memory->flush();
+    ASSERT_FALSE(memory->findChild<ProcessInspector*>(QStringLiteral("inspector"))->showsEmptyState());
+    check("Memory");
 }
 
 }  // namespace

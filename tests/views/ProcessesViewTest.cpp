@@ -409,6 +409,62 @@ TEST(ProcessInspector, FocusResolution) {
     }
 }
 
+// The inspector explains the focused row. A row the filter hides keeps its
+// focus (and its inspector) while its processes run; a row that leaves the
+// filtered list because what it showed ended takes the focus and the
+// inspector with it, though the group lives on in processes the filter
+// hides; and a focus whose processes all ended is dropped, so that a later
+// process under the same pid or name does not take it.
+TEST(ProcessesView, TheInspectorClearsWhenItsRowIsGoneFromTheList) {
+    Screen s;
+    auto* inspector = s.view->findChild<ProcessInspector*>(QStringLiteral("inspector"));
+    // Only the user's processes named "Helper": of the Web group, 101 alone.
+    s.view->setOnlyMine(true);
+    s.view->setSearch("Helper");
+    s.view->flush();
+    ASSERT_EQ(s.model().rowCount(), 1);
+    ASSERT_EQ(s.model().key(0), "g:" + web);
+    s.view->setFocused("g:" + web);
+    s.view->flush();
+    ASSERT_FALSE(inspector->showsEmptyState());
+
+    // A refresh that keeps 101: nothing changes.
+    std::vector<ProcInfo> processes = machine();
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("g:" + web));
+    EXPECT_FALSE(inspector->showsEmptyState());
+
+    // 101 quit: the list is empty, the group lives on in 100 and root's 102.
+    processes.erase(processes.begin() + 1);
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(s.model().rowCount(), 0);
+    EXPECT_EQ(s.view->focused(), std::nullopt);
+    EXPECT_TRUE(inspector->showsEmptyState());
+    // It stays clear: the group is listed again, not focused.
+    s.view->setSearch("");
+    s.view->flush();
+    EXPECT_TRUE(s.model().rowOf("g:" + web));
+    EXPECT_TRUE(inspector->showsEmptyState());
+
+    // A row the search hides keeps its focus across refreshes while it runs;
+    // once its process has ended, a new process under its pid is not focused.
+    s.view->setOnlyMine(false);
+    s.view->setFocused("p:412");
+    s.view->setSearch("zzz");
+    s.view->flush();
+    s.refresh(snapshotOf(processes));
+    EXPECT_EQ(s.view->focused(), std::optional<std::string>("p:412"));
+    EXPECT_FALSE(inspector->showsEmptyState());
+    std::vector<ProcInfo> ended = processes;
+    ended.erase(ended.begin() + 2);  // node
+    s.refresh(snapshotOf(ended));
+    EXPECT_TRUE(inspector->showsEmptyState());
+    ended.push_back(process(412, "other", me, MB, 0.0));
+    s.refresh(snapshotOf(ended));
+    EXPECT_EQ(s.view->focused(), std::nullopt);
+    EXPECT_TRUE(inspector->showsEmptyState());
+}
+
 QString labelText(QWidget* inspector, const char* name) {
     if (auto* label = inspector->findChild<QLabel*>(name)) return label->text();
     if (auto* elided = inspector->findChild<ElidedLabel*>(name)) return elided->text();

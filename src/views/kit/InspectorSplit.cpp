@@ -1,6 +1,7 @@
 #include "views/kit/InspectorSplit.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -8,14 +9,30 @@
 
 namespace harrowfen {
 
+namespace {
+
+// The column's edge: a line in the separator colour of the look in use. It is
+// painted, never a style sheet on the split: a style sheet on a widget with
+// widgets below it takes their palettes over, and every time it is set again
+// (on a change of the look) gives them back the palettes they had when it
+// first polished them, which left the lists and labels of both screens in the
+// colours of the other appearance.
+class Edge : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), theme::color(theme::ColorRole::separator));
+    }
+};
+
+}  // namespace
+
 InspectorSplit::InspectorSplit(QWidget* main, QWidget* inspector, Widths widths, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), m_main(main), m_inspector(inspector), m_widths(widths) {
-    // The column's edge: a one-pixel line in the separator colour.
     setHandleWidth(1);
-    theme::keepStyled(this, "edge", [this] {
-        setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                          .arg(theme::color(theme::ColorRole::separator).name(QColor::HexArgb)));
-    });
     inspector->setMinimumWidth(widths.minimum);
     inspector->setMaximumWidth(widths.maximum);
     addWidget(main);
@@ -31,6 +48,8 @@ InspectorSplit::InspectorSplit(QWidget* main, QWidget* inspector, Widths widths,
         }
     });
 }
+
+QSplitterHandle* InspectorSplit::createHandle() { return new Edge(orientation(), this); }
 
 int InspectorSplit::mainMinimum() const { return std::max(m_main->minimumWidth(), m_main->minimumSizeHint().width()); }
 

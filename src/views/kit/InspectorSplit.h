@@ -53,6 +53,7 @@ signals:
     void roomChanged();
 
 protected:
+    QSplitterHandle* createHandle() override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 

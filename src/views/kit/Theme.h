@@ -107,7 +107,10 @@ void styleLabel(QLabel* label, TextRole role, ColorRole colorRole, QFont::Weight
 // the look (applyLook while the program runs), as long as `widget` lives. A
 // later call for the same widget and `key` replaces the earlier one (a label
 // restyled in another colour keeps only the last). styleLabel and styleButton
-// keep their styling so.
+// keep their styling so. A style sheet goes only on a widget with no widgets
+// below it: one on a container takes over the palettes of everything below it
+// and, each time it is set again, gives them back the palettes they had when
+// it first polished them (paint such a part from the theme instead).
 void keepStyled(QWidget* widget, const char* key, std::function<void()> apply);
 
 // Button styles: bordered (the platform's standard push button) and prominent

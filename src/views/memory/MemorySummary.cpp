@@ -134,25 +134,27 @@ MemorySummary::MemorySummary(QWidget* parent)
 }
 
 void MemorySummary::setStats(const MemStats& stats) {
-    const QColor pressure = theme::color(stats.pressureColor());
-    m_ring->setColor(pressure);
     m_ring->setFraction(ProcessTexts::usedFraction(stats));
     m_percent->setText(ProcessTexts::usedPercent(stats));
     m_pressure->setText(qText(stats.pressureLabel()));
-    m_pressure->setFont(theme::font(TextRole::caption2));
-    QPalette p = m_pressure->palette();
-    p.setColor(QPalette::WindowText, theme::textColor(theme::role(stats.pressureColor())));
-    m_pressure->setPalette(p);
     m_used->setText(ProcessTexts::usedOfTotal(stats));
 
+    // The pressure's hue and the bar's segments in the colours of the look in
+    // use, now and after every change of it.
+    theme::styleLabel(m_pressure, TextRole::caption2, theme::role(stats.pressureColor()));
     const double total = static_cast<double>(stats.total);
     const auto share = [total](std::uint64_t figure) { return static_cast<double>(figure) / total; };
-    m_bar->setSegments({
-        Segment(share(stats.app), theme::color(ColorRole::blue)),
-        Segment(share(stats.wired), theme::color(ColorRole::orange)),
-        Segment(share(stats.compressed), theme::color(ColorRole::purple)),
-        Segment(share(stats.cached), theme::withOpacity(theme::color(ColorRole::gray), 0.5)),
-    });
+    theme::keepStyled(this, "usage",
+                      [this, pressure = stats.pressureColor(), app = share(stats.app), wired = share(stats.wired),
+                       compressed = share(stats.compressed), cached = share(stats.cached)] {
+                          m_ring->setColor(theme::color(pressure));
+                          m_bar->setSegments({
+                              Segment(app, theme::color(ColorRole::blue)),
+                              Segment(wired, theme::color(ColorRole::orange)),
+                              Segment(compressed, theme::color(ColorRole::purple)),
+                              Segment(cached, theme::withOpacity(theme::color(ColorRole::gray), 0.5)),
+                          });
+                      });
     const std::uint64_t figures[] = {stats.app, stats.wired, stats.compressed, stats.cached, stats.swapUsed};
     for (std::size_t i = 0; i < m_legendFigures.size(); ++i)
         m_legendFigures[i]->setText(qText(Fmt::bytesOfUnsigned(figures[i])));

@@ -160,13 +160,25 @@ void ProcessesView::refresh() {
         m_snapshot = m_state.processes().published();
         dirty |= rows | marks | inspected;
     }
+    // Listed before this snapshot, under the filter that still holds.
+    const bool focusListed = (dirty & source) && m_focused && m_model->rowOf(*m_focused) &&
+                             m_rowsFilter == RowsFilter{m_search, m_onlyMine, m_expanded};
     if (dirty & stats) m_summary->setStats(m_state.processes().stats());
     if (dirty & rows) updateRows();
+    if ((dirty & source) && m_focused) {
+        const bool gone = focusListed ? !m_model->rowOf(*m_focused)
+                                      : !ProcessFocus::resolve(m_focused, *m_snapshot, m_state.processes());
+        if (gone) {
+            m_focused.reset();
+            selectFocusedRow();
+        }
+    }
     if (dirty & (rows | marks)) updateMarks();
     if (dirty & inspected) updateInspector();
 }
 
 void ProcessesView::updateRows() {
+    m_rowsFilter = {m_search, m_onlyMine, m_expanded};
     const int scroll = m_list->verticalScrollBar()->value();
     m_selecting = true;
     m_model->update(m_snapshot,

@@ -66,7 +66,11 @@ public:
     QWidget* bottomBar() const;
 
     // ---- view state
-    // "g:" + group id or "p:" + pid; follows the list's selection.
+    // "g:" + group id or "p:" + pid; follows the list's selection. It stays
+    // while the search or the switch hides its row, and ends when a refresh
+    // takes the row out of the list it was in (what it showed ended, also
+    // where its group lives on in processes the filter hides) or takes its
+    // processes out of the monitor.
     const std::optional<std::string>& focused() const { return m_focused; }
     void setFocused(std::optional<std::string> key);
     const std::set<std::string>& expanded() const { return m_expanded; }
@@ -122,6 +126,17 @@ private:
     QString m_search;
     bool m_onlyMine = false;
     std::optional<bool> m_confirm;
+
+    // What the rows were last built with, beside the snapshot: a focused row
+    // that leaves the list under the same filter and expansion left it
+    // because what it showed ended.
+    struct RowsFilter {
+        QString search;
+        bool onlyMine = false;
+        std::set<std::string> expanded;
+        bool operator==(const RowsFilter&) const = default;
+    };
+    RowsFilter m_rowsFilter;
 
     unsigned m_dirty = all;
     bool m_selecting = false;

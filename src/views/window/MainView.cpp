@@ -1,7 +1,9 @@
 #include "views/window/MainView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,11 +17,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "state/AppState.h"
 #include "views/disk/CategoryView.h"
 #include "views/disk/OverviewView.h"
+#include "views/kit/Card.h"
 #include "views/kit/Divider.h"
+#include "views/kit/FocusInView.h"
 #include "views/kit/Icons.h"
 #include "views/kit/SearchField.h"
 #include "views/kit/Theme.h"
@@ -52,6 +57,7 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
       m_strip(new StatusStrip(state)),
       m_screenSlot(new QVBoxLayout) {
     setWindowTitle(QStringLiteral("Harrowfen"));
+    keepFocusInView();
     setContextMenuPolicy(Qt::PreventContextMenu);  // the toolbar stays
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_strip->setObjectName(QStringLiteral("statusStrip"));
@@ -82,6 +88,8 @@ MainView::MainView(AppState& state, Updater& updater, const std::vector<std::str
     setCentralWidget(m_split);
 
     connect(m_sidebar, &Sidebar::routeSelected, this, [this](std::optional<Route> route) { setRoute(route); });
+    connect(qApp, &QApplication::focusChanged, this, &MainView::followFocus);
+    connect(&state, &AppState::cleaningChanged, this, &MainView::followClean);
     setRoute(initialRoute(arguments));
     fitToScreen(true);
 }
@@ -120,7 +128,10 @@ void MainView::startOver(const std::vector<std::string>& arguments) {
     setRoute(initialRoute(arguments));
 }
 
-MainView::~MainView() = default;
+MainView::~MainView() {
+    // The children go after this body, and the focus with them: not to here.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainView::followFocus);
+}
 
 QWidget* MainView::makeToolbar(Updater& updater) {
     auto* bar = new QWidget;
@@ -177,6 +188,8 @@ void MainView::showScreen(const Route& route) {
     if ((m_overview && route.kind == Route::Kind::overview) || (m_processes && route.kind == Route::Kind::memory))
         return;
 
+    // The old screen goes with the control that had the focus (a card that opens this one).
+    const bool focusInScreen = m_focusInScreen;
     dropScreen();
     switch (route.kind) {
         case Route::Kind::overview:
@@ -219,6 +232,7 @@ void MainView::showScreen(const Route& route) {
     m_inspectorAction->setEnabled(hasInspector);
     m_inspectorButton->setVisible(hasInspector);
     followInspector(hasInspector && (m_category ? m_category->inspectorShown() : m_processes->inspectorShown()));
+    if (focusInScreen) placeFocusHome(QApplication::focusWidget());
 }
 
 void MainView::dropScreen() {
@@ -265,6 +279,79 @@ void MainView::hostSearchField(const QString& prompt, QObject* screen, std::func
     connect(field, &QLineEdit::textChanged, screen, std::move(forward));
     m_search = field;
     m_searchSlot->addWidget(field);
+}
+
+bool MainView::inScreen(const QWidget* widget) const {
+    return widget && m_screen && (widget == m_screen || m_screen->isAncestorOf(widget));
+}
+
+namespace {
+// A control no longer there to use. One still there moved the focus on by
+// Tab, a click or the screen's own hand: no control was taken away.
+bool gone(const QWidget* control) { return !control || !control->isVisible() || !control->isEnabled(); }
+}  // namespace
+
+void MainView::followFocus(QWidget* old, QWidget* now) {
+    if (m_placingFocus || !m_screen) return;
+    if (inScreen(now)) {
+        m_screenFocus = now;
+        m_focusInScreen = true;
+        // Qt's pick inside the screen after the control went (a button of another column).
+        if (inScreen(old) && gone(old)) placeFocusHome(now);
+        return;
+    }
+    // To a dialog of the window, or out of an inactive one: the screen keeps its claim.
+    if (!now || now->window() != this) return;
+    const bool takenAway = m_focusInScreen && (gone(m_screenFocus) || (inScreen(old) && gone(old)));
+    m_focusInScreen = false;
+    m_screenFocus = nullptr;
+    if (takenAway) {
+        placeFocusHome(now);
+        return;
+    }
+    // The user took the focus out of the screen: the end of a clean leaves it there.
+    m_cleanFromScreen = false;
+}
+
+void MainView::followClean() {
+    if (m_state.cleaning()) {
+        m_cleanFromScreen = m_focusInScreen;
+        return;
+    }
+    // Qt moves the focus of the disabled Clean button on unseen while the
+    // confirmation is the active window; the window would take it up there.
+    if (!std::exchange(m_cleanFromScreen, false)) return;
+    if (!inScreen(focusWidget()) || gone(focusWidget())) placeFocusHome(QApplication::focusWidget());
+}
+
+void MainView::placeFocusHome(QWidget* now) {
+    QWidget* home = focusHome();
+    if (!home || home == now) return;
+    m_placingFocus = true;
+    home->setFocus(Qt::OtherFocusReason);
+    m_placingFocus = false;
+    m_screenFocus = home;
+    m_focusInScreen = true;
+}
+
+QWidget* MainView::focusHome() const {
+    const auto takes = [](const QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (!m_screen) return nullptr;
+    for (const char* name : {"listView", "list"}) {
+        auto* list = m_screen->findChild<QAbstractItemView*>(QLatin1String(name));
+        if (takes(list)) return list;
+    }
+    // The Overview's first card (Space opens its screen; a button there
+    // would change the selection), else the screen's first Tab stop.
+    QWidget* first = nullptr;
+    for (QWidget* w = m_screen->nextInFocusChain(); w && w != m_screen; w = w->nextInFocusChain()) {
+        if (!m_screen->isAncestorOf(w) || !takes(w)) continue;
+        if (dynamic_cast<CardButton*>(w)) return w;
+        if (!first) first = w;
+    }
+    return first;
 }
 
 void MainView::flush() {

@@ -103,6 +103,28 @@ private:
     // Puts a new search field for the screen `screen` in the toolbar (none for
     // an empty prompt); its text goes to `forward` while the screen lives.
     void hostSearchField(const QString& prompt, QObject* screen, std::function<void(const QString&)> forward);
+    // The keyboard focus stays on the screen while the screen takes it away.
+    // A control of the screen that had the focus is disabled or hidden (the
+    // Clean button while its clean runs, the clean bar once nothing selected
+    // is left, a card that opens another screen), and Qt hands the focus on
+    // to the next Tab stop wherever it lies: the toolbar's Rescan, where the
+    // next Space scans. That happens at once in the active window, or unseen
+    // while a dialog of the window is active; either way the screen's list
+    // takes the focus instead, when it moves or when the window is active
+    // again. Tab or a click out of the screen leaves it where the user put it.
+    void followFocus(QWidget* old, QWidget* now);
+    // A clean started while the focus was on the screen (its Clean button,
+    // its confirmation) ends with the focus on the screen: where it lies
+    // elsewhere then, or on a control that is gone, it goes to focusHome().
+    void followClean();
+    // The focus goes to focusHome() (placed there unseen while the window is
+    // not active, and taken up once it is).
+    void placeFocusHome(QWidget* now);
+    bool inScreen(const QWidget* widget) const;
+    // Where the focus goes back to on the current screen: its list, else the
+    // Overview's first card, else its first Tab stop; null when nothing there
+    // can take it.
+    QWidget* focusHome() const;
 
     AppState& m_state;
     std::optional<Route> m_route;
@@ -125,6 +147,12 @@ private:
     QAction* m_inspectorAction = nullptr;
     QToolButton* m_inspectorButton = nullptr;  // the toggle's place in the toolbar
     bool m_followsScreen = false;
+    bool m_placingFocus = false;
+    // The control of the screen that had the focus last, while the focus
+    // has not been taken out of the screen by the user.
+    QPointer<QWidget> m_screenFocus;
+    bool m_focusInScreen = false;
+    bool m_cleanFromScreen = false;  // the running clean started with the focus on the screen
 };
 
 }  // namespace harrowfen
