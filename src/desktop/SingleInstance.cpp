@@ -38,12 +38,22 @@ SingleInstance::Outcome SingleInstance::claim() {
         return Outcome::first;
     }
     m_bus.unregisterObject(path);
-    if (!holderIsHarrowfen()) {
-        m_notice = QStringLiteral(
-                       "Harrowfen: the session bus name %1 is held by a program that is not a running Harrowfen; "
-                       "starting anyway.")
-                       .arg(service);
-        return Outcome::first;
+    switch (holder()) {
+        case Holder::harrowfen:
+            break;
+        case Holder::other:
+            m_notice = QStringLiteral(
+                           "Harrowfen: the session bus name %1 is held by a program that is not a running Harrowfen; "
+                           "starting anyway.")
+                           .arg(service);
+            return Outcome::first;
+        case Holder::replacedByAnother:
+            m_notice = QStringLiteral(
+                           "Harrowfen: the session bus name %1 is held by a program whose file was replaced or "
+                           "removed since it started and is not this Harrowfen (an older version, or another "
+                           "program); starting anyway.")
+                           .arg(service);
+            return Outcome::first;
     }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, QString::fromLatin1(serviceName), QStringLiteral("Activate"));
@@ -55,20 +65,22 @@ SingleInstance::Outcome SingleInstance::claim() {
     return Outcome::first;
 }
 
-bool SingleInstance::holderIsHarrowfen() {
+SingleInstance::Holder SingleInstance::holder() {
     const QString service = QString::fromLatin1(serviceName);
     // The bus daemon's own record of the holder's process, against what the holder says of itself.
     const QDBusReply<uint> ownerPid = m_bus.interface()->servicePid(service);
-    if (!ownerPid.isValid()) return false;
+    if (!ownerPid.isValid()) return Holder::other;
     const QDBusMessage call =
         QDBusMessage::createMethodCall(service, QString::fromLatin1(objectPath), service, QStringLiteral("Identify"));
     const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("xs")) return false;
-    if (reply.arguments().at(0).toLongLong() != static_cast<qint64>(ownerPid.value())) return false;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("xs")) return Holder::other;
+    if (reply.arguments().at(0).toLongLong() != static_cast<qint64>(ownerPid.value())) return Holder::other;
     // Any program can name its own process: it must also run this program.
     const auto holder = platform::programImage(static_cast<std::int32_t>(ownerPid.value()));
     const auto own = platform::programImage(static_cast<std::int32_t>(::getpid()));
-    return holder && own && platform::sameProgram(*holder, *own);
+    if (!holder || !own) return Holder::other;
+    if (platform::sameProgram(*holder, *own)) return Holder::harrowfen;
+    return holder->replaced ? Holder::replacedByAnother : Holder::other;
 }
 
 void SingleInstance::Activate() {

@@ -3,11 +3,12 @@
 // the session bus; a later start finds the name taken, makes sure its holder
 // is a running Harrowfen (it must answer Identify with the process id the bus
 // knows for it, and that process must run this program: the same executable
-// file, or the one installed at its path before it was replaced there), asks
-// it to bring its main window forward, and ends. Any
-// other holder (a program that took the name, one that does not answer) does
-// not stop this start: it runs, and says why on standard error. Without a
-// session bus every start runs on its own.
+// file, or one installed at its path before it was replaced there that holds
+// this program's very bytes), asks it to bring its main window forward, and
+// ends. Any other holder (a program that took the name, one that does not
+// answer, an older version still running after an update) does not stop this
+// start: it runs, and says why on standard error. Without a session bus every
+// start runs on its own.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -48,7 +49,12 @@ public slots:
     Q_SCRIPTABLE qint64 Identify(QString& version);
 
 private:
-    bool holderIsHarrowfen();
+    enum class Holder {
+        harrowfen,         // runs this program
+        other,             // another program, or no answer that names its process
+        replacedByAnother  // runs a file since replaced at this program's path, with other bytes
+    };
+    Holder holder();
 
     QDBusConnection m_bus;
     QString m_version;

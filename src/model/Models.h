@@ -131,14 +131,20 @@ CleanItem makeFileItem(const std::string& path, DiskCategory category, std::int6
 // Process records are declared below this line.
 
 // Where a process record's path comes from. Only the executable's link is the
-// kernel's word on which program runs. The first argument of the command line
-// and the kernel's process name are what the process calls itself: any
-// program can set both (and make its link unreadable to its own user with
-// prctl(PR_SET_DUMPABLE, 0)).
+// kernel's word on which program runs, and only where its path, looked up by
+// this program, names the very file the process runs. The link's path is the
+// one the process would look up: in a tree of mounts of its own (which any
+// user can make, and bind-mount a file of theirs over a system program's
+// path there), or from before its file was replaced or removed. The first
+// argument of the command line and the kernel's process name are what the
+// process calls itself: any program can set both (and make its link
+// unreadable to its own user with prctl(PR_SET_DUMPABLE, 0)).
 enum class PathSource : std::uint8_t {
-    executable,   // the executable's link
-    commandLine,  // the first argument of the command line
-    processName,  // the kernel's process name
+    executable,           // the executable's link, naming the file the process runs
+    commandLine,          // the first argument of the command line
+    processName,          // the kernel's process name
+    executableReplaced,   // the executable's link, marked deleted: the file there was replaced or removed since
+    executableElsewhere,  // the executable's link, naming another file or none here: the process sees other mounts
 };
 
 // One running process as one snapshot saw it. Identity (lists, selections) is
@@ -160,8 +166,9 @@ struct ProcInfo {
 
     std::int32_t id() const { return pid; }
 
-    // True when `path` and `name` are the executable's. Otherwise they are
-    // what the process calls itself.
+    // True when `path` and `name` are the executable's, checked. Otherwise
+    // they are what the process calls itself, or a path that names another
+    // file than the one it runs.
     bool pathChecked() const { return pathSource == PathSource::executable; }
     // Whether `name` and `path` may stand for the program: when checked, and
     // for other users' processes (mostly the system's accounts; none of them

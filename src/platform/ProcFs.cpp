@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,18 @@ std::optional<std::string_view> statusValue(std::string_view text, std::string_v
 std::optional<std::uint64_t> kibibytes(std::string_view value) {
     std::size_t space = value.find(' ');
     return wholeNumber<std::uint64_t>(value.substr(0, space));
+}
+
+// The device and inode of what `name` names from `dirFd`, links followed.
+// Only the identity is asked for, and from cached attributes: a network or
+// FUSE file system is not asked for the file's attributes (a stalled one
+// would stall the caller), and the last part of the name is not automounted.
+std::optional<FileId> identityAt(int dirFd, const char* name) {
+    struct statx info {};
+    if (::statx(dirFd, name, AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_INO, &info) != 0) return std::nullopt;
+    if (!(info.stx_mask & STATX_INO)) return std::nullopt;
+    // makedev, so that the device reads as stat's st_dev.
+    return FileId{static_cast<std::uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor)), info.stx_ino};
 }
 
 // "PID/leaf", relative to a proc folder.
@@ -160,6 +173,16 @@ std::string withoutDeletedMark(std::string path) {
     return path;
 }
 
+ExecutableLink matchExecutable(std::string link, std::optional<FileId> running,
+                               const std::function<std::optional<FileId>(const std::string&)>& fileAt) {
+    if (running && fileAt(link) == running) return {std::move(link), ExecutableMatch::atPath, running};
+    std::string path = withoutDeletedMark(link);
+    const bool marked = path.size() != link.size();
+    // Removed and made anew as a link to the same file: still that file.
+    if (marked && running && fileAt(path) == running) return {std::move(path), ExecutableMatch::atPath, running};
+    return {std::move(path), marked ? ExecutableMatch::replaced : ExecutableMatch::elsewhere, running};
+}
+
 ProcFolder::ProcFolder(const std::string& root) : m_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 std::vector<std::int32_t> ProcFolder::pids() const {
@@ -211,12 +234,29 @@ std::optional<std::uint32_t> ProcFolder::owner(std::int32_t pid) const {
     return static_cast<std::uint32_t>(entry.st_uid);
 }
 
-std::optional<std::string> ProcFolder::executable(std::int32_t pid) const {
+std::optional<std::string> ProcFolder::executableLink(std::int32_t pid) const {
     if (!m_fd.valid() || pid < 0) return std::nullopt;
     char buffer[4096];
     const ssize_t n = ::readlinkat(m_fd.get(), entryPath(pid, "exe").c_str(), buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
-    return withoutDeletedMark(std::string(buffer, static_cast<std::size_t>(n)));
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::optional<FileId> ProcFolder::executableFile(std::int32_t pid) const {
+    if (!m_fd.valid() || pid < 0) return std::nullopt;
+    return identityAt(m_fd.get(), entryPath(pid, "exe").c_str());
+}
+
+std::optional<FileId> ProcFolder::fileAt(const std::string& path) const {
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    return identityAt(AT_FDCWD, path.c_str());
+}
+
+std::optional<ExecutableLink> ProcFolder::executable(std::int32_t pid) const {
+    std::optional<std::string> link = executableLink(pid);
+    if (!link || link->empty()) return std::nullopt;
+    return matchExecutable(std::move(*link), executableFile(pid),
+                           [this](const std::string& path) { return fileAt(path); });
 }
 
 std::optional<std::string> ProcFolder::commandLine(std::int32_t pid) const {
@@ -243,7 +283,11 @@ const ProcFolder& systemProc() {
     return proc;
 }
 
-std::optional<std::string> executablePath(std::int32_t pid) { return systemProc().executable(pid); }
+std::optional<std::string> executablePath(std::int32_t pid) {
+    std::optional<std::string> link = systemProc().executableLink(pid);
+    if (!link || link->empty()) return std::nullopt;
+    return withoutDeletedMark(std::move(*link));
+}
 
 std::optional<std::uint64_t> footprint(std::int32_t pid) { return systemProc().footprint(pid); }
 

@@ -7,11 +7,13 @@
 // user — and never throws. Safe to call from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/FileStat.h"
 #include "platform/UniqueFd.h"
 
 namespace harrowfen::platform {
@@ -74,6 +76,38 @@ std::string_view firstArgument(std::string_view commandLine);
 // whose file was removed or replaced since it started.
 std::string withoutDeletedMark(std::string path);
 
+// How the path of a process's executable link stands to the file the process
+// runs. The link is the kernel's word on that file, but its path is the one
+// the process itself would look up: in its own tree of mounts (a container,
+// a sandbox, a bind mount the process made in a namespace of its own), or
+// from before its file was removed or replaced. Only a path that, looked up
+// by this process, names that very file (device and inode) stands for the
+// program.
+enum class ExecutableMatch : std::uint8_t {
+    atPath,     // the path names the very file the process runs
+    replaced,   // the kernel marks the path deleted, and it names that file no more (an update replaced it)
+    elsewhere,  // the path names another file or none here (the process sees other mounts), or no file was told
+};
+
+struct ExecutableLink {
+    // The link's text; the kernel's deleted mark removed, unless a file of
+    // that very name is the one the process runs.
+    std::string path;
+    ExecutableMatch match = ExecutableMatch::atPath;
+    // The file the process runs (also when it has no name left); none when
+    // it could not be looked at.
+    std::optional<FileId> file;
+    bool operator==(const ExecutableLink&) const = default;
+};
+
+// The link `link` of a process that runs the file `running`, checked with
+// `fileAt`, which looks a path up as this process does: `link` itself when
+// it names `running` (also a file that is merely named "x (deleted)"), else
+// the path without the deleted mark when that names it, else the path
+// without the mark, replaced (the link bore the mark) or elsewhere.
+ExecutableLink matchExecutable(std::string link, std::optional<FileId> running,
+                               const std::function<std::optional<FileId>(const std::string&)>& fileAt);
+
 // A folder laid out like /proc — the system's own, or a copy for tests —
 // read relative to one descriptor held open, so that a pass over every
 // process resolves each file from that folder. Readers of one process return
@@ -97,9 +131,21 @@ public:
     // process's effective user id (so that it can be read without opening
     // status). Tests replace it, since a fixture's files belong to its writer.
     virtual std::optional<std::uint32_t> owner(std::int32_t pid) const;
-    // readlink of exe, the deleted mark removed; none for kernel threads,
-    // zombies and processes of other users (without the right to look).
-    virtual std::optional<std::string> executable(std::int32_t pid) const;
+    // readlink of exe as the kernel gives it (deleted mark and all); none
+    // for kernel threads, zombies and processes of other users (without the
+    // right to look).
+    virtual std::optional<std::string> executableLink(std::int32_t pid) const;
+    // The file exe leads to (device and inode): the very file the process
+    // runs, whatever its name now. Asks nothing of the file's own file
+    // system (cached attributes only).
+    virtual std::optional<FileId> executableFile(std::int32_t pid) const;
+    // The file `path` names, looked up in this process's tree of mounts
+    // (links followed, no automount of its last part, cached attributes
+    // only). Tests stand in another machine's files.
+    virtual std::optional<FileId> fileAt(const std::string& path) const;
+    // executableLink checked against executableFile with fileAt (see
+    // matchExecutable); none where the link cannot be read or is empty.
+    std::optional<ExecutableLink> executable(std::int32_t pid) const;
     // The first 4 KiB of cmdline at most (enough for the first argument).
     virtual std::optional<std::string> commandLine(std::int32_t pid) const;
     virtual std::optional<std::uint64_t> footprint(std::int32_t pid) const;  // parseStatusFootprint of status
@@ -119,6 +165,8 @@ private:
 const ProcFolder& systemProc();
 
 // Readers of the system's /proc, for one process.
+// The executable's link, the deleted mark removed (see matchExecutable for
+// what it is worth).
 std::optional<std::string> executablePath(std::int32_t pid);
 std::optional<std::uint64_t> footprint(std::int32_t pid);
 std::optional<std::uint64_t> anonymousResident(std::int32_t pid);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/FileContent.h"
 #include "platform/ProcFs.h"
 #include "platform/UniqueFd.h"
 
@@ -18,12 +19,24 @@ std::optional<FileStat> statOfTarget(const std::string& path) {
     return statOf(fd.get());
 }
 
+// The file process `image.pid` runs, open for reading through its
+// /proc/PID/exe while that is still `image.file`; invalid otherwise.
+UniqueFd openProgram(const ProgramImage& image) {
+    UniqueFd fd(::open(("/proc/" + std::to_string(image.pid) + "/exe").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return fd;
+    const std::optional<FileStat> opened = statOf(fd.get());
+    if (!opened || opened->type != FileType::regular || opened->id != image.file) fd.reset();
+    return fd;
+}
+
 }  // namespace
 
 std::optional<ProgramImage> programImage(std::int32_t pid) {
     if (pid <= 0) return std::nullopt;
     const std::string entry = "/proc/" + std::to_string(pid) + "/";
-    const std::optional<FileStat> file = statOfTarget(entry + "exe");
+    // The identity alone, from cached attributes: a stalled file system the
+    // process runs from cannot stall the caller here.
+    const std::optional<FileId> file = systemProc().executableFile(pid);
     const std::optional<FileStat> mounts = statOfTarget(entry + "ns/mnt");
     if (!file || !mounts) return std::nullopt;
     char buffer[4096];
@@ -36,17 +49,23 @@ std::optional<ProgramImage> programImage(std::int32_t pid) {
     // under that name.
     if (replaced) {
         const std::optional<FileStat> named = statNoFollow(marked);
-        if (named && named->id == file->id) {
+        if (named && named->id == *file) {
             path = marked;
             replaced = false;
         }
     }
-    return ProgramImage{file->id, std::move(path), replaced, mounts->id};
+    return ProgramImage{*file, std::move(path), replaced, mounts->id, pid};
 }
 
 bool sameProgram(const ProgramImage& a, const ProgramImage& b) {
     if (a.file == b.file) return true;
-    return (a.replaced || b.replaced) && a.path == b.path && a.mountNamespace == b.mountNamespace;
+    if (!(a.replaced || b.replaced) || a.path != b.path || a.mountNamespace != b.mountNamespace) return false;
+    // An update writes the new file beside the old on the same file system;
+    // there this program's own file reads without stalling.
+    if (a.file.device != b.file.device) return false;
+    const UniqueFd fileA = openProgram(a);
+    const UniqueFd fileB = openProgram(b);
+    return fileA.valid() && fileB.valid() && sameBytes(fileA.get(), fileB.get());
 }
 
 }  // namespace harrowfen::platform

@@ -99,6 +99,14 @@ std::string unknownProcess(const ProcInfo& process) {
         case PathSource::processName:
             return "A process that calls itself " + process.path +
                    " \u2014 its program file can't be read, so the name is unchecked.";
+        case PathSource::executableReplaced:
+            return "A process started from " + process.path +
+                   " \u2014 that file was replaced or removed since (an update does this), so the name is "
+                   "unchecked.";
+        case PathSource::executableElsewhere:
+            return "A process started from " + process.path +
+                   " as it sees its files \u2014 here that path is another file or none (it runs with mounts of its "
+                   "own, as in a container or sandbox), so the name is unchecked.";
         case PathSource::executable:
             break;
     }

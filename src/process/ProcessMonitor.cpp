@@ -22,6 +22,12 @@ std::optional<std::uint64_t> ProcessSnapshot::startTime(std::int32_t pid) const 
     return it->second;
 }
 
+std::optional<platform::ProgramFacts> ProcessSnapshot::program(std::int32_t pid) const {
+    const auto it = programs.find(pid);
+    if (it == programs.end()) return std::nullopt;
+    return it->second;
+}
+
 ProcessMonitor::Dependencies ProcessMonitor::Dependencies::system(const platform::SystemContext& context, bool demo) {
     Dependencies deps;
     deps.demo = demo;
@@ -107,6 +113,7 @@ void ProcessMonitor::apply(ProcessTable::Snapshot snapshot) {
     next.byPID = ProcessGrouping::indexByPID(named);
     next.groups = ProcessGrouping::group(named, next.byPID);
     next.startTimes = std::move(snapshot.startTimes);
+    next.programs = std::move(snapshot.programs);
     publish(std::move(next));
 }
 
@@ -138,8 +145,9 @@ ProcessMonitor::QuitCounts ProcessMonitor::quit(const std::vector<std::int32_t>&
                 ok = force ? m_deps.runningApps->forceTerminate(pid) : m_deps.runningApps->terminate(pid);
             } else if (const auto start = m_published->startTime(pid); start && m_deps.signaller) {
                 // Without a recorded start time the process cannot be told
-                // from a later one with the same pid: not signalled.
-                ok = m_deps.signaller->signal({pid, process->uid, *start}, signal);
+                // from a later one with the same pid: not signalled. Nor
+                // is one that runs another program than the snapshot saw.
+                ok = m_deps.signaller->signal({pid, process->uid, *start, m_published->program(pid)}, signal);
             }
         }
         ++(ok ? counts.ok : counts.failed);

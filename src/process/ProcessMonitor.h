@@ -44,10 +44,13 @@ struct ProcessSnapshot {
     ProcessGrouping::ByPID byPID;
     // Of byPID's processes; none where it could not be read.
     std::unordered_map<std::int32_t, std::uint64_t> startTimes;
+    std::unordered_map<std::int32_t, platform::ProgramFacts> programs;
 
     // The process with this pid; null when there is none.
     const ProcInfo* process(std::int32_t pid) const;
     std::optional<std::uint64_t> startTime(std::int32_t pid) const;
+    // What named its program; none when the snapshot does not know.
+    std::optional<platform::ProgramFacts> program(std::int32_t pid) const;
 };
 
 class ProcessMonitor : public QObject {
@@ -99,8 +102,9 @@ public:
     ProcessExplanation explain(const ProcInfo& process) const;
     ProcessExplanation explain(const ProcInfo& process, const ProcessSnapshot& in) const;
     // Signal 9 when `force`, else 15, to each quittable pid of the last
-    // snapshot that is still the same process; a refresh follows 1.5 s later.
-    // Demo mode: (0, pids.size()) and nothing else.
+    // snapshot that is still the same process running the same program (see
+    // platform/ProcessSignal.h); a refresh follows 1.5 s later. Demo mode:
+    // (0, pids.size()) and nothing else.
     QuitCounts quit(const std::vector<std::int32_t>& pids, bool force);
 
     const MemStats& stats() const { return m_stats; }

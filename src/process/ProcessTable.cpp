@@ -62,9 +62,18 @@ bool KnownProcesses::measured() const {
     return m_lastPass.has_value();
 }
 
-ProgramPath pathOf(const std::optional<std::string>& executable, std::string_view command,
+ProgramPath pathOf(const std::optional<platform::ExecutableLink>& executable, std::string_view command,
                    const std::optional<std::string>& commandLine) {
-    if (executable && !executable->empty()) return {*executable, PathSource::executable};
+    if (executable && !executable->path.empty()) {
+        switch (executable->match) {
+            case platform::ExecutableMatch::atPath:
+                return {executable->path, PathSource::executable};
+            case platform::ExecutableMatch::replaced:
+                return {executable->path, PathSource::executableReplaced};
+            case platform::ExecutableMatch::elsewhere:
+                return {executable->path, PathSource::executableElsewhere};
+        }
+    }
     if (commandLine) {
         const std::string_view first = platform::firstArgument(*commandLine);
         const std::string_view program = lastPathComponent(first);
@@ -113,6 +122,7 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
     next.reserve(pids.size());
     snapshot.processes.reserve(pids.size());
     snapshot.startTimes.reserve(pids.size());
+    snapshot.programs.reserve(pids.size());
     for (std::int32_t pid : pids) {
         Facts facts;
         facts.readAt = clock();
@@ -141,10 +151,11 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
         info.uid = *facts.uid;
         if (sameProgram && !recheck && before->path) {
             facts.path = before->path;
+            facts.file = before->file;
         } else {
             const auto executable = proc.executable(pid);
-            facts.path = pathOf(executable, stat->command,
-                                executable && !executable->empty() ? std::nullopt : proc.commandLine(pid));
+            facts.path = pathOf(executable, stat->command, executable ? std::nullopt : proc.commandLine(pid));
+            if (executable) facts.file = executable->file;
         }
         facts.command = std::move(stat->command);
         facts.image = stat->image;
@@ -169,6 +180,7 @@ Snapshot read(const platform::ProcFolder& proc, const Machine& machine, KnownPro
         info.responsiblePID = info.pid;  // Linux keeps no "responsible process"
         info.bundlePath = bundlePathOf(*facts.path);
         snapshot.startTimes.emplace(pid, facts.startTime);
+        snapshot.programs.emplace(pid, platform::ProgramFacts{facts.command, facts.image, facts.file});
         snapshot.processes.push_back(std::move(info));
         next.emplace(pid, std::move(facts));
     }

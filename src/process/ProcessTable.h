@@ -22,16 +22,18 @@
 #include "model/Models.h"
 #include "platform/PathText.h"
 #include "platform/ProcFs.h"
+#include "platform/ProcessSignal.h"
 #include "platform/SystemContext.h"
 
 namespace harrowfen::ProcessTable {
 
-// One snapshot: the processes in pid order, and the start time of each. The
-// start time is what a quit compares before it signals (see
+// One snapshot: the processes in pid order, the start time of each and what
+// named its program. Both are what a quit compares before it signals (see
 // platform/ProcessSignal.h).
 struct Snapshot {
     std::vector<ProcInfo> processes;
     std::unordered_map<std::int32_t, std::uint64_t> startTimes;
+    std::unordered_map<std::int32_t, platform::ProgramFacts> programs;
 };
 
 // What a pass asks of the machine besides its proc folder.
@@ -91,6 +93,7 @@ public:
         std::string command;                     // stat's command name when `path` was found
         platform::ImageAddresses image;          // stat's program image when `path` was found
         std::optional<ProgramPath> path;         // none until a full pass has read it
+        std::optional<platform::FileId> file;    // the executable file, read with `path`; none where unreadable
     };
 
     // True once a pass has been made.
@@ -117,15 +120,17 @@ Snapshot take(const platform::SystemContext& context, KnownProcesses* known = nu
 
 // ---- the pieces of the pass, exposed for tests
 
-// The path a record shows: the executable's, when its link could be read;
-// else the first argument of the command line when it names the same program
-// as the kernel's command name (the whole file name, or its first 15 bytes,
+// The path a record shows: the executable's, when its link could be read
+// (checked when its path names the file the process runs; else it says in
+// `source` that the file there was replaced, or is another one here); else
+// the first argument of the command line when it names the same program as
+// the kernel's command name (the whole file name, or its first 15 bytes,
 // which the kernel cut); else the command name. So a process whose
 // executable cannot be read (another user's) is "at-spi-bus-launcher", not
 // "at-spi-bus-laun", and one that rewrote its arguments into a title
 // ("sshd: ann@pts/0") keeps its command name. The last two are the process's
 // own word, and say so in `source`.
-ProgramPath pathOf(const std::optional<std::string>& executable, std::string_view command,
+ProgramPath pathOf(const std::optional<platform::ExecutableLink>& executable, std::string_view command,
                    const std::optional<std::string>& commandLine);
 
 // Share of one core in percent: `ticks` clock ticks of CPU over `seconds`;

@@ -127,6 +127,12 @@ TEST(ProcInfo, IsQuittable) {
         {"root's process calling itself gnome-shell", 907, 0, "gnome-shell", false, PathSource::commandLine},
         {"own user's process calling itself the program, by pid", ownPid, me, "Harrowfen", false,
          PathSource::commandLine},
+        // An executable's path that names another file than the one it runs
+        // (replaced since, or in mounts of the process's own) is no checked name.
+        {"own user's process whose dbus-daemon was replaced", 908, me, "dbus-daemon", true,
+         PathSource::executableReplaced},
+        {"own user's process at another file's path", 909, me, "dbus-daemon", true, PathSource::executableElsewhere},
+        {"root's process at another file's path", 910, 0, "dbus-daemon", false, PathSource::executableElsewhere},
     };
     for (const Case& c : cases) {
         ProcInfo p = process(c.pid, 1, std::nullopt);

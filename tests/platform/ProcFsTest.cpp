@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "platform/ProcFs.h"
 #include "platform/TextFile.h"
@@ -160,4 +162,58 @@ TEST(ProcFs, ProcFolderReadsTheSystemsProcesses) {
     EXPECT_FALSE(missing.valid());
     EXPECT_TRUE(missing.pids().empty());
     EXPECT_FALSE(missing.stat(::getpid()));
+}
+
+// The path of an executable's link stands for the program only where it names
+// the very file the process runs, looked up here.
+TEST(ProcFs, AnExecutableLinkIsCheckedAgainstTheFileItsPathNamesHere) {
+    const FileId program{5, 100}, other{5, 200};
+    // This machine's files: the path of each case, and what it names.
+    const std::map<std::string, FileId> files = {
+        {"/usr/bin/prog", program},
+        {"/opt/new/prog", other},
+        {"/tmp/prog (deleted)", program},
+        {"/usr/bin/relinked", program},
+    };
+    const auto fileAt = [&files](const std::string& path) -> std::optional<FileId> {
+        const auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    struct Case {
+        const char* why;
+        const char* link;
+        std::optional<FileId> running;
+        const char* path;
+        ExecutableMatch match;
+    };
+    const Case cases[] = {
+        {"its path names it", "/usr/bin/prog", program, "/usr/bin/prog", ExecutableMatch::atPath},
+        {"another file is at its path here", "/opt/new/prog", program, "/opt/new/prog", ExecutableMatch::elsewhere},
+        {"no file is at its path here", "/app/bin/prog", program, "/app/bin/prog", ExecutableMatch::elsewhere},
+        {"removed, or replaced by another file", "/opt/new/prog (deleted)", program, "/opt/new/prog",
+         ExecutableMatch::replaced},
+        {"a file merely named with the mark", "/tmp/prog (deleted)", program, "/tmp/prog (deleted)",
+         ExecutableMatch::atPath},
+        {"that file removed in turn", "/tmp/prog (deleted) (deleted)", other, "/tmp/prog (deleted)",
+         ExecutableMatch::replaced},
+        {"removed, then linked there again", "/usr/bin/relinked (deleted)", program, "/usr/bin/relinked",
+         ExecutableMatch::atPath},
+        {"the file it runs could not be looked at", "/usr/bin/prog", std::nullopt, "/usr/bin/prog",
+         ExecutableMatch::elsewhere},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchExecutable(c.link, c.running, fileAt), (ExecutableLink{c.path, c.match, c.running})) << c.why;
+    }
+}
+
+TEST(ProcFs, ThisProgramsExecutableNamesItsFile) {
+    const std::optional<ExecutableLink> own = systemProc().executable(::getpid());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->match, ExecutableMatch::atPath);
+    EXPECT_EQ(own->path, executablePath(::getpid()));
+    struct stat self {};
+    ASSERT_EQ(::stat("/proc/self/exe", &self), 0);
+    EXPECT_EQ(own->file, (FileId{static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)}));
+    EXPECT_FALSE(systemProc().executable(-5));
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/ChildProcess.h"
@@ -87,6 +88,36 @@ TEST(ProgramImage, AProgramReplacedAtItsPathIsStillTheSameProgram) {
     ProgramImage elsewhereMounted = *olderImage;
     elsewhereMounted.mountNamespace.inode += 1;
     EXPECT_FALSE(sameProgram(elsewhereMounted, *newerImage));
+}
+
+// A path marked deleted proves nothing by itself: an older version, or
+// another program whose file was put there and removed, holds other bytes.
+TEST(ProgramImage, AFileReplacedAtThePathByOtherBytesIsAnotherProgram) {
+    const TempFolder folder;
+    const std::string path = folder / "prog";
+    install(path);
+    const SleepingChild older(path.c_str());
+    ASSERT_GT(older.pid(), 0);
+    // Another program of the same name at the same path: sleep with one byte
+    // more at its end still runs.
+    fs::copy_file("/bin/sleep", path + ".new");
+    {
+        std::FILE* file = std::fopen((path + ".new").c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::fputc(0, file);
+        std::fclose(file);
+    }
+    fs::rename(path + ".new", path);
+    const SleepingChild newer(path.c_str());
+    ASSERT_GT(newer.pid(), 0);
+
+    const auto olderImage = programImage(static_cast<std::int32_t>(older.pid()));
+    const auto newerImage = programImage(static_cast<std::int32_t>(newer.pid()));
+    ASSERT_TRUE(olderImage && newerImage);
+    EXPECT_TRUE(olderImage->replaced);
+    EXPECT_EQ(olderImage->path, newerImage->path);
+    EXPECT_FALSE(sameProgram(*olderImage, *newerImage));
+    EXPECT_FALSE(sameProgram(*newerImage, *olderImage));
 }
 
 // The kernel marks a removed program's path by appending " (deleted)"; a

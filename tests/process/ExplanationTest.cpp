@@ -371,6 +371,28 @@ TEST(Explanation, ANameTheProcessGaveItselfIsSaidToBeUnchecked) {
         {"an empty name is hidden", selfNamed(proc(1707, 1045, me, "", ""), PathSource::processName), shell,
          std::nullopt, false, std::nullopt, std::nullopt, "Process at (path hidden).",
          "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+        // The executable's path names another file than the one it runs.
+        {"the user's message bus, its file replaced since it started",
+         selfNamed(proc(1708, 1205, me, "dbus-daemon", "/usr/bin/dbus-daemon"), PathSource::executableReplaced),
+         proc(1205, 1, me, "systemd", "/usr/lib/systemd/systemd"), std::nullopt, false, std::nullopt, std::nullopt,
+         "A process started from /usr/bin/dbus-daemon \xE2\x80\x94 that file was replaced or removed since (an "
+         "update does this), so the name is unchecked.",
+         "systemd --user \xE2\x80\x94 your session's service manager (PID 1205) started it, or took it over when "
+         "the program that started it ended.",
+         unknownLoss, Safety::caution, true},
+        {"the user's process at the message bus's path in mounts of its own",
+         selfNamed(proc(1709, 1045, me, "dbus-daemon", "/usr/bin/dbus-daemon"), PathSource::executableElsewhere), shell,
+         std::nullopt, false, std::nullopt, std::nullopt,
+         "A process started from /usr/bin/dbus-daemon as it sees its files \xE2\x80\x94 here that path is another "
+         "file or none (it runs with mounts of its own, as in a container or sandbox), so the name is unchecked.",
+         "A command typed in a terminal (parent: bash, PID 1045).", unknownLoss, Safety::caution, true},
+        {"root's message bus, its file replaced: another user's names keep their rows",
+         selfNamed(proc(1710, 1, 0, "dbus-daemon", "/usr/bin/dbus-daemon"), PathSource::executableReplaced),
+         std::nullopt, std::nullopt, false, std::nullopt, std::nullopt,
+         "The message bus \xE2\x80\x94 apps and desktop services talk to each other through it.", systemService,
+         "Owned by the system (root) \xE2\x80\x94 can't be quit from here. Apps and services lose contact with "
+         "each other; the desktop stops working properly.",
+         Safety::risky, false},
     };
     expectRows(rows);
 }

@@ -117,7 +117,11 @@ ProcInfo proc(std::int32_t pid, const std::string& name, std::uint32_t uid = kMe
 
 ProcessTable::Snapshot snapshotOf(std::vector<ProcInfo> processes) {
     ProcessTable::Snapshot s;
-    for (const ProcInfo& p : processes) s.startTimes[p.pid] = 1000u + static_cast<std::uint64_t>(p.pid);
+    for (const ProcInfo& p : processes) {
+        const auto n = static_cast<std::uint64_t>(p.pid);
+        s.startTimes[p.pid] = 1000u + n;
+        s.programs[p.pid] = {p.name, {0x1000 + n, 0x2000 + n, 0x3000 + n}, platform::FileId{7, n}};
+    }
     s.processes = std::move(processes);
     return s;
 }
@@ -260,7 +264,9 @@ TEST(ProcessMonitor, QuitRefusalsAndTheRefreshAfter) {
     ASSERT_EQ(f.signaller->sent.size(), 2u);
     EXPECT_EQ(f.signaller->sent[0].first.pid, 10);
     EXPECT_EQ(f.signaller->sent[0].first.uid, kMe);
-    EXPECT_EQ(f.signaller->sent[0].first.startTime, 1010u);  // the snapshot's start time
+    EXPECT_EQ(f.signaller->sent[0].first.startTime, 1010u);  // the snapshot's start time and program
+    EXPECT_EQ(f.signaller->sent[0].first.program,
+              (platform::ProgramFacts{"mine", {0x1000 + 10, 0x2000 + 10, 0x3000 + 10}, platform::FileId{7, 10}}));
     EXPECT_EQ(f.signaller->sent[0].second, SIGTERM);
     EXPECT_EQ(f.signaller->sent[1].second, SIGKILL);
 }
@@ -370,6 +376,7 @@ std::unique_ptr<ProcessMonitor> monitorOfChild(Fixture& f, pid_t child, std::uin
     ProcessTable::Snapshot snapshot;
     snapshot.processes = {proc(child, "sleep", static_cast<std::uint32_t>(::geteuid()))};
     snapshot.startTimes[child] = startTime;
+    if (auto program = platform::programFacts(child)) snapshot.programs[child] = *program;
     f.source->setNext(snapshot);
     auto deps = f.deps();
     deps.uid = static_cast<std::uint32_t>(::geteuid());

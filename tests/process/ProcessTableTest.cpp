@@ -53,9 +53,21 @@ public:
         ++ownerReads[pid];
         return effectiveUid(pid);
     }
-    std::optional<std::string> executable(std::int32_t pid) const override {
+    std::optional<std::string> executableLink(std::int32_t pid) const override {
         ++executableReads[pid];
-        return ProcFolder::executable(pid);
+        return ProcFolder::executableLink(pid);
+    }
+    // The sample machine's files: each path names a file of its own, and a
+    // process runs the file its link names, except where the link bears the
+    // deleted mark (the file there was replaced).
+    std::optional<platform::FileId> fileAt(const std::string& path) const override {
+        return platform::FileId{1, std::hash<std::string>{}(path)};
+    }
+    std::optional<platform::FileId> executableFile(std::int32_t pid) const override {
+        const std::optional<std::string> link = ProcFolder::executableLink(pid);
+        if (!link) return std::nullopt;
+        if (link->ends_with(" (deleted)")) return platform::FileId{2, std::hash<std::string>{}(*link)};
+        return fileAt(*link);
     }
     std::optional<std::string> commandLine(std::int32_t pid) const override {
         ++commandLineReads[pid];
@@ -151,7 +163,7 @@ const std::vector<Expected> laterSample = {
     {1330, "python3.11", "/usr/bin/python3.11", kMe, 1310, 100.0, 87'700u * 4096u, 53, 995'000,
      "300 ticks in 3 s: one whole core"},
     {1340, "tool", "/home/ann/dev/tool/build/tool", kMe, 1310, 0.0, 200u * 4096u, 43, 996'000,
-     "the deleted mark is not part of the path"},
+     "the deleted mark is not part of the path, and the file there is not the program"},
     {1350, "worker", "worker", kMe, 1310, 0.0, 0, 33, 997'000, "a zombie: no executable, no command line"},
     {1370, "cc1", "/usr/lib/gcc/x86_64-linux-gnu/12/cc1", kMe, 1310, 50.0 / 3.0, 600u * 4096u, 2, 1'000'100,
      "a new process under a reused pid, started after the previous pass: its ticks over the interval"},
@@ -197,6 +209,7 @@ void expectSample(const Snapshot& snapshot, const std::vector<Expected>& rows) {
     EXPECT_EQ(findPid(snapshot, 431)->pathSource, PathSource::processName);
     EXPECT_EQ(findPid(snapshot, 1420)->pathSource, PathSource::commandLine);
     EXPECT_EQ(findPid(snapshot, 1430)->pathSource, PathSource::executable);
+    EXPECT_EQ(findPid(snapshot, 1340)->pathSource, PathSource::executableReplaced);
 }
 
 }  // namespace
@@ -349,17 +362,27 @@ TEST(ProcessTable, AnUnreadableProcGivesAnEmptySnapshotAndOneWarning) {
 
 TEST(ProcessTable, ProgramPathFromTheExecutableElseTheCommandLine) {
     struct Case {
-        std::optional<std::string> executable;
+        std::optional<platform::ExecutableLink> executable;
         const char* command;
         std::optional<std::string> commandLine;
         const char* path;
         PathSource source;
     };
     using namespace std::string_literals;
+    using platform::ExecutableMatch;
     constexpr PathSource exe = PathSource::executable, line = PathSource::commandLine, name = PathSource::processName;
+    const auto link = [](const char* path, ExecutableMatch match = ExecutableMatch::atPath) {
+        return std::optional<platform::ExecutableLink>({path, match, platform::FileId{1, 2}});
+    };
     const std::vector<Case> cases = {
-        {"/usr/bin/python3.11", "python3", "python3\0x.py\0"s, "/usr/bin/python3.11", exe},
-        {"", "bash", "/bin/bash\0"s, "/bin/bash", line},  // an empty link counts as none
+        {link("/usr/bin/python3.11"), "python3", "python3\0x.py\0"s, "/usr/bin/python3.11", exe},
+        // A path that does not name the file the process runs is still the
+        // path shown, marked so; never the command line's word.
+        {link("/usr/bin/pipewire", ExecutableMatch::replaced), "pipewire", "/usr/bin/pipewire\0"s, "/usr/bin/pipewire",
+         PathSource::executableReplaced},
+        {link("/usr/bin/dbus-daemon", ExecutableMatch::elsewhere), "dbus-daemon", std::nullopt, "/usr/bin/dbus-daemon",
+         PathSource::executableElsewhere},
+        {link(""), "bash", "/bin/bash\0"s, "/bin/bash", line},  // an empty link counts as none
         {std::nullopt, "at-spi-bus-laun", "/usr/libexec/at-spi-bus-launcher\0--launch-immediately\0"s,
          "/usr/libexec/at-spi-bus-launcher", line},
         {std::nullopt, "cron", "/usr/sbin/cron\0-f\0"s, "/usr/sbin/cron", line},

@@ -1,20 +1,30 @@
 // A real process of the user that makes its executable unreadable and calls
 // itself after a protected program, as the kernel shows it: to its own
-// (ordinary) user, and to root.
+// (ordinary) user, and to root; and processes whose executable's path names
+// another file than the one they run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "process/ProcessKnowledge.h"
 #include "process/ProcessTable.h"
 #include "process/SelfNamedProcess.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateMounts.h"
+#include "support/TempFolder.h"
 #include "support/ThrowawayUser.h"
 
 using namespace harrowfen;
+using harrowfen::testing::PrivateMounts;
 using harrowfen::testing::SelfNamedProcess;
+using harrowfen::testing::SleepingChild;
+using harrowfen::testing::TempFolder;
 using harrowfen::testing::ThrowawayUser;
 
 namespace {
@@ -88,4 +98,78 @@ TEST(SelfNamedProcess, ToItsOwnUserItIsWhatItCallsItselfAndNoMore) {
               "mine: yes\npath: /usr/bin/pipewire\nname: pipewire\nfrom the command line: yes\nbundle: no\n"
               "quittable: yes\nwhat: A process that calls itself /usr/bin/pipewire on its command line \u2014 its "
               "program file can't be read, so the name is unchecked.\ncan quit: yes");
+}
+
+// The executable's link names the path the process itself would look up. A
+// process of the user can make that path name a protected program while it
+// runs a file of its own: bind-mounted over the program's path in a mount
+// namespace of its own and started through /proc/HOLDER/root (as `unshare
+// -rm` lets any user do), or removed since it started, or a file merely named
+// with the kernel's deleted mark. As its own (ordinary) user sees it, each is
+// what it runs: no message bus, and quittable.
+TEST(SelfNamedProcess, AnExecutablePathThatNamesAnotherFileHereIsUnchecked) {
+    ThrowawayUser user("hf_execpath_");
+    if (!user.active()) GTEST_SKIP() << user.error();
+    const TempFolder folder;
+    const std::string named = folder / "dbus-daemon (deleted)";
+    const std::string installed = folder / "dbus-daemon";
+    for (const std::string& copy : {named, installed, installed + ".new"})
+        ASSERT_TRUE(std::filesystem::copy_file("/bin/sleep", copy));
+    user.own(folder.path());
+
+    const std::optional<std::string> seen = user.run([&]() -> std::string {
+        const platform::SystemContext context = thisProcess();
+        const PrivateMounts mounts("/bin/sleep", "/usr/bin/dbus-daemon");
+        if (!mounts.active()) return "skip: no mount namespace of the user's own: " + mounts.error();
+        const SleepingChild bound((mounts.root() + "/usr/bin/dbus-daemon").c_str());
+        const SleepingChild literal(named.c_str());
+        const SleepingChild replaced(installed.c_str());
+        if (bound.pid() <= 0 || literal.pid() <= 0 || replaced.pid() <= 0) return "a fixture did not start";
+        // An update puts a new file in its place; the process runs the old one.
+        if (::rename((installed + ".new").c_str(), installed.c_str()) != 0) return "the file was not replaced";
+        // Each has executed its file once its link names it.
+        const auto linked = [](pid_t pid, const std::string& tail) {
+            char link[PATH_MAX];
+            for (int i = 0; i < 3000; ++i, ::usleep(10'000)) {
+                const ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), link, sizeof link);
+                if (n > 0 && std::string_view(link, static_cast<std::size_t>(n)).ends_with(tail)) return true;
+            }
+            return false;
+        };
+        if (!linked(bound.pid(), "/usr/bin/dbus-daemon") || !linked(literal.pid(), "dbus-daemon (deleted)") ||
+            !linked(replaced.pid(), "/dbus-daemon (deleted)"))
+            return "a fixture's link never named its path";
+
+        const ProcessTable::Snapshot snapshot = ProcessTable::take(context);
+        const ProcInfo* parent = findPid(snapshot, ::getpid());
+        std::string report;
+        for (const auto& [label, pid] : {std::pair{"bound", bound.pid()}, std::pair{"literal", literal.pid()},
+                                         std::pair{"replaced", replaced.pid()}}) {
+            const ProcInfo* found = findPid(snapshot, pid);
+            if (!found) return std::string(label) + ": not listed";
+            const ProcessExplanation e = ProcessKnowledge::explain(*found, parent, nullptr, false, std::nullopt,
+                                                                   nullptr, {context.uid, context.pid, ""});
+            const auto yes = [](bool value) { return std::string(value ? "yes" : "no"); };
+            report += std::string(label) + ": " + found->path + " | checked: " + yes(found->pathChecked()) +
+                      " | name: " + found->name + " | quittable: " + yes(found->isQuittable(context.uid, context.pid)) +
+                      " | risky: " + yes(e.safety == Safety::risky) + " | what: " + e.what + "\n";
+        }
+        return report;
+    });
+    ASSERT_TRUE(seen);
+    if (seen->starts_with("skip: ")) GTEST_SKIP() << seen->substr(6);
+    EXPECT_EQ(*seen,
+              "bound: /usr/bin/dbus-daemon | checked: no | name: dbus-daemon | quittable: yes | risky: no | what: A "
+              "process started from /usr/bin/dbus-daemon as it sees its files \u2014 here that path is another file "
+              "or none (it runs with mounts of its own, as in a container or sandbox), so the name is unchecked.\n"
+              "literal: " +
+                  named +
+                  " | checked: yes | name: dbus-daemon (deleted) | quittable: yes | risky: no | what: Process at " +
+                  named +
+                  ".\n"
+                  "replaced: " +
+                  installed +
+                  " | checked: no | name: dbus-daemon | quittable: yes | risky: no | what: A process started from " +
+                  installed +
+                  " \u2014 that file was replaced or removed since (an update does this), so the name is unchecked.\n");
 }

@@ -138,6 +138,17 @@ ShotList processesShots() {
             screen.focus("p:2100");
             return nullptr;
         }));
+        // The user's message bus after an update replaced its program file:
+        // its path names another file now, so its name is unchecked.
+        list.push_back(shot("memory-replaced" + s, size, [](MemoryScreen& screen) -> QWidget* {
+            ProcInfo bus =
+                testing::process(2110, "dbus-daemon", ProcessScreenFixture::me, 4'000'000, 0.0, "/usr/bin/dbus-daemon");
+            bus.pathSource = PathSource::executableReplaced;
+            bus.ppid = 901;
+            screen.add(std::move(bus));
+            screen.focus("p:2110");
+            return nullptr;
+        }));
         list.push_back(shot("memory-group-inspector" + s, size, [](MemoryScreen& screen) -> QWidget* {
             screen.focus("g:" + chrome);
             return nullptr;

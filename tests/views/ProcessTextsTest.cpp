@@ -82,23 +82,31 @@ TEST(ProcessFilter, RowFiguresCoverOnlyKeptProcessesAndBarsScaleToTheFirst) {
     EXPECT_EQ(ProcessFilter::barScale({}), 1.0);
 }
 
-TEST(Marking, QuitPlanHoldsBackPidsWhoseStartTimeChanged) {
-    const ProcessMarks marks = {{10, 1010}, {11, 1011}, {12, 1012}, {13, std::nullopt}, {14, std::nullopt}};
-    const std::map<std::int32_t, std::uint64_t> now = {{10, 1010}, {11, 5555}, {13, 77}};
-    const auto plan = Marking::planQuit(marks, [&](std::int32_t pid) -> std::optional<std::uint64_t> {
-        const auto it = now.find(pid);
-        return it == now.end() ? std::nullopt : std::optional(it->second);
-    });
-    // 10: same process. 11: the pid was reused. 12: gone, the monitor fails it.
-    // 13: no start time when marked, one now: cannot be told apart. 14: unknown both times.
-    EXPECT_EQ(plan.pids, (std::vector<std::int32_t>{10, 12, 14}));
-    EXPECT_EQ(plan.heldBack, 2);
+TEST(Marking, QuitPlanHoldsBackPidsWhoseStartTimeOrProgramChanged) {
+    const platform::ProgramFacts shell{"bash", {0x1000, 0x2000, 0x3000}, platform::FileId{1, 11}};
+    const platform::ProgramFacts bus{"dbus-daemon", {0x4000, 0x5000, 0x6000}, platform::FileId{1, 22}};
+    platform::ProgramFacts sameNamed = shell;  // another file of the same name at the same addresses
+    sameNamed.executable = platform::FileId{1, 33};
+    const ProcessMarks marks = {
+        {10, {1010, shell}}, {11, {1011, shell}}, {12, {1012, shell}}, {13, {std::nullopt, shell}}, {14, {}},
+        {15, {1015, shell}}, {16, {1016, shell}}, {17, {1017, {}}},    {18, {1018, shell}}};
+    ProcessSnapshot now;
+    now.startTimes = {{10, 1010}, {11, 5555}, {13, 77}, {15, 1015}, {16, 1016}, {17, 1017}, {18, 1018}};
+    now.programs = {{10, shell}, {11, shell}, {13, shell}, {15, bus}, {16, sameNamed}, {17, shell}, {18, shell}};
+    const auto plan = Marking::planQuit(marks, now);
+    // 10: same process, same program. 11: the pid was reused. 12: gone, the
+    // monitor fails it. 13: no start time when marked, one now: cannot be told
+    // apart. 14: unknown both times. 15: executed another program since. 16:
+    // a program of the same name at the same addresses, from another file.
+    // 17: nothing known of its program when marked. 18: as 10.
+    EXPECT_EQ(plan.pids, (std::vector<std::int32_t>{10, 12, 14, 18}));
+    EXPECT_EQ(plan.heldBack, 5);
 }
 
 TEST(Marking, GroupCheckboxNeedsEveryQuittablePid) {
-    EXPECT_FALSE(Marking::allMarked({}, {{1, 0}}));
-    EXPECT_FALSE(Marking::allMarked({5, 6}, {{5, 0}}));
-    EXPECT_TRUE(Marking::allMarked({5, 6}, {{5, 0}, {6, 0}, {9, 0}}));
+    EXPECT_FALSE(Marking::allMarked({}, {{1, {}}}));
+    EXPECT_FALSE(Marking::allMarked({5, 6}, {{5, {}}}));
+    EXPECT_TRUE(Marking::allMarked({5, 6}, {{5, {}}, {6, {}}, {9, {}}}));
     const ProcGroup mixed =
         group("g", {process(5, "a", me, 1), process(6, "b", 0, 1), process(7, "WindowServer", me, 1),
                     process(8, "c", me, 1), process(4242, "Harrowfen", me, 1)});
@@ -139,6 +147,12 @@ TEST(ProcessTexts, ExecutableSaysWhereAPathTheProcessGaveItselfCameFrom) {
     EXPECT_EQ(ProcessTexts::executable(p), "Xvfb (from its command line)");
     p.pathSource = PathSource::processName;
     EXPECT_EQ(ProcessTexts::executable(p), "Xvfb (its process name)");
+    // The executable's path, where it names another file than the one the process runs.
+    p.path = "/usr/bin/Xvfb";
+    p.pathSource = PathSource::executableReplaced;
+    EXPECT_EQ(ProcessTexts::executable(p), "/usr/bin/Xvfb (replaced or removed since it started)");
+    p.pathSource = PathSource::executableElsewhere;
+    EXPECT_EQ(ProcessTexts::executable(p), "/usr/bin/Xvfb (as the process sees its files; not the file here)");
 }
 
 TEST(ProcessTexts, RingPercentIsTruncatedAndZeroTotalShowsNothing) {

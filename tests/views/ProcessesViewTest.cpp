@@ -17,9 +17,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/ProcFs.h"
+#include "process/ProcessTable.h"
 #include "support/ChildProcess.h"
 #include "views/DesktopFake.h"
 #include "views/ProcessScreenFixture.h"
@@ -662,45 +665,108 @@ TEST(ProcessListModel, ARefreshReportsOnlyTheRowsThatChanged) {
     EXPECT_EQ(moved.count(), 0);
 }
 
+// The snapshot the real machine gives of one child of this test, and nothing
+// else: no other process can be marked, let alone signalled.
+ProcessTable::Snapshot snapshotOfChild(pid_t child) {
+    platform::SystemContext context;
+    context.uid = static_cast<std::uint32_t>(::geteuid());
+    context.pid = static_cast<std::int32_t>(::getpid());
+    ProcessTable::Snapshot all = ProcessTable::take(context);
+    ProcessTable::Snapshot one;
+    for (ProcInfo& p : all.processes)
+        if (p.pid == child) one.processes.push_back(std::move(p));
+    if (one.processes.empty()) return one;
+    one.startTimes[child] = all.startTimes.at(child);
+    one.programs[child] = all.programs.at(child);
+    return one;
+}
+
+// A store on this machine's process signals, whose monitor's uid and pid are
+// this test's.
+struct RealQuits {
+    ProcessScreenFixture fixture;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ProcessesView> view;
+
+    RealQuits() {
+        auto deps = fixture.dependencies();
+        deps.monitor.uid = static_cast<std::uint32_t>(::geteuid());
+        deps.monitor.ownPid = static_cast<std::int32_t>(::getpid());
+        deps.monitor.signaller = std::make_shared<PidfdSignaller>();
+        state = std::make_unique<AppState>(deps);
+    }
+    bool show(ProcessTable::Snapshot snapshot) {
+        if (!fixture.refresh(*state, std::move(snapshot))) return false;
+        view = std::make_unique<ProcessesView>(*state);
+        view->resize(900, 600);
+        view->show();
+        view->flush();
+        return true;
+    }
+    // Marks the group with its checkbox, as the user does.
+    bool mark(const std::string& group) {
+        auto* model = view->findChild<ProcessListModel*>(QStringLiteral("model"));
+        auto* list = view->findChild<QListView*>(QStringLiteral("list"));
+        const auto row = model->rowOf(group);
+        if (!row) return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          ProcessRowDelegate::groupLayout(list->visualRect(model->index(*row))).checkbox.center());
+        view->flush();
+        return true;
+    }
+    // The quit bar's Quit, confirmed.
+    bool quit() {
+        view->findChild<QuitBar*>(QStringLiteral("quitBar"))
+            ->findChild<QPushButton*>(QStringLiteral("quitButton"))
+            ->click();
+        QMessageBox* box = view->confirmation();
+        if (!box) return false;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+        return true;
+    }
+};
+
 TEST(ProcessesView, QuitsAChildTheTestStartedThroughTheRealSignaller) {
     testing::SleepingChild child;
     ASSERT_GT(child.pid(), 1);
-    const auto stat = platform::procStat(child.pid());
-    ASSERT_TRUE(stat);
-    const auto uid = static_cast<std::uint32_t>(::geteuid());
-    ProcessTable::Snapshot snapshot;
-    snapshot.processes = {process(child.pid(), "sleep", uid, MB)};
-    snapshot.startTimes[child.pid()] = stat->startTime;
-
-    ProcessScreenFixture fixture;
-    auto deps = fixture.dependencies();
-    deps.monitor.uid = uid;
-    deps.monitor.ownPid = static_cast<std::int32_t>(::getpid());
-    deps.monitor.signaller = std::make_shared<PidfdSignaller>();
-    AppState state(deps);
-    ASSERT_TRUE(fixture.refresh(state, snapshot));
-    ProcessesView view(state);
-    view.resize(900, 600);
-    view.show();
-    view.flush();
-
-    const auto row = view.findChild<ProcessListModel*>(QStringLiteral("model"))->rowOf("g:name:sleep");
-    ASSERT_TRUE(row);
-    const QRect rect = view.findChild<QListView*>(QStringLiteral("list"))
-                           ->visualRect(view.findChild<ProcessListModel*>(QStringLiteral("model"))->index(*row));
-    QTest::mouseClick(view.findChild<QListView*>(QStringLiteral("list"))->viewport(), Qt::LeftButton, {},
-                      ProcessRowDelegate::groupLayout(rect).checkbox.center());
-    view.flush();
-    view.findChild<QuitBar*>(QStringLiteral("quitBar"))->findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
-    QMessageBox* box = view.confirmation();
-    ASSERT_TRUE(box);
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+    RealQuits quits;
+    ASSERT_TRUE(quits.show(snapshotOfChild(child.pid())));
+    ASSERT_TRUE(quits.mark("g:name:sleep"));
+    ASSERT_TRUE(quits.quit());
 
     const int status = child.reap();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_EQ(state.toast(), std::optional<std::string>("Quit 1 process."));
+    EXPECT_EQ(quits.state->toast(), std::optional<std::string>("Quit 1 process."));
+}
+
+// The user marks a shell; before the Quit is confirmed, the shell executes
+// another program (here sleep; it could be the message bus). The quit is for
+// the shell the user chose: the process is held back and counted as not quit,
+// whether a refresh came in between or not (then the check on the process
+// itself, just before the signal, finds it).
+TEST(ProcessesView, HoldsBackAMarkedChildThatExecutedAnotherProgramSince) {
+    char shell[PATH_MAX], sleep[PATH_MAX];
+    ASSERT_NE(::realpath("/bin/sh", shell), nullptr);
+    ASSERT_NE(::realpath("/bin/sleep", sleep), nullptr);
+    for (const bool refreshed : {false, true}) {
+        SCOPED_TRACE(refreshed ? "a refresh before the Quit" : "no refresh before the Quit");
+        testing::ExecutingChild child(shell, "read line; exec \"$0\" 300", sleep);
+        ASSERT_TRUE(child.waitUntilRunning(shell));
+        RealQuits quits;
+        ASSERT_TRUE(quits.show(snapshotOfChild(child.pid())));
+        ASSERT_TRUE(quits.mark("g:name:" + std::string(ProcessTable::lastPathComponent(shell))));
+
+        ASSERT_TRUE(child.sendLine());
+        ASSERT_TRUE(child.waitUntilRunning(sleep));
+        if (refreshed) {
+            ASSERT_TRUE(quits.fixture.refresh(*quits.state, snapshotOfChild(child.pid())));
+        }
+        ASSERT_TRUE(quits.quit());
+        EXPECT_EQ(quits.state->toast(), std::optional<std::string>("Quit 0 processes, 1 couldn't be quit."));
+        EXPECT_TRUE(child.running());
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool allMarked(const std::vector<std::int32_t>& quittable, const ProcessMarks& m
 }
 
 void mark(ProcessMarks& marks, const std::vector<std::int32_t>& pids, const ProcessSnapshot& shown) {
-    for (std::int32_t pid : pids) marks[pid] = shown.startTime(pid);
+    for (std::int32_t pid : pids) marks[pid] = Mark{shown.startTime(pid), shown.program(pid)};
 }
 
 void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids) {
@@ -36,7 +36,7 @@ void unmark(ProcessMarks& marks, const std::vector<std::int32_t>& pids) {
 
 QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown) {
     QuitItems items;
-    for (const auto& [pid, startTime] : marks) {
+    for (const auto& [pid, marked] : marks) {
         const ProcInfo* process = shown.process(pid);
         if (!process) continue;
         items.processes.push_back(process);
@@ -45,16 +45,16 @@ QuitItems quitItems(const ProcessMarks& marks, const ProcessSnapshot& shown) {
     return items;
 }
 
-QuitPlan planQuit(const ProcessMarks& marks,
-                  const std::function<std::optional<std::uint64_t>(std::int32_t)>& startTime) {
+QuitPlan planQuit(const ProcessMarks& marks, const ProcessSnapshot& now) {
     QuitPlan plan;
-    for (const auto& [pid, markedStart] : marks) {
-        const std::optional<std::uint64_t> now = startTime(pid);
+    for (const auto& [pid, marked] : marks) {
+        const std::optional<std::uint64_t> start = now.startTime(pid);
         // A pid without a start time now (gone from the snapshot, or unreadable)
         // goes to the monitor, which signals nothing it cannot identify and
         // counts it as failed. One whose start time is not the marked one is
-        // another process, also when none was known at marking.
-        if (now && now != markedStart) {
+        // another process, also when none was known at marking; one whose
+        // program is not the marked one runs another program now.
+        if (start && (start != marked.startTime || now.program(pid) != marked.program)) {
             ++plan.heldBack;
             continue;
         }

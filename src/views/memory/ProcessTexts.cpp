@@ -100,6 +100,10 @@ QString executable(const ProcInfo& process) {
             return path + QStringLiteral(" (from its command line)");
         case PathSource::processName:
             return path + QStringLiteral(" (its process name)");
+        case PathSource::executableReplaced:
+            return path + QStringLiteral(" (replaced or removed since it started)");
+        case PathSource::executableElsewhere:
+            return path + QStringLiteral(" (as the process sees its files; not the file here)");
         case PathSource::executable:
             break;
     }

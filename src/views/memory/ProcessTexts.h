@@ -44,7 +44,10 @@ QString quitToast(std::int64_t ok, std::int64_t failed);
 QString runningTime(std::int64_t seconds);
 
 // "Executable": the full path; a path the process gave itself is marked as
-// such: "/usr/bin/pipewire (from its command line)", "sshd (its process name)".
+// such: "/usr/bin/pipewire (from its command line)", "sshd (its process name)";
+// so is an executable's path that names another file than the one it runs:
+// "/usr/bin/foo (replaced or removed since it started)", "/app/bin/foo (as
+// the process sees its files; not the file here)".
 QString executable(const ProcInfo& process);
 
 // "User": "root (system)", "you", or "uid 501".

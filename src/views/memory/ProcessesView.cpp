@@ -289,8 +289,7 @@ void ProcessesView::openConfirmation(bool force) {
 
 void ProcessesView::runQuit(bool force) {
     ProcessMonitor& monitor = m_state.processes();
-    const Marking::QuitPlan plan =
-        Marking::planQuit(m_marked, [&monitor](std::int32_t pid) { return monitor.startTime(pid); });
+    const Marking::QuitPlan plan = Marking::planQuit(m_marked, *monitor.published());
     const ProcessMonitor::QuitCounts counts = monitor.quit(plan.pids, force);
     m_state.setToast(ProcessTexts::quitToast(counts.ok, counts.failed + plan.heldBack).toStdString());
     m_marked.clear();
